@@ -1,0 +1,160 @@
+#include "app/artwork.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+
+namespace app::artwork {
+namespace {
+
+constexpr QSize kButtonPicture(44, 40);
+
+QPixmap blank(QSize size)
+{
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    return pixmap;
+}
+
+// A swing of -1 .. 1 over the eight frames.
+double swing(int frame)
+{
+    return std::sin(2 * std::numbers::pi * (frame % kAnimationFrames) / kAnimationFrames);
+}
+
+void paintBadge(QPainter &p, QPointF centre, double radius, QColor colour)
+{
+    QRadialGradient fill(centre - QPointF(radius / 3, radius / 3), radius * 1.4);
+    fill.setColorAt(0, colour.lighter(160));
+    fill.setColorAt(1, colour);
+    p.setPen(QPen(colour.darker(160), 1.5));
+    p.setBrush(fill);
+    p.drawEllipse(centre, radius, radius);
+}
+
+QPixmap roundButton(QColor colour, const std::function<void(QPainter &, QRectF)> &glyph)
+{
+    QPixmap pixmap = blank({36, 36});
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF face(2, 2, 32, 32);
+    paintBadge(p, face.center(), 15, colour);
+    p.setPen(QPen(Qt::white, 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    glyph(p, face);
+    return pixmap;
+}
+
+} // namespace
+
+QPixmap yesFrame(int frame)
+{
+    QPixmap pixmap = blank(kButtonPicture);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    // The badge nods: it bobs up and down with the frame.
+    const QPointF centre(22, 20 + 2.5 * swing(frame));
+    paintBadge(p, centre, 16, QColor(0x1f, 0xa0, 0x3c));
+    QPainterPath tick;
+    tick.moveTo(centre + QPointF(-8, 0));
+    tick.lineTo(centre + QPointF(-2, 7));
+    tick.lineTo(centre + QPointF(9, -7));
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Qt::white, 4.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(tick);
+    return pixmap;
+}
+
+QPixmap noFrame(int frame)
+{
+    QPixmap pixmap = blank(kButtonPicture);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    // The badge shakes its head: it swings left and right, slightly turned.
+    const QPointF centre(22 + 3 * swing(frame), 20);
+    p.translate(centre);
+    p.rotate(8 * swing(frame));
+    paintBadge(p, {0, 0}, 16, QColor(0xd0, 0x2a, 0x20));
+    p.setPen(QPen(Qt::white, 4.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(-7, -7), QPointF(7, 7));
+    p.drawLine(QPointF(-7, 7), QPointF(7, -7));
+    return pixmap;
+}
+
+QPixmap exitButton()
+{
+    return roundButton(QColor(0xc8, 0x28, 0x1e), [](QPainter &p, QRectF face) {
+        const QPointF c = face.center();
+        p.drawLine(c + QPointF(-7, -7), c + QPointF(7, 7));
+        p.drawLine(c + QPointF(-7, 7), c + QPointF(7, -7));
+    });
+}
+
+QPixmap minimiseButton()
+{
+    return roundButton(QColor(0x2e, 0x6c, 0xd8), [](QPainter &p, QRectF face) {
+        const QPointF c = face.center();
+        p.drawLine(c + QPointF(-7, 6), c + QPointF(7, 6));
+    });
+}
+
+QPixmap exitQuestion()
+{
+    QPixmap pixmap = blank({96, 88});
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    // Door frame, an open door and an arrow leaving through it.
+    p.setPen(QPen(QColor(0x40, 0x2a, 0x10), 2));
+    p.setBrush(QColor(0x30, 0x30, 0x40));
+    p.drawRect(QRectF(14, 6, 44, 76));
+    QPolygonF door({{14, 6}, {34, 14}, {34, 88}, {14, 82}});
+    p.setBrush(QColor(0xb0, 0x70, 0x30));
+    p.drawPolygon(door);
+    p.setBrush(QColor(0xf0, 0xd0, 0x40));
+    p.drawEllipse(QPointF(29, 48), 2.5, 2.5);
+    QPainterPath arrow;
+    arrow.moveTo(44, 40);
+    arrow.lineTo(72, 40);
+    arrow.lineTo(72, 30);
+    arrow.lineTo(92, 46);
+    arrow.lineTo(72, 62);
+    arrow.lineTo(72, 52);
+    arrow.lineTo(44, 52);
+    arrow.closeSubpath();
+    p.setPen(QPen(QColor(0x10, 0x60, 0x20), 2));
+    p.setBrush(QColor(0x30, 0xb0, 0x40));
+    p.drawPath(arrow);
+    return pixmap;
+}
+
+QPixmap logo(int size)
+{
+    QPixmap pixmap = blank({size * 2, size});
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double r = size * 0.22;
+    const QPointF a(size * 0.3, size * 0.5);
+    const QPointF b(size * 1.0, size * 0.28);
+    const QPointF c(size * 1.65, size * 0.62);
+    p.setPen(QPen(QColor(0x00, 0x00, 0x80), size * 0.08));
+    p.drawLine(a, b);
+    p.drawLine(b, c);
+    paintBadge(p, a, r, QColor(0xf0, 0xa0, 0x20));
+    paintBadge(p, b, r, QColor(0x30, 0x90, 0xe0));
+    paintBadge(p, c, r, QColor(0x40, 0xb0, 0x50));
+    return pixmap;
+}
+
+void paintHighlight(QPainter &painter, const QRect &rect)
+{
+    QLinearGradient light(rect.topLeft(), rect.bottomLeft());
+    light.setColorAt(0, QColor(255, 255, 255, 110));
+    light.setColorAt(1, QColor(255, 255, 255, 0));
+    painter.fillRect(rect, light);
+}
+
+} // namespace app::artwork

@@ -1,0 +1,174 @@
+#include "app/dialogframe.h"
+
+#include "app/artwork.h"
+#include "app/program.h"
+#include "settings/translatedialog.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+namespace app {
+namespace {
+
+const QColor kDarkBlue(0x00, 0x00, 0x80);
+const QColor kBlue(0x00, 0x00, 0xC0);
+const QColor kBrightBlue(0x00, 0x00, 0xFF);
+const QColor kFrameGrey(0xC0, 0xC0, 0xC0);
+
+// The title bar: pressing on it, or on the program's name, and moving drags
+// the dialog along.
+class TitleBar : public QWidget
+{
+public:
+    explicit TitleBar(QWidget *dialog) : QWidget(dialog)
+    {
+        setObjectName(QStringLiteral("topBar"));
+        auto *name = new QLabel(QStringLiteral("mindloom"), this);
+        name->setObjectName(QStringLiteral("titleCapFIXLANG"));
+        QFont font(QStringLiteral("Arial"), 14);
+        name->setFont(font);
+        QPalette palette = name->palette();
+        palette.setColor(QPalette::WindowText, Qt::white);
+        name->setPalette(palette);
+        name->move(16, 2);
+        name->adjustSize();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), kDarkBlue);
+        artwork::paintHighlight(p, QRect(0, 0, width(), 8));
+    }
+    void mousePressEvent(QMouseEvent *event) override { m_pressedAt = event->globalPosition().toPoint(); }
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        if (!(event->buttons() & Qt::LeftButton))
+            return;
+        const QPoint now = event->globalPosition().toPoint();
+        window()->move(window()->pos() + now - m_pressedAt);
+        m_pressedAt = now;
+    }
+
+private:
+    QPoint m_pressedAt;
+};
+
+} // namespace
+
+AnimatedButton::AnimatedButton(Picture picture, const QString &caption, QWidget *parent) : QPushButton(caption, parent)
+{
+    for (int i = 0; i < artwork::kAnimationFrames; ++i)
+        m_frames[i] = picture == Picture::Yes ? artwork::yesFrame(i) : artwork::noFrame(i);
+    QFont font(QStringLiteral("Arial"), 12);
+    font.setBold(true);
+    setFont(font);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Button, kFrameGrey);
+    setPalette(palette);
+    resize(kSize);
+}
+
+void AnimatedButton::showFrame(int frame)
+{
+    m_frame = frame;
+    update();
+}
+
+void AnimatedButton::paintEvent(QPaintEvent *)
+{
+    QStylePainter p(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    p.drawControl(QStyle::CE_PushButtonBevel, option);
+    const QPixmap &picture = m_frames[m_frame];
+    const QPoint shift = isDown() ? QPoint(1, 1) : QPoint();
+    p.drawPixmap(QPoint((width() - picture.width()) / 2, 4) + shift, picture);
+    p.setPen(palette().color(QPalette::ButtonText));
+    p.drawText(QRect(0, 44, width(), height() - 48).translated(shift), Qt::AlignCenter, text());
+}
+
+DialogFrame::DialogFrame(Program &program, QSize size, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_program(program)
+{
+    setModal(true);
+    setFixedSize(size);
+    setWindowTitle(QStringLiteral("mindloom"));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, kFrameGrey);
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    auto *title = new TitleBar(this);
+    title->setGeometry(0, 0, size.width(), kTitleBarHeight);
+
+    m_animation.setInterval(100);
+    connect(&m_animation, &QTimer::timeout, this, &DialogFrame::stepAnimation);
+}
+
+AnimatedButton *DialogFrame::addButton(const QString &objectName, AnimatedButton::Picture picture,
+                                       const QString &caption, QPoint at)
+{
+    auto *button = new AnimatedButton(picture, caption, this);
+    button->setObjectName(objectName);
+    button->move(at);
+    const QString reply = picture == AnimatedButton::Picture::Yes ? QStringLiteral("Yes") : QStringLiteral("No");
+    connect(button, &QPushButton::clicked, this, [this, reply] { answer(reply); });
+    return button;
+}
+
+void DialogFrame::finishLoading()
+{
+    settings::translateDialog(*this, m_program.language());
+    m_animation.start();
+}
+
+void DialogFrame::stepAnimation()
+{
+    m_frame = (m_frame + 1) % artwork::kAnimationFrames;
+    const QList<AnimatedButton *> buttons = findChildren<AnimatedButton *>();
+    for (AnimatedButton *button : buttons)
+        button->showFrame(m_frame);
+}
+
+void DialogFrame::answer(const QString &answer)
+{
+    m_program.dialogAnswer() = answer;
+    m_animation.stop();
+    m_answered = true;
+    accept();
+}
+
+void DialogFrame::reject()
+{
+    // Escape and the window manager's close do not answer the question.
+}
+
+void DialogFrame::closeEvent(QCloseEvent *event)
+{
+    if (!m_answered)
+        event->ignore();
+}
+
+void DialogFrame::paintEvent(QPaintEvent *)
+{
+    // Three lines down each side and along the bottom, dark blue outside to
+    // bright blue inside.
+    QPainter p(this);
+    const int w = width();
+    const int h = height();
+    const std::array<QColor, 3> colours = {kDarkBlue, kBlue, kBrightBlue};
+    for (int i = 0; i < 3; ++i) {
+        p.setPen(colours[i]);
+        p.drawLine(i, 0, i, h - 1 - i);
+        p.drawLine(w - 1 - i, 4, w - 1 - i, h - 1 - i);
+        p.drawLine(i, h - 1 - i, w - i, h - 1 - i);
+    }
+}
+
+} // namespace app

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QDialog>
+#include <QPushButton>
+#include <QTimer>
+
+#include <array>
+
+namespace app {
+
+class Program;
+
+// A large grey button with a picture that nods (Yes, OK) or shakes its
+// head (No, Cancel) above its caption.
+class AnimatedButton : public QPushButton
+{
+    Q_OBJECT
+
+public:
+    enum class Picture { Yes, No };
+
+    AnimatedButton(Picture picture, const QString &caption, QWidget *parent);
+
+    static constexpr QSize kSize{97, 73};
+
+    void showFrame(int frame);
+    int frame() const { return m_frame; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    std::array<QPixmap, 8> m_frames;
+    int m_frame = 0;
+};
+
+// The common frame of the program's own dialogs: borderless light grey,
+// a dark-blue title bar with the program's name that drags the dialog,
+// three blue edge lines, and animated answer buttons. A dialog closes only
+// through its buttons, each of which leaves its answer in the program's
+// shared dialog answer.
+class DialogFrame : public QDialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kTitleBarHeight = 28;
+
+protected:
+    DialogFrame(Program &program, QSize size, QWidget *parent);
+
+    Program &program() { return m_program; }
+
+    AnimatedButton *addButton(const QString &objectName, AnimatedButton::Picture picture, const QString &caption,
+                              QPoint at);
+    // The answer: "Yes" or "No".
+    void answer(const QString &answer);
+    // Applies the language file's texts and starts the animation; the last
+    // step of every dialog's construction.
+    void finishLoading();
+
+    void reject() override;
+    void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void stepAnimation();
+
+    Program &m_program;
+    QTimer m_animation;
+    int m_frame = 0;
+    bool m_answered = false;
+};
+
+} // namespace app

@@ -1,0 +1,217 @@
+#include "app/mainwindow.h"
+
+#include "app/artwork.h"
+#include "app/messagedialogs.h"
+#include "app/picturebutton.h"
+#include "app/program.h"
+#include "common/colour.h"
+#include "common/numbers.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+
+namespace app {
+namespace {
+
+const QColor kDarkBlue(0x00, 0x00, 0x80);
+const QColor kLightGrey(0xC0, 0xC0, 0xC0);
+const QColor kEdgeGrey(0x80, 0x80, 0x80);
+
+class Toolbar : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), kDarkBlue);
+        artwork::paintHighlight(p, QRect(0, 0, width(), 10));
+    }
+};
+
+void setBackground(QWidget &widget, const QColor &colour)
+{
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Window, colour);
+    widget.setPalette(palette);
+    widget.setAutoFillBackground(true);
+}
+
+QWidget *makeEdgeLine(QWidget *paper, const char *name)
+{
+    auto *line = new QWidget(paper);
+    line->setObjectName(QString::fromLatin1(name));
+    setBackground(*line, kEdgeGrey);
+    return line;
+}
+
+} // namespace
+
+QString diagnosticsCaption(int numideas, int ideaBoxes)
+{
+    return QStringLiteral("numideas=%1  idea.count=%2").arg(numideas).arg(ideaBoxes);
+}
+
+MainWindow::MainWindow(Program &program)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
+      m_program(program),
+      m_prompts(std::make_unique<DialogPrompts>(program, this))
+{
+    setObjectName(QStringLiteral("form1"));
+    setWindowTitle(QStringLiteral("mindloom"));
+    setWindowIcon(QIcon(artwork::logo(64)));
+    m_program.setPrompts(m_prompts.get());
+
+    m_paper = new QWidget(this);
+    m_paper->setObjectName(QStringLiteral("Paper"));
+    m_leftThinLine = makeEdgeLine(m_paper, "LeftThinLine");
+    m_thinRightLine = makeEdgeLine(m_paper, "ThinRightLine");
+
+    m_maxToolbar = new Toolbar(this);
+    m_maxToolbar->setObjectName(QStringLiteral("MaxToolbar"));
+    m_maxExitBut = new PictureButton(artwork::exitButton(), m_maxToolbar);
+    m_maxExitBut->setObjectName(QStringLiteral("maxExitBut"));
+    m_maxExitBut->setToolTip(QStringLiteral("Exit"));
+    m_maxMinBut = new PictureButton(artwork::minimiseButton(), m_maxToolbar);
+    m_maxMinBut->setObjectName(QStringLiteral("maxMinBut"));
+    m_maxMinBut->setToolTip(QStringLiteral("Minimise"));
+    // Pressing either also closes the panels, commits typing and clears the
+    // selection, once the page has them.
+    connect(m_maxExitBut, &PictureButton::clicked, this, &MainWindow::exitProgram);
+    connect(m_maxMinBut, &PictureButton::clicked, this, &QWidget::showMinimized);
+
+    m_bottombar = new QWidget(this);
+    m_bottombar->setObjectName(QStringLiteral("Bottombar"));
+    setBackground(*m_bottombar, kLightGrey);
+    m_logo = new QLabel(m_bottombar);
+    m_logo->setObjectName(QStringLiteral("logo"));
+    m_logo->setPixmap(artwork::logo(kBottomBarHeight - 4));
+    m_logo->move(4, 2);
+    m_logo->adjustSize();
+    QFont captionFont(QStringLiteral("Arial"), 12);
+    captionFont.setBold(true);
+    m_nameCap = new QLabel(m_bottombar);
+    m_nameCap->setObjectName(QStringLiteral("nameCap"));
+    m_nameCap->setFont(captionFont);
+    m_nameCap->hide();
+    m_progNameCap = new QLabel(QStringLiteral("mindloom"), m_bottombar);
+    m_progNameCap->setObjectName(QStringLiteral("progNameCap"));
+    m_progNameCap->setFont(captionFont);
+    QPalette captionPalette = m_progNameCap->palette();
+    captionPalette.setColor(QPalette::WindowText, kDarkBlue);
+    m_progNameCap->setPalette(captionPalette);
+    m_nameCap->setPalette(captionPalette);
+
+    // The writing window's text sizes; the writing window shows the list.
+    m_fontSizeDrop = new QComboBox(this);
+    m_fontSizeDrop->setObjectName(QStringLiteral("fontSizeDrop"));
+    for (int size : kFontSizes)
+        m_fontSizeDrop->addItem(QString::number(size));
+    m_fontSizeDrop->hide();
+
+    m_errorInfoTimer.setInterval(250);
+    connect(&m_errorInfoTimer, &QTimer::timeout, this, &MainWindow::showDiagnostics);
+}
+
+MainWindow::~MainWindow()
+{
+    m_program.setPrompts(nullptr);
+}
+
+void MainWindow::applySettings()
+{
+    const settings::Settings &s = m_program.settings();
+    setBackground(*m_paper, common::colourFromBgr(s.defaultPageColour));
+    if (m_program.warnMode())
+        m_errorInfoTimer.start();
+    else
+        m_errorInfoTimer.stop();
+}
+
+void MainWindow::layOut()
+{
+    ProgramState &state = m_program.state();
+    const settings::Settings &s = m_program.settings();
+    // The area a window may cover: the whole screen less any panels.
+    const QRect area = screen()->availableGeometry();
+    int w = 0;
+    int h = 0;
+    if (s.RunMaximised) {
+        m_leftThinLine->hide();
+        m_thinRightLine->hide();
+        w = area.width();
+        h = area.height();
+        setGeometry(area);
+        // At a whiteboard the window covers the screen without being
+        // maximised, so that it can be pulled into reach.
+        setWindowState(s.useIWBstring ? Qt::WindowNoState : Qt::WindowMaximized);
+    } else {
+        w = static_cast<int>(common::roundHalfEven(area.width() / 2.0));
+        h = area.height() - kBottomBarHeight;
+        setWindowState(Qt::WindowNoState);
+        setGeometry(area.x(), area.y(), w, h);
+        m_leftThinLine->show();
+        m_thinRightLine->show();
+    }
+    state.layoutWidth = static_cast<qint16>(w);
+    state.layoutHeight = static_cast<qint16>(h);
+
+    m_maxToolbar->setGeometry(0, 0, w, kToolbarHeight);
+    m_maxExitBut->move(w - m_maxExitBut->width() - 4, 4);
+    m_maxMinBut->move(m_maxExitBut->x() - m_maxMinBut->width() - 3, 4);
+
+    const int pageTop = kToolbarHeight;
+    m_paper->setGeometry(0, pageTop, w, h - pageTop - kBottomBarHeight);
+    m_leftThinLine->setGeometry(0, 0, 1, m_paper->height());
+    m_thinRightLine->setGeometry(m_paper->width() - 1, 0, 1, m_paper->height());
+
+    m_progNameCap->adjustSize();
+    m_progNameCap->move(w - m_progNameCap->width() - 4, (kBottomBarHeight - m_progNameCap->height()) / 2);
+    m_nameCap->move(m_logo->width() + 8, (kBottomBarHeight - m_nameCap->height()) / 2);
+
+    const QRect screenRect = screen()->geometry();
+    state.connectedWindowRect = QRect(screenRect.width() / 4 * kTwipsPerPixel, 0,
+                                      screenRect.width() / 2 * kTwipsPerPixel,
+                                      screenRect.height() / 2 * kTwipsPerPixel);
+
+    m_bottombar->setGeometry(0, h - kBottomBarHeight, w, kBottomBarHeight);
+}
+
+int MainWindow::loadedIdeaBoxCount() const
+{
+    // Idea boxes arrive with the idea table.
+    return 0;
+}
+
+void MainWindow::showDiagnostics()
+{
+    m_progNameCap->setText(diagnosticsCaption(m_program.state().numideas, loadedIdeaBoxCount()));
+    m_progNameCap->adjustSize();
+    m_progNameCap->move(m_program.state().layoutWidth - m_progNameCap->width() - 4, m_progNameCap->y());
+}
+
+void MainWindow::exitProgram()
+{
+    ProgramState &state = m_program.state();
+    state.busy = true;
+    m_program.dialogAnswer().clear();
+    {
+        ExitForm question(m_program, this);
+        question.exec();
+    }
+    if (m_program.dialogAnswer() != u"Yes") {
+        state.busy = false;
+        return;
+    }
+    // Before the settings, the writing window's text is saved as rtf.rtf,
+    // the sound device closed and, for a map that is not shared, the save
+    // offer made, as each of those arrives.
+    m_program.saveSettings();
+    Q_EMIT programEnded();
+}
+
+} // namespace app

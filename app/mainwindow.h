@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+class QComboBox;
+class QLabel;
+
+namespace app {
+
+class DialogPrompts;
+class PictureButton;
+class Program;
+
+// The program's one borderless window: the dark-blue toolbar, the page and
+// the grey bar at the bottom. It draws its own frame, so its exit button is
+// the way out.
+class MainWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kToolbarHeight = 44;
+    static constexpr int kBottomBarHeight = 32;
+
+    explicit MainWindow(Program &program);
+    ~MainWindow() override;
+
+    // Applies what the settings say about the window: the page colour, the
+    // diagnostics timer of "warn" mode.
+    void applySettings();
+    // Sizes the window for the screen and places every element in it.
+    void layOut();
+
+    // Asks "Exit?"; on "Yes" saves what must outlive the run and ends.
+    void exitProgram();
+
+    QWidget *paper() const { return m_paper; }
+    QLabel *progNameCap() const { return m_progNameCap; }
+    PictureButton *exitButton() const { return m_maxExitBut; }
+    PictureButton *minimiseButton() const { return m_maxMinBut; }
+    const QTimer &errorInfoTimer() const { return m_errorInfoTimer; }
+
+    // The number of idea boxes on the page.
+    int loadedIdeaBoxCount() const;
+
+Q_SIGNALS:
+    // The pupil confirmed the exit: nothing more is to run.
+    void programEnded();
+
+private:
+    void showDiagnostics();
+
+    Program &m_program;
+    std::unique_ptr<DialogPrompts> m_prompts;
+    QWidget *m_maxToolbar = nullptr;
+    PictureButton *m_maxExitBut = nullptr;
+    PictureButton *m_maxMinBut = nullptr;
+    QWidget *m_paper = nullptr;
+    QWidget *m_leftThinLine = nullptr;
+    QWidget *m_thinRightLine = nullptr;
+    QWidget *m_bottombar = nullptr;
+    QLabel *m_logo = nullptr;
+    QLabel *m_nameCap = nullptr;
+    QLabel *m_progNameCap = nullptr;
+    QComboBox *m_fontSizeDrop = nullptr;
+    QTimer m_errorInfoTimer;
+};
+
+// "numideas=" and the highest idea slot in use, two blanks, "idea.count="
+// and the number of idea boxes: the caption that "warn" mode shows.
+QString diagnosticsCaption(int numideas, int ideaBoxes);
+
+} // namespace app

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/dialogframe.h"
+#include "app/prompts.h"
+
+class QLabel;
+
+namespace app {
+
+// The general message window: a message with OK, or with Yes and No (or
+// OK and Cancel).
+class InfoForm : public DialogFrame
+{
+    Q_OBJECT
+
+public:
+    enum class Kind { Info, YesNo, OkCancel };
+
+    InfoForm(Program &program, Kind kind, const QString &message, QWidget *parent);
+};
+
+// "Exit?" with Yes and No, centred on the main window.
+class ExitForm : public DialogFrame
+{
+    Q_OBJECT
+
+public:
+    ExitForm(Program &program, QWidget *mainWindow);
+};
+
+// The message windows of one running copy, shown over its main window.
+class DialogPrompts : public Prompts
+{
+public:
+    DialogPrompts(Program &program, QWidget *parent) : m_program(program), m_parent(parent) {}
+
+    void infoBox(const QString &text) override;
+    QString askYesNo(const QString &text) override;
+    QString askOkCancel(const QString &text) override;
+
+private:
+    QString ask(InfoForm::Kind kind, const QString &text);
+
+    Program &m_program;
+    QWidget *m_parent;
+};
+
+} // namespace app

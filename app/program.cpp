@@ -1,0 +1,65 @@
+#include "app/program.h"
+
+#include "app/prompts.h"
+#include "common/textfile.h"
+
+#include <QDateTime>
+#include <QStandardPaths>
+
+namespace app {
+
+Program::Program(QString programFolder)
+    : m_programFolder(std::move(programFolder)),
+      m_errorLog(settings::errorLogPath(m_programFolder))
+{
+}
+
+QString Program::version()
+{
+    return QStringLiteral("%1.%2.%3").arg(MINDLOOM_VERSION_MAJOR).arg(MINDLOOM_VERSION_MINOR).arg(MINDLOOM_VERSION_PATCH);
+}
+
+QString Program::settingsFilePath() const
+{
+    return settings::settingsFilePath(m_programFolder);
+}
+
+void Program::loadLanguage()
+{
+    m_language = settings::Language::fromFile(settings::languageFilePath(m_programFolder));
+}
+
+void Program::readSettingsFile()
+{
+    const settings::SettingsContext context{
+        m_programFolder, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)};
+    m_settings = settings::readSettings(common::readTextFileLines(settingsFilePath()).value_or(QStringList()), context);
+}
+
+void Program::saveSettings() const
+{
+    common::writeTextFileLines(settingsFilePath(), settings::settingsLines(m_settings));
+}
+
+void Program::seedRandom()
+{
+    m_random.seed(static_cast<quint32>(QDateTime::currentMSecsSinceEpoch()));
+}
+
+bool Program::warnMode() const
+{
+    return m_settings.errorHandleMode == u"warn";
+}
+
+void Program::reportError(const QString &procedure, const QString &description)
+{
+    if (!m_errorLog.isNewReport(procedure, description))
+        return;
+    m_dialogAnswer.clear();
+    if (warnMode() && m_prompts)
+        m_prompts->infoBox(procedure + QStringLiteral(" - ") + description);
+    if (m_settings.write2ErrorFile)
+        m_errorLog.append(procedure, description);
+}
+
+} // namespace app

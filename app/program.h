@@ -1,0 +1,72 @@
+#pragma once
+
+#include "app/programstate.h"
+#include "settings/errorlog.h"
+#include "settings/language.h"
+#include "settings/settings.h"
+
+#include <QRandomGenerator>
+#include <QString>
+
+namespace app {
+
+class Prompts;
+
+// One running copy of mindloom: its state, settings, language and error
+// log. Holds no widgets, so a test can run two copies side by side.
+class Program
+{
+public:
+    explicit Program(QString programFolder);
+
+    static QString version();
+
+    const QString &programFolder() const { return m_programFolder; }
+    QString settingsFilePath() const;
+
+    ProgramState &state() { return m_state; }
+    const ProgramState &state() const { return m_state; }
+
+    settings::Settings &settings() { return m_settings; }
+    const settings::Settings &settings() const { return m_settings; }
+
+    const settings::Language &language() const { return m_language; }
+
+    // The answer the last message window left: "Yes", "No" or empty.
+    QString &dialogAnswer() { return m_dialogAnswer; }
+
+    // Where message windows appear; without one, messages are dropped.
+    void setPrompts(Prompts *prompts) { m_prompts = prompts; }
+    Prompts *prompts() const { return m_prompts; }
+
+    // Reads lang.txt; a missing or damaged file leaves no translations.
+    void loadLanguage();
+    // Reads mindloom.ini into the settings record; a missing file gives the
+    // defaults.
+    void readSettingsFile();
+    // Writes the whole settings file; failures are silent.
+    void saveSettings() const;
+
+    // Seeds the generator behind idea and link names from the clock.
+    void seedRandom();
+    QRandomGenerator &random() { return m_random; }
+
+    // The one place where a failing record-file or collaboration procedure
+    // is reported: shown in "warn" mode, logged when the settings ask for
+    // it, and dropped when it repeats the report just before it.
+    void reportError(const QString &procedure, const QString &description);
+
+    bool warnMode() const;
+
+private:
+    QString m_programFolder;
+    ProgramState m_state;
+    settings::Settings m_settings;
+    settings::Language m_language;
+    settings::ErrorLog m_errorLog;
+    QString m_dialogAnswer;
+    Prompts *m_prompts = nullptr;
+    QRandomGenerator m_random;
+};
+
+} // namespace app

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace app {
+
+// The program's own message windows. Each is modal and leaves its answer
+// in the program's shared dialog answer: "Yes" for Yes and OK, "No" for No
+// and Cancel.
+class Prompts
+{
+public:
+    virtual ~Prompts() = default;
+
+    // The text with one OK button.
+    virtual void infoBox(const QString &text) = 0;
+    // "Yes" (the default button) or "No".
+    virtual QString askYesNo(const QString &text) = 0;
+    // OK answers "Yes", Cancel answers "No".
+    virtual QString askOkCancel(const QString &text) = 0;
+};
+
+} // namespace app

@@ -1,0 +1,89 @@
+#include "app/startup.h"
+
+#include "app/mainwindow.h"
+#include "app/program.h"
+#include "common/paths.h"
+#include "platform/fonts.h"
+#include "platform/printers.h"
+#include "platform/registry.h"
+
+#include <QFileInfo>
+
+namespace app {
+namespace {
+
+// A command line shorter than this is no map path.
+constexpr int kShortestMapPath = 4;
+
+// The program's printer becomes the one the settings name, when it is
+// installed; the last of several with that name wins.
+void selectSettingsPrinter(Program &program)
+{
+    const QString wanted = program.settings().iniPrinterName;
+    const QStringList printers = platform::installedPrinterNames();
+    for (const QString &name : printers) {
+        if (name == wanted)
+            program.state().printerName = name;
+    }
+}
+
+void loadSettings(Program &program, MainWindow &window)
+{
+    program.readSettingsFile();
+    // The writing window takes font list entry 0 once it exists.
+    window.applySettings();
+    if (!program.settings().iniPrinterName.isEmpty())
+        selectSettingsPrinter(program);
+    // The whiteboard pull string, the keyboard button and the "Connect to"
+    // program buttons follow the settings here as they arrive.
+}
+
+} // namespace
+
+std::unique_ptr<MainWindow> startUp(Program &program, const QString &commandLine)
+{
+    ProgramState &state = program.state();
+    platform::installFontSubstitutions();
+
+    const QString mapPath = common::stripQuotes(commandLine);
+    state.noHoverInput = true;
+    state.sharedMode = false;
+    state.linkZoneMargin = 32;
+    // Sound notes close their recording device here once they exist.
+    program.loadLanguage();
+
+    auto window = std::make_unique<MainWindow>(program);
+    // The change poll's timer is stopped here once it exists.
+    state.pollWanted = false;
+    program.seedRandom();
+    platform::writeRegistryRecord(program.programFolder(), Program::version());
+    state.minIdeaWidth = 58;
+    state.tipMaxWidth = 200;
+    state.isWin9x = false;
+
+    loadSettings(program, *window);
+    // The writing window fills its font list here once it exists.
+
+    state.workingFolder = program.settings().DataPath;
+    // The record-file lists follow the working folder once records exist.
+
+    // Picture suggestions are offered when a word list lies beside the
+    // program; its words are loaded here once suggestions exist.
+    state.autoPicturesOn = QFileInfo::exists(common::joinPath(program.programFolder(), QStringLiteral("tagwords.txt")));
+
+    window->layOut();
+    // The writing window takes its default place here once it exists.
+    window->show();
+
+    if (mapPath.size() >= kShortestMapPath) {
+        // The map named on the command line is opened here once map files
+        // exist; then no start screen is shown.
+        return window;
+    }
+    // The working folder's idea and link records are read back, rtf.rtf is
+    // loaded into the writing window and the start screen is shown here, as
+    // each of them arrives.
+    return window;
+}
+
+} // namespace app

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QColor>
+
+namespace common {
+
+// Our files hold colours as 24-bit blue-green-red numbers, red in the low
+// byte (16777215 is white, 16711680 pure blue).
+inline QColor colourFromBgr(qint32 bgr)
+{
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+inline qint32 bgrFromColour(const QColor &colour)
+{
+    return colour.red() | (colour.green() << 8) | (colour.blue() << 16);
+}
+
+} // namespace common

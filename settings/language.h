@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <utility>
+#include <vector>
+
+namespace settings {
+
+// The interface language: pairs of a designed text and its replacement,
+// read from lang.txt beside the program.
+class Language
+{
+public:
+    static constexpr int kMaxPairs = 32767;
+
+    // Items are taken two at a time; an odd last item has no translation
+    // and is dropped.
+    static Language fromText(const QString &text);
+    // A missing or unreadable file gives no pairs.
+    static Language fromFile(const QString &path);
+
+    // The first pair whose source equals the text exactly and whose
+    // translation is not empty gives the translation; otherwise the text.
+    QString translateText(const QString &text) const;
+
+    int count() const { return static_cast<int>(m_pairs.size()); }
+
+private:
+    std::vector<std::pair<QString, QString>> m_pairs;
+};
+
+QString languageFilePath(const QString &programFolder);
+
+} // namespace settings
