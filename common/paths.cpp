@@ -20,7 +20,7 @@ QString normalisePath(const QString &path)
 
 QString joinPath(const QString &folder, const QString &name)
 {
-    return normalisePath(folder + u'/' + name);
+    return normalisePath(folder.endsWith(u'/') ? folder + name : folder + u'/' + name);
 }
 
 QString stripQuotes(const QString &text)

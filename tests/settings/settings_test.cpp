@@ -1,0 +1,185 @@
+#include "settings/settings.h"
+
+#include "tests/support/printers.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const settings::SettingsContext kContext{u"/school/mindloom"_s, u"/home/pupil/Documents"_s};
+
+QString writtenValue(const settings::Settings &s, const QString &key)
+{
+    for (const QString &line : settings::settingsLines(s)) {
+        if (line.startsWith(key + u'='))
+            return line.mid(key.size() + 1);
+    }
+    return u"<missing>"_s;
+}
+
+TEST(SettingsFile, NoFileWritesEveryDefaultInOrder)
+{
+    const settings::Settings s = settings::readSettings({}, kContext);
+    const QStringList expected = {
+        u"RunMaximised=True"_s,
+        u"errorHandleMode=ignore"_s,
+        u"write2ErrorFile=False"_s,
+        u"NumberOfDeletions2TidyAfter=5"_s,
+        u"SaveDir=MYDOCS"_s,
+        u"UseStandardFileDiBoxes=True"_s,
+        u"iniPrinterName="_s,
+        u"maxRecLength=20"_s,
+        u"recStopDelayMS=500"_s,
+        u"ClipartLocation=/school/mindloom/clipart"_s,
+        u"TempFilesPath=/school/mindloom/temp files"_s,
+        u"TemplatesPath=/school/mindloom/templates"_s,
+        u"DataPath=/school/mindloom/data"_s,
+        u"useWMFclipart=True"_s,
+        u"VidsLocation=/school/mindloom/videos"_s,
+        u"rootSharedFolder="_s,
+        u"MaxCommentsPerCollaboratee=5"_s,
+        u"showOwnIdeasAsItalics=True"_s,
+        u"AllowMultiSelectInCollabMode=True"_s,
+        u"maxNumIdeas=250"_s,
+        u"stopAutoConnectingAfter=30"_s,
+        u"RefreshIntervalMS=2000"_s,
+        u"useIWBstring=False"_s,
+        u"useIWBkeyBd=False"_s,
+        u"FurthestDist2LinkNewNode2SQ=22500"_s,
+        u"dontMoveLinkUnlessCloserThanSQ=6400"_s,
+        u"font0=Arial"_s,
+        u"font1=Courier New"_s,
+        u"font2=Comic Sans MS"_s,
+        u"font3=Verdana"_s,
+        u"font4=Times New Roman"_s,
+        u"defaultFontSize=14"_s,
+        u"defaultBackColour=16777215"_s,
+        u"defaultFontColour=0"_s,
+        u"defaultBorderColour=0"_s,
+        u"defaultIdeaHasBorder=True"_s,
+        u"defaultPageColour=16777215"_s,
+        u"defaultLineColour=16711680"_s,
+        u"DefaultFontName=Arial"_s,
+        u"DefaultRTBpos=right"_s,
+        u"allowTextSelect=True"_s,
+        u"AllowAllFontsInWP=True"_s,
+        u"AllowFormatButs=True"_s,
+        u"AllowLineColour2Change=True"_s,
+        u"AllowImportPics=False"_s,
+        u"ArrowHeadsVisible=selectable (on)"_s,
+        u"WebPageToOpen=https://www.wikipedia.org/"_s,
+        u"maxDroppedWords=3"_s,
+        u"TransparencyWhenConnected=15"_s,
+        u"appPath2shell1=write"_s,
+        u"ShellMaximised1=True"_s,
+        u"appPath2shell2=/opt/leafpress/leafpress"_s,
+        u"ShellMaximised2=False"_s,
+        u"appPath2shell3=/opt/storypress/storypress"_s,
+        u"ShellMaximised3=False"_s,
+    };
+    EXPECT_EQ(settings::settingsLines(s), expected);
+    EXPECT_TRUE(s.RunMaximised);
+    EXPECT_EQ(s.saveFolder, kContext.documentsFolder);
+}
+
+struct EdgeCase {
+    QStringList file;
+    QString key;
+    QString written;
+};
+
+class SettingsEdgeCases : public testing::TestWithParam<EdgeCase> {};
+
+TEST_P(SettingsEdgeCases, ValueAsReadAndWrittenBack)
+{
+    const EdgeCase &c = GetParam();
+    EXPECT_EQ(writtenValue(settings::readSettings(c.file, kContext), c.key), c.written) << c.file.join(u" | ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, SettingsEdgeCases,
+    testing::Values(
+        // the later of two lines wins, and an empty value gives the default
+        EdgeCase{{u"maxNumIdeas=100"_s, u"maxNumIdeas=120"_s}, u"maxNumIdeas"_s, u"120"_s},
+        EdgeCase{{u"maxNumIdeas=100"_s, u"maxNumIdeas="_s}, u"maxNumIdeas"_s, u"250"_s},
+        EdgeCase{{u"maxNumIdeas"_s}, u"maxNumIdeas"_s, u"250"_s},
+        // numbers: the number at the start, half to even, out of range leaves 0
+        EdgeCase{{u"maxNumIdeas=abc"_s}, u"maxNumIdeas"_s, u"0"_s},
+        EdgeCase{{u"maxNumIdeas=99999"_s}, u"maxNumIdeas"_s, u"0"_s},
+        EdgeCase{{u"maxNumIdeas=  40 ideas"_s}, u"maxNumIdeas"_s, u"40"_s},
+        EdgeCase{{u"maxNumIdeas=12.5"_s}, u"maxNumIdeas"_s, u"12"_s},
+        EdgeCase{{u"maxNumIdeas=13.5"_s}, u"maxNumIdeas"_s, u"14"_s},
+        EdgeCase{{u"maxNumIdeas = 300"_s}, u"maxNumIdeas"_s, u"0"_s},
+        EdgeCase{{u"defaultPageColour=&HFF"_s}, u"defaultPageColour"_s, u"255"_s},
+        EdgeCase{{u"FurthestDist2LinkNewNode2SQ=99999"_s}, u"FurthestDist2LinkNewNode2SQ"_s, u"99999"_s},
+        EdgeCase{{u"FurthestDist2LinkNewNode2SQ=3000000000"_s}, u"FurthestDist2LinkNewNode2SQ"_s, u"0"_s},
+        EdgeCase{{u"dontMoveLinkUnlessCloserThanSQ=-1"_s}, u"dontMoveLinkUnlessCloserThanSQ"_s, u"-1"_s},
+        // Booleans: words in any case or numbers; anything else leaves False
+        EdgeCase{{u"showOwnIdeasAsItalics=yes"_s}, u"showOwnIdeasAsItalics"_s, u"False"_s},
+        EdgeCase{{u"showOwnIdeasAsItalics=0"_s}, u"showOwnIdeasAsItalics"_s, u"False"_s},
+        EdgeCase{{u"showOwnIdeasAsItalics=-1"_s}, u"showOwnIdeasAsItalics"_s, u"True"_s},
+        EdgeCase{{u"showOwnIdeasAsItalics=7"_s}, u"showOwnIdeasAsItalics"_s, u"True"_s},
+        EdgeCase{{u"AllowImportPics=true"_s}, u"AllowImportPics"_s, u"True"_s},
+        // keys are case-sensitive; other lines are ignored
+        EdgeCase{{u"maxnumideas=100"_s}, u"maxNumIdeas"_s, u"250"_s},
+        EdgeCase{{u"[Main]"_s, u"; maxNumIdeas=5"_s}, u"maxNumIdeas"_s, u"250"_s},
+        // text is taken unchanged
+        EdgeCase{{u"errorHandleMode=Warn "_s}, u"errorHandleMode"_s, u"Warn "_s},
+        // the new ideas' font follows font list entry 0 unless given
+        EdgeCase{{u"font0=Verdana"_s}, u"DefaultFontName"_s, u"Verdana"_s},
+        EdgeCase{{u"font0=Verdana"_s, u"DefaultFontName=Courier New"_s}, u"DefaultFontName"_s, u"Courier New"_s},
+        // "guess" finds the sibling programs; only their entries know it
+        EdgeCase{{u"appPath2shell2=guess"_s}, u"appPath2shell2"_s, u"/opt/leafpress/leafpress"_s},
+        EdgeCase{{u"appPath2shell3=/usr/bin/storypress"_s}, u"appPath2shell3"_s, u"/usr/bin/storypress"_s},
+        EdgeCase{{u"appPath2shell1=guess"_s}, u"appPath2shell1"_s, u"guess"_s},
+        EdgeCase{{u"ShellMaximised2=True"_s}, u"ShellMaximised2"_s, u"True"_s},
+        // the window always starts maximised at the next run
+        EdgeCase{{u"RunMaximised=False"_s}, u"RunMaximised"_s, u"True"_s}));
+
+TEST(SettingsFile, RunMaximisedFalseHoldsForThisRun)
+{
+    EXPECT_FALSE(settings::readSettings({u"RunMaximised=False"_s}, kContext).RunMaximised);
+    EXPECT_FALSE(settings::readSettings({u"RunMaximised=maybe"_s}, kContext).RunMaximised);
+}
+
+TEST(SettingsFile, SaveFolderKeepsTheDocumentsToken)
+{
+    const settings::Settings mine = settings::readSettings({}, kContext);
+    EXPECT_EQ(mine.saveFolder, u"/home/pupil/Documents");
+    EXPECT_EQ(writtenValue(mine, u"SaveDir"_s), u"MYDOCS");
+
+    const settings::Settings nowhere = settings::readSettings({}, {kContext.programFolder, QString()});
+    EXPECT_EQ(nowhere.saveFolder, QString());
+
+    const settings::Settings school = settings::readSettings({u"SaveDir=/srv/maps"_s}, kContext);
+    EXPECT_EQ(school.saveFolder, u"/srv/maps");
+    EXPECT_EQ(writtenValue(school, u"SaveDir"_s), u"/srv/maps");
+}
+
+TEST(SettingsFile, WrittenFileReadsBackTheSame)
+{
+    settings::Settings s = settings::readSettings({}, kContext);
+    s.fontList = {u"Verdana"_s, u"Arial"_s, u"Times New Roman"_s, u"Comic Sans MS"_s, u"Courier New"_s};
+    s.DefaultFontName = u"Times New Roman"_s;
+    s.defaultPageColour = 0x80FF80;
+    s.maxNumIdeas = 100;
+    s.dontMoveLinkUnlessCloserThanSQ = -1;
+    s.AllowImportPics = true;
+    s.SaveDir = u"/srv/maps"_s;
+    s.saveFolder = s.SaveDir;
+    s.appPath2shell[1] = u"/usr/local/bin/leafpress"_s;
+    s.ShellMaximised[2] = true;
+    EXPECT_EQ(settings::readSettings(settings::settingsLines(s), kContext), s);
+}
+
+TEST(SettingsFile, PathsInTheProgramFolder)
+{
+    EXPECT_EQ(settings::settingsFilePath(u"/school/mindloom/"_s), u"/school/mindloom/mindloom.ini");
+    EXPECT_EQ(settings::settingsFilePath(u"/"_s), u"/mindloom.ini");
+    const settings::Settings atRoot = settings::readSettings({}, {u"/"_s, QString()});
+    EXPECT_EQ(atRoot.DataPath, u"/data");
+}
+
+} // namespace
