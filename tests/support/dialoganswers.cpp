@@ -13,19 +13,20 @@ namespace {
 
 // Waits for the dialog to be shown, then acts on it from the dialog's own
 // event loop.
-void whenDialogOpens(std::function<void(QWidget &)> act)
+DialogWatcher whenDialogOpens(std::function<void(QWidget &)> act)
 {
-    auto *timer = new QTimer;
+    auto timer = std::make_unique<QTimer>();
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act = std::move(act)] {
+    QTimer *t = timer.get();
+    QObject::connect(t, &QTimer::timeout, [t, act = std::move(act)] {
         QWidget *dialog = QApplication::activeModalWidget();
         if (!dialog || !dialog->isVisible())
             return;
-        timer->stop();
-        timer->deleteLater();
+        t->stop();
         act(*dialog);
     });
-    timer->start();
+    t->start();
+    return timer;
 }
 
 void clickButton(QWidget &dialog, const QString &buttonName)
@@ -40,18 +41,18 @@ void clickButton(QWidget &dialog, const QString &buttonName)
 
 } // namespace
 
-void answerNextDialog(const QString &buttonName, std::function<void(QWidget &)> look)
+DialogWatcher answerNextDialog(const QString &buttonName, std::function<void(QWidget &)> look)
 {
-    whenDialogOpens([buttonName, look = std::move(look)](QWidget &dialog) {
+    return whenDialogOpens([buttonName, look = std::move(look)](QWidget &dialog) {
         if (look)
             look(dialog);
         clickButton(dialog, buttonName);
     });
 }
 
-void pressKeyInNextDialog(int key, const QString &thenClick)
+DialogWatcher pressKeyInNextDialog(int key, const QString &thenClick)
 {
-    whenDialogOpens([key, thenClick](QWidget &dialog) {
+    return whenDialogOpens([key, thenClick](QWidget &dialog) {
         QPointer<QWidget> open(&dialog);
         QTest::keyClick(&dialog, static_cast<Qt::Key>(key));
         if (open && open->isVisible())

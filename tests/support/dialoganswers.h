@@ -2,19 +2,25 @@
 
 #include <QString>
 
+#include <QTimer>
+
 #include <functional>
+#include <memory>
 
 class QWidget;
 
 namespace testsupport {
 
+// Watches for the next modal dialog; dropping the watcher stops watching.
+using DialogWatcher = std::unique_ptr<QTimer>;
+
 // Answers the next modal dialog that opens by clicking its button with the
 // given object name, the way a pupil would. `look` runs first with the open
 // dialog, so a test can check what it shows.
-void answerNextDialog(const QString &buttonName, std::function<void(QWidget &)> look = {});
+[[nodiscard]] DialogWatcher answerNextDialog(const QString &buttonName, std::function<void(QWidget &)> look = {});
 
 // Presses a key in the next modal dialog that opens, then, if the dialog is
 // still open, clicks the button with the given name.
-void pressKeyInNextDialog(int key, const QString &thenClick);
+[[nodiscard]] DialogWatcher pressKeyInNextDialog(int key, const QString &thenClick);
 
 } // namespace testsupport

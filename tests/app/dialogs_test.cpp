@@ -1,0 +1,165 @@
+#include "app/messagedialogs.h"
+
+#include "app/program.h"
+#include "common/textfile.h"
+#include "tests/support/dialoganswers.h"
+#include "tests/support/printers.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QCheckBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using testsupport::answerNextDialog;
+
+namespace {
+
+class MessageDialogs : public testing::Test
+{
+protected:
+    QTemporaryDir folder;
+    app::Program program{folder.path()};
+    app::DialogPrompts prompts{program, nullptr};
+};
+
+QString caption(QWidget &dialog, const QString &name)
+{
+    auto *button = dialog.findChild<QAbstractButton *>(name);
+    return button && button->isVisible() ? button->text() : u"<hidden>"_s;
+}
+
+struct AnswerCase {
+    bool okCancel;
+    QString button;
+    QString answer;
+};
+
+class AskQuestion : public MessageDialogs, public testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(AskQuestion, ButtonGivesTheAnswer)
+{
+    const AnswerCase &c = GetParam();
+    const auto watcher = answerNextDialog(c.button);
+    const QString text = u"Delete this idea?"_s;
+    const QString answer = c.okCancel ? prompts.askOkCancel(text) : prompts.askYesNo(text);
+    EXPECT_EQ(answer, c.answer);
+    EXPECT_EQ(program.dialogAnswer(), c.answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, AskQuestion,
+                         testing::Values(AnswerCase{false, u"YesBut"_s, u"Yes"_s},
+                                         AnswerCase{false, u"cancel_but"_s, u"No"_s},
+                                         AnswerCase{true, u"YesBut"_s, u"Yes"_s},
+                                         AnswerCase{true, u"cancel_but"_s, u"No"_s}));
+
+TEST_F(MessageDialogs, EachQuestionStartsFromTheDesignedCaptions)
+{
+    QStringList seen;
+    auto look = [&](QWidget &d) {
+        seen << caption(d, u"YesBut"_s) + u'/' + caption(d, u"cancel_but"_s) + u'/' + caption(d, u"ok_but"_s);
+    };
+    {
+        const auto watcher = answerNextDialog(u"YesBut"_s, look);
+        prompts.askOkCancel(u"Print?"_s);
+    }
+    {
+        const auto watcher = answerNextDialog(u"cancel_but"_s, look);
+        prompts.askYesNo(u"Delete?"_s);
+    }
+    {
+        const auto watcher = answerNextDialog(u"ok_but"_s, look);
+        prompts.infoBox(u"No more ideas"_s);
+    }
+    EXPECT_EQ(seen, QStringList({u"OK/Cancel/<hidden>"_s, u"Yes/No/<hidden>"_s, u"<hidden>/<hidden>/OK"_s}));
+    EXPECT_EQ(program.dialogAnswer(), u"Yes");
+}
+
+TEST_F(MessageDialogs, EnterAnswersYesAndEscapeDoesNotClose)
+{
+    {
+        const auto watcher = testsupport::pressKeyInNextDialog(Qt::Key_Return, u"cancel_but"_s);
+        EXPECT_EQ(prompts.askYesNo(u"Save?"_s), u"Yes");
+    }
+    {
+        // Escape leaves the question open, so the test's click answers it.
+        const auto watcher = testsupport::pressKeyInNextDialog(Qt::Key_Escape, u"cancel_but"_s);
+        EXPECT_EQ(prompts.askYesNo(u"Save?"_s), u"No");
+    }
+    {
+        QWidget *closed = nullptr;
+        const auto watcher = answerNextDialog(u"YesBut"_s, [&](QWidget &d) {
+            d.close();
+            closed = d.isVisible() ? &d : nullptr;
+        });
+        EXPECT_EQ(prompts.askYesNo(u"Save?"_s), u"Yes");
+        EXPECT_NE(closed, nullptr);
+    }
+}
+
+TEST_F(MessageDialogs, InfoWindowLayout)
+{
+    const QString longText = QString(u"A very long message that goes on and on. "_s).repeated(20);
+    const auto watcher = answerNextDialog(u"ok_but"_s, [&](QWidget &d) {
+        EXPECT_EQ(d.size(), QSize(348, 322));
+        auto *label = d.findChild<QLabel *>(u"infoCap"_s);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), longText);
+        EXPECT_TRUE(label->wordWrap());
+        // the label keeps its size; what does not fit is not shown
+        EXPECT_EQ(label->geometry(), QRect(20, 48, 309, 169));
+        EXPECT_FALSE(d.findChild<QPlainTextEdit *>(u"bigMessage"_s)->isVisible());
+        EXPECT_FALSE(d.findChild<QCheckBox *>(u"infoChk"_s)->isVisible());
+        auto *ok = d.findChild<QPushButton *>(u"ok_but"_s);
+        EXPECT_EQ(ok->geometry(), QRect(124, 220, 97, 73));
+        EXPECT_TRUE(ok->isDefault());
+    });
+    prompts.infoBox(longText);
+}
+
+TEST_F(MessageDialogs, PicturesStepEveryTenthOfASecond)
+{
+    const auto watcher = answerNextDialog(u"YesBut"_s, [](QWidget &d) {
+        auto *yes = d.findChild<app::AnimatedButton *>(u"YesBut"_s);
+        auto *no = d.findChild<app::AnimatedButton *>(u"cancel_but"_s);
+        const int first = yes->frame();
+        QTRY_VERIFY_WITH_TIMEOUT(yes->frame() == (first + 3) % 8, 3000);
+        EXPECT_EQ(no->frame(), yes->frame());
+    });
+    prompts.askYesNo(u"Exit?"_s);
+}
+
+TEST_F(MessageDialogs, DialogsUseTheLanguageFileButNotForTheMessage)
+{
+    ASSERT_TRUE(common::writeTextFileLines(folder.filePath(u"lang.txt"_s),
+                                           {u"\"Yes\",\"Oui\""_s, u"\"No\",\"Non\""_s, u"\"Exit?\",\"Quitter ?\""_s}));
+    program.loadLanguage();
+    QStringList seen;
+    const auto watcher = answerNextDialog(u"cancel_but"_s, [&](QWidget &d) {
+        seen << caption(d, u"YesBut"_s) << caption(d, u"cancel_but"_s) << d.findChild<QLabel *>(u"infoCap"_s)->text();
+    });
+    EXPECT_EQ(prompts.askYesNo(u"Exit?"_s), u"No");
+    EXPECT_EQ(seen, QStringList({u"Oui"_s, u"Non"_s, u"Exit?"_s}));
+}
+
+TEST_F(MessageDialogs, TitleBarDragsTheDialog)
+{
+    QPoint moved;
+    QPoint before;
+    const auto watcher = answerNextDialog(u"YesBut"_s, [&](QWidget &d) {
+        auto *bar = d.findChild<QWidget *>(u"topBar"_s);
+        before = d.pos();
+        QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(100, 10));
+        QMouseEvent move(QEvent::MouseMove, QPointF(130, 30), bar->mapToGlobal(QPointF(130, 30)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &move);
+        moved = d.pos();
+    });
+    prompts.askYesNo(u"Move me?"_s);
+    EXPECT_EQ(moved - before, QPoint(30, 20));
+}
+
+} // namespace

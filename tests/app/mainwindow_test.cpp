@@ -1,0 +1,223 @@
+#include "app/mainwindow.h"
+
+#include "app/picturebutton.h"
+#include "app/program.h"
+#include "app/startup.h"
+#include "common/textfile.h"
+#include "tests/support/dialoganswers.h"
+#include "tests/support/printers.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QScreen>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using testsupport::answerNextDialog;
+
+namespace {
+
+class StartUp : public testing::Test
+{
+protected:
+    void writeSettings(const QStringList &lines)
+    {
+        ASSERT_TRUE(common::writeTextFileLines(program.settingsFilePath(), lines));
+    }
+    void start()
+    {
+        window = app::startUp(program, QString());
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    QWidget *child(const QString &name) const { return window->findChild<QWidget *>(name); }
+    QRect screenArea() const { return window->screen()->availableGeometry(); }
+    bool hasSettingsFile() const { return QFile::exists(program.settingsFilePath()); }
+
+    QTemporaryDir folder;
+    app::Program program{folder.path()};
+    std::unique_ptr<app::MainWindow> window;
+};
+
+TEST_F(StartUp, WithoutFilesAWhiteFullScreenPage)
+{
+    start();
+    const app::ProgramState &state = program.state();
+    EXPECT_EQ(state.workingFolder, folder.path() + u"/data"_s);
+    EXPECT_TRUE(state.noHoverInput);
+    EXPECT_FALSE(state.sharedMode);
+    EXPECT_FALSE(state.autoPicturesOn);
+    EXPECT_EQ(state.linkZoneMargin, 32);
+    EXPECT_EQ(state.minIdeaWidth, 58);
+    EXPECT_EQ(state.tipMaxWidth, 200);
+
+    const QRect area = screenArea();
+    EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
+    EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(state.layoutWidth, area.width());
+    EXPECT_EQ(state.layoutHeight, area.height());
+    EXPECT_EQ(window->paper()->palette().color(QPalette::Window), QColor(Qt::white));
+    EXPECT_EQ(window->paper()->geometry(), QRect(0, 44, area.width(), area.height() - 44 - 32));
+    EXPECT_EQ(child(u"Bottombar"_s)->geometry(), QRect(0, area.height() - 32, area.width(), 32));
+    EXPECT_FALSE(child(u"LeftThinLine"_s)->isVisible());
+    EXPECT_FALSE(child(u"ThinRightLine"_s)->isVisible());
+    EXPECT_FALSE(child(u"nameCap"_s)->isVisible());
+
+    app::PictureButton *exit = window->exitButton();
+    app::PictureButton *minimise = window->minimiseButton();
+    EXPECT_EQ(exit->x(), area.width() - exit->width() - 4);
+    EXPECT_EQ(minimise->x(), exit->x() - minimise->width() - 3);
+    QLabel *name = window->progNameCap();
+    EXPECT_EQ(name->text(), u"mindloom");
+    EXPECT_EQ(name->x(), area.width() - name->width() - 4);
+
+    const QRect screen = window->screen()->geometry();
+    EXPECT_EQ(state.connectedWindowRect,
+              QRect(screen.width() / 4 * 15, 0, screen.width() / 2 * 15, screen.height() / 2 * 15));
+
+    auto *sizes = window->findChild<QComboBox *>(u"fontSizeDrop"_s);
+    QStringList entries;
+    for (int i = 0; i < sizes->count(); ++i)
+        entries << sizes->itemText(i);
+    EXPECT_EQ(entries, QStringList({u"8"_s, u"10"_s, u"12"_s, u"14"_s, u"18"_s, u"24"_s, u"28"_s, u"32"_s}));
+    // nothing is written until the pupil leaves
+    EXPECT_FALSE(hasSettingsFile());
+}
+
+TEST_F(StartUp, HalfScreenWindowWithPageEdges)
+{
+    writeSettings({u"RunMaximised=False"_s, u"defaultPageColour=65535"_s});
+    start();
+    const QRect area = screenArea();
+    const int w = qRound(area.width() / 2.0);
+    const int h = area.height() - 32;
+    EXPECT_FALSE(window->windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(window->geometry(), QRect(area.topLeft(), QSize(w, h)));
+    EXPECT_EQ(program.state().layoutWidth, w);
+    QWidget *left = child(u"LeftThinLine"_s);
+    QWidget *right = child(u"ThinRightLine"_s);
+    EXPECT_TRUE(left->isVisible());
+    EXPECT_TRUE(right->isVisible());
+    EXPECT_EQ(right->geometry(), QRect(w - 1, 0, 1, h - 44 - 32));
+    EXPECT_EQ(left->geometry(), QRect(0, 0, 1, h - 44 - 32));
+    // 65535 is red and green: yellow
+    EXPECT_EQ(window->paper()->palette().color(QPalette::Window), QColor(255, 255, 0));
+}
+
+TEST_F(StartUp, RegistryRecordAndWordList)
+{
+    ASSERT_TRUE(common::writeTextFileLines(folder.filePath(u"tagwords.txt"_s), {u"cat"_s}));
+    start();
+    QSettings record(QSettings::NativeFormat, QSettings::UserScope, u"mindloom"_s, u"mindloom"_s);
+    EXPECT_EQ(record.value(u"Location/Location"_s).toString(), folder.path());
+    EXPECT_EQ(record.value(u"AppVersion/AppVersion"_s).toString(), app::Program::version());
+    EXPECT_TRUE(program.state().autoPicturesOn);
+}
+
+TEST_F(StartUp, WarnModeShowsCountsInTheProgramName)
+{
+    writeSettings({u"errorHandleMode=warn"_s});
+    start();
+    EXPECT_TRUE(window->errorInfoTimer().isActive());
+    EXPECT_EQ(window->errorInfoTimer().interval(), 250);
+    QTRY_COMPARE(window->progNameCap()->text(), u"numideas=0  idea.count=0"_s);
+    EXPECT_EQ(app::diagnosticsCaption(12, 15), u"numideas=12  idea.count=15");
+}
+
+struct ExitCase {
+    QString button;
+    bool ends;
+};
+
+class ExitQuestion : public StartUp, public testing::WithParamInterface<ExitCase> {};
+
+TEST_P(ExitQuestion, YesSavesSettingsAndEndsNoCarriesOn)
+{
+    writeSettings({u"RunMaximised=False"_s, u"maxNumIdeas=120"_s});
+    start();
+    QSignalSpy ended(window.get(), &app::MainWindow::programEnded);
+    bool busyWhileAsking = false;
+    QString question;
+    const auto watcher = answerNextDialog(GetParam().button, [&](QWidget &d) {
+        busyWhileAsking = program.state().busy;
+        question = d.findChild<QLabel *>(u"exitCap"_s)->text();
+        EXPECT_EQ(d.size(), QSize(260, 236));
+        EXPECT_LE((d.geometry().center() - window->frameGeometry().center()).manhattanLength(), 2);
+    });
+    QTest::mouseClick(window->exitButton(), Qt::LeftButton);
+
+    EXPECT_TRUE(busyWhileAsking);
+    EXPECT_EQ(question, u"Exit?");
+    // after "Yes" nothing more may run, so the busy mark stays
+    EXPECT_EQ(program.state().busy, GetParam().ends);
+    EXPECT_EQ(ended.count(), GetParam().ends ? 1 : 0);
+    const QStringList written = common::readTextFileLines(program.settingsFilePath()).value_or(QStringList());
+    if (GetParam().ends) {
+        EXPECT_EQ(written.size(), 55);
+        EXPECT_EQ(written.value(0), u"RunMaximised=True");
+        EXPECT_TRUE(written.contains(u"maxNumIdeas=120"_s));
+    } else {
+        // the file is as it was: not rewritten
+        EXPECT_EQ(written, QStringList({u"RunMaximised=False"_s, u"maxNumIdeas=120"_s}));
+        EXPECT_TRUE(window->isVisible());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ExitQuestion,
+                         testing::Values(ExitCase{u"ok_but"_s, true}, ExitCase{u"cancel_but"_s, false}));
+
+TEST_F(StartUp, ExitButtonDoesNothingWhenThePointerSlidOff)
+{
+    start();
+    QSignalSpy ended(window.get(), &app::MainWindow::programEnded);
+    bool asked = false;
+    const auto watcher = answerNextDialog(u"cancel_but"_s, [&](QWidget &) { asked = true; });
+    app::PictureButton *exit = window->exitButton();
+    const QPoint rest = exit->pos();
+
+    QTest::mousePress(exit, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(exit->pos(), rest + QPoint(2, 2));
+    QMouseEvent off(QEvent::MouseMove, QPointF(-30, 10), exit->mapToGlobal(QPointF(-30, 10)), Qt::NoButton,
+                    Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(exit, &off);
+    EXPECT_EQ(exit->pos(), rest);
+    QMouseEvent back(QEvent::MouseMove, QPointF(10, 10), exit->mapToGlobal(QPointF(10, 10)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(exit, &back);
+    EXPECT_EQ(exit->pos(), rest + QPoint(2, 2));
+    QTest::mouseRelease(exit, Qt::LeftButton, {}, QPoint(-40, 10));
+    QTest::qWait(50);
+
+    EXPECT_EQ(exit->pos(), rest);
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(ended.count(), 0);
+}
+
+TEST_F(StartUp, MinimiseButtonMinimises)
+{
+    start();
+    QTest::mouseClick(window->minimiseButton(), Qt::LeftButton);
+    EXPECT_TRUE(window->windowState() & Qt::WindowMinimized);
+}
+
+TEST(TwoCopies, KeepTheirOwnState)
+{
+    QTemporaryDir first;
+    QTemporaryDir second;
+    ASSERT_TRUE(common::writeTextFileLines(second.filePath(u"mindloom.ini"_s), {u"defaultPageColour=255"_s}));
+    app::Program a(first.path());
+    app::Program b(second.path());
+    const auto windowA = app::startUp(a, QString());
+    const auto windowB = app::startUp(b, QString());
+    EXPECT_EQ(a.state().workingFolder, first.path() + u"/data"_s);
+    EXPECT_EQ(b.state().workingFolder, second.path() + u"/data"_s);
+    EXPECT_EQ(windowA->paper()->palette().color(QPalette::Window), QColor(Qt::white));
+    EXPECT_EQ(windowB->paper()->palette().color(QPalette::Window), QColor(Qt::red));
+}
+
+} // namespace

@@ -1,0 +1,119 @@
+#include "app/program.h"
+
+#include "app/prompts.h"
+#include "common/textfile.h"
+#include "tests/support/printers.h"
+
+#include <QDir>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Remembers what would have been shown, and the answer left at that moment.
+class RecordingPrompts : public app::Prompts
+{
+public:
+    explicit RecordingPrompts(app::Program &program) : m_program(program) {}
+
+    void infoBox(const QString &text) override
+    {
+        shown.append(text);
+        answersWhenShown.append(m_program.dialogAnswer());
+        m_program.dialogAnswer() = u"Yes"_s;
+    }
+    QString askYesNo(const QString &) override { return {}; }
+    QString askOkCancel(const QString &) override { return {}; }
+
+    QStringList shown;
+    QStringList answersWhenShown;
+
+private:
+    app::Program &m_program;
+};
+
+class ReportError : public testing::Test
+{
+protected:
+    void SetUp() override { program.setPrompts(&prompts); }
+
+    void useSettings(const QStringList &lines)
+    {
+        ASSERT_TRUE(common::writeTextFileLines(program.settingsFilePath(), lines));
+        program.readSettingsFile();
+    }
+    QStringList logLines() const
+    {
+        return common::readTextFileLines(QDir(folder.path()).filePath(u"errors.txt"_s)).value_or(QStringList());
+    }
+
+    QTemporaryDir folder;
+    app::Program program{folder.path()};
+    RecordingPrompts prompts{program};
+};
+
+TEST_F(ReportError, RepeatsOfTheLastReportAreDropped)
+{
+    useSettings({u"write2ErrorFile=True"_s, u"errorHandleMode=warn"_s});
+    program.reportError(u"saveIdeaData"_s, u"Disk full"_s);
+    program.reportError(u"saveIdeaData"_s, u"Disk full"_s);
+    program.reportError(u"saveLineData"_s, u"Disk full"_s);
+    program.reportError(u"saveIdeaData"_s, u"Disk full"_s);
+    program.reportError(u"saveIdeaData"_s, u"disk full"_s);
+
+    EXPECT_EQ(prompts.shown, QStringList({u"saveIdeaData - Disk full"_s, u"saveLineData - Disk full"_s,
+                                          u"saveIdeaData - Disk full"_s, u"saveIdeaData - disk full"_s}));
+    // the answer is cleared before each report is shown
+    EXPECT_EQ(prompts.answersWhenShown, QStringList({QString(), QString(), QString(), QString()}));
+
+    const QStringList lines = logLines();
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[0].endsWith(u": Error in procedure: saveIdeaData - Disk full"));
+    EXPECT_TRUE(lines[1].endsWith(u": Error in procedure: saveLineData - Disk full"));
+}
+
+TEST_F(ReportError, IgnoreModeShowsNothingAndWritesNoFileUnlessAsked)
+{
+    program.dialogAnswer() = u"Yes"_s;
+    useSettings({});
+    program.reportError(u"lookForNewNodeData"_s, u"Path not found"_s);
+    EXPECT_TRUE(prompts.shown.isEmpty());
+    EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath(u"errors.txt"_s)));
+    EXPECT_EQ(program.dialogAnswer(), QString());
+
+    // any mode but "warn", spelt exactly, is silent
+    useSettings({u"errorHandleMode=Warn"_s, u"write2ErrorFile=-1"_s});
+    program.reportError(u"AddNodeFromFile"_s, u"Bad record"_s);
+    EXPECT_TRUE(prompts.shown.isEmpty());
+    EXPECT_EQ(logLines().size(), 1);
+}
+
+TEST_F(ReportError, UnwritableLogIsIgnored)
+{
+    ASSERT_TRUE(QDir(folder.path()).mkdir(u"errors.txt"_s));
+    useSettings({u"write2ErrorFile=True"_s});
+    program.reportError(u"deleteNode"_s, u"Permission denied"_s);
+    EXPECT_TRUE(QFileInfo(QDir(folder.path()).filePath(u"errors.txt"_s)).isDir());
+}
+
+TEST(ErrorLogLine, GeneralDateThenTheReport)
+{
+    const QDateTime when(QDate(2026, 3, 9), QTime(14, 5, 7));
+    const QString line = settings::ErrorLog::logLine(u"saveLineData"_s, u"Access denied"_s, when);
+    const QString date = QLocale::system().toString(when.date(), QLocale::ShortFormat);
+    EXPECT_TRUE(line.startsWith(date + u' ')) << line.toStdString();
+    EXPECT_TRUE(line.contains(QRegularExpression(u"\\b0?14:05:07 ?: Error in procedure: saveLineData - Access denied$"_s)))
+        << line.toStdString();
+}
+
+TEST(ProgramVersion, ThreeNumbers)
+{
+    EXPECT_TRUE(QRegularExpression(u"^\\d+\\.\\d+\\.\\d+$"_s).match(app::Program::version()).hasMatch());
+}
+
+} // namespace
