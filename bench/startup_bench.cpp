@@ -296,7 +296,7 @@ int runDriver(int argc, char *argv[])
     }
     const QString self = QCoreApplication::applicationFilePath();
 
-    std::printf("mindloom start-up, %d runs on the %s platform\n", runs, qPrintable(platform));
+    std::printf("mindloom start-up, %d run%s on the %s platform\n", runs, runs == 1 ? "" : "s", qPrintable(platform));
     std::printf("%4s  %22s  %22s\n", "run", "start to first paint", "peak resident memory");
     std::vector<double> times;
     std::vector<double> memories;

@@ -1,5 +1,6 @@
 #include "settings/settings.h"
 
+#include "tests/support/fixtures.h"
 #include "tests/support/printers.h"
 
 #include <gtest/gtest.h>
@@ -22,63 +23,7 @@ QString writtenValue(const settings::Settings &s, const QString &key)
 TEST(SettingsFile, NoFileWritesEveryDefaultInOrder)
 {
     const settings::Settings s = settings::readSettings({}, kContext);
-    const QStringList expected = {
-        u"RunMaximised=True"_s,
-        u"errorHandleMode=ignore"_s,
-        u"write2ErrorFile=False"_s,
-        u"NumberOfDeletions2TidyAfter=5"_s,
-        u"SaveDir=MYDOCS"_s,
-        u"UseStandardFileDiBoxes=True"_s,
-        u"iniPrinterName="_s,
-        u"maxRecLength=20"_s,
-        u"recStopDelayMS=500"_s,
-        u"ClipartLocation=/school/mindloom/clipart"_s,
-        u"TempFilesPath=/school/mindloom/temp files"_s,
-        u"TemplatesPath=/school/mindloom/templates"_s,
-        u"DataPath=/school/mindloom/data"_s,
-        u"useWMFclipart=True"_s,
-        u"VidsLocation=/school/mindloom/videos"_s,
-        u"rootSharedFolder="_s,
-        u"MaxCommentsPerCollaboratee=5"_s,
-        u"showOwnIdeasAsItalics=True"_s,
-        u"AllowMultiSelectInCollabMode=True"_s,
-        u"maxNumIdeas=250"_s,
-        u"stopAutoConnectingAfter=30"_s,
-        u"RefreshIntervalMS=2000"_s,
-        u"useIWBstring=False"_s,
-        u"useIWBkeyBd=False"_s,
-        u"FurthestDist2LinkNewNode2SQ=22500"_s,
-        u"dontMoveLinkUnlessCloserThanSQ=6400"_s,
-        u"font0=Arial"_s,
-        u"font1=Courier New"_s,
-        u"font2=Comic Sans MS"_s,
-        u"font3=Verdana"_s,
-        u"font4=Times New Roman"_s,
-        u"defaultFontSize=14"_s,
-        u"defaultBackColour=16777215"_s,
-        u"defaultFontColour=0"_s,
-        u"defaultBorderColour=0"_s,
-        u"defaultIdeaHasBorder=True"_s,
-        u"defaultPageColour=16777215"_s,
-        u"defaultLineColour=16711680"_s,
-        u"DefaultFontName=Arial"_s,
-        u"DefaultRTBpos=right"_s,
-        u"allowTextSelect=True"_s,
-        u"AllowAllFontsInWP=True"_s,
-        u"AllowFormatButs=True"_s,
-        u"AllowLineColour2Change=True"_s,
-        u"AllowImportPics=False"_s,
-        u"ArrowHeadsVisible=selectable (on)"_s,
-        u"WebPageToOpen=https://www.wikipedia.org/"_s,
-        u"maxDroppedWords=3"_s,
-        u"TransparencyWhenConnected=15"_s,
-        u"appPath2shell1=write"_s,
-        u"ShellMaximised1=True"_s,
-        u"appPath2shell2=/opt/leafpress/leafpress"_s,
-        u"ShellMaximised2=False"_s,
-        u"appPath2shell3=/opt/storypress/storypress"_s,
-        u"ShellMaximised3=False"_s,
-    };
+    const QStringList expected = testsupport::defaultSettingsLines(kContext.programFolder);
     EXPECT_EQ(settings::settingsLines(s), expected);
     EXPECT_TRUE(s.RunMaximised);
     EXPECT_EQ(s.saveFolder, kContext.documentsFolder);

@@ -1,0 +1,227 @@
+#include "tests/e2e/desktopsession.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QThread>
+
+namespace testsupport {
+namespace {
+
+constexpr int kToolTimeout = 10000;
+
+void pause(int milliseconds)
+{
+    QThread::msleep(static_cast<unsigned long>(milliseconds));
+}
+
+} // namespace
+
+DesktopSession::DesktopSession()
+{
+    QDir root(m_root.path());
+    root.mkpath(QStringLiteral("home/.config"));
+    root.mkpath(QStringLiteral("program"));
+    root.mkpath(QStringLiteral("runtime"));
+    QFile::setPermissions(root.filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_mindloom.setProcessChannelMode(QProcess::MergedChannels);
+}
+
+DesktopSession::~DesktopSession()
+{
+    stop(m_mindloom);
+    stop(m_windowManager);
+    stop(m_xserver);
+}
+
+void DesktopSession::stop(QProcess &process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(3000)) {
+        process.kill();
+        process.waitForFinished(3000);
+    }
+}
+
+QString DesktopSession::programFolder() const
+{
+    return m_root.filePath(QStringLiteral("program"));
+}
+
+QString DesktopSession::homeFolder() const
+{
+    return m_root.filePath(QStringLiteral("home"));
+}
+
+QProcessEnvironment DesktopSession::environment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    env.insert(QStringLiteral("HOME"), homeFolder());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), homeFolder() + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_root.filePath(QStringLiteral("runtime")));
+    env.insert(QStringLiteral("MINDLOOM_HOME"), programFolder());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    return env;
+}
+
+bool DesktopSession::start(QSize screen)
+{
+    // The server picks a free display and tells us its number on stdout.
+    m_xserver.setProcessChannelMode(QProcess::SeparateChannels);
+    m_xserver.setStandardErrorFile(QProcess::nullDevice());
+    m_xserver.start(QStringLiteral("Xvfb"),
+                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                     QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()), QStringLiteral("-nolisten"),
+                     QStringLiteral("tcp")});
+    QDeadlineTimer deadline(kToolTimeout);
+    QByteArray number;
+    while (!number.contains('\n') && !deadline.hasExpired() && m_xserver.state() != QProcess::NotRunning) {
+        m_xserver.waitForReadyRead(100);
+        number += m_xserver.readAllStandardOutput();
+    }
+    if (!number.contains('\n'))
+        return false;
+    m_display = u':' + QString::fromLatin1(number.trimmed());
+
+    m_windowManager.setProcessEnvironment(environment());
+    m_windowManager.setStandardOutputFile(QProcess::nullDevice());
+    m_windowManager.setStandardErrorFile(QProcess::nullDevice());
+    m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    // The window manager is ready once it has put its mark on the root window.
+    while (!deadline.hasExpired()) {
+        QByteArray out;
+        if (runTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}, &out)
+            && out.contains("window id"))
+            return true;
+        pause(50);
+    }
+    return false;
+}
+
+bool DesktopSession::startMindloom(const QStringList &arguments)
+{
+    m_mindloom.setProcessEnvironment(environment());
+    m_mindloom.start(QStringLiteral(MINDLOOM_PROGRAM), arguments);
+    return m_mindloom.waitForStarted(kToolTimeout);
+}
+
+bool DesktopSession::mindloomRunning() const
+{
+    return m_mindloom.state() != QProcess::NotRunning;
+}
+
+bool DesktopSession::waitForMindloomToEnd(int milliseconds)
+{
+    return m_mindloom.state() == QProcess::NotRunning || m_mindloom.waitForFinished(milliseconds);
+}
+
+QString DesktopSession::mindloomOutput()
+{
+    m_mindloomOutput += m_mindloom.readAll();
+    return QString::fromLocal8Bit(m_mindloomOutput);
+}
+
+bool DesktopSession::runTool(const QString &program, const QStringList &arguments, QByteArray *output)
+{
+    QProcess tool;
+    tool.setProcessEnvironment(environment());
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(kToolTimeout)) {
+        tool.kill();
+        tool.waitForFinished();
+        return false;
+    }
+    if (output)
+        *output = tool.readAllStandardOutput();
+    return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+QList<QByteArray> DesktopSession::findWindows(const QString &title)
+{
+    QByteArray out;
+    const QString pattern = u'^' + QRegularExpression::escape(title) + u'$';
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern}, &out);
+    QList<QByteArray> ids = out.split('\n');
+    ids.removeAll(QByteArray());
+    return ids;
+}
+
+std::optional<QRect> DesktopSession::waitForWindow(const QString &title, int milliseconds)
+{
+    QDeadlineTimer deadline(milliseconds);
+    do {
+        const QList<QByteArray> ids = findWindows(title);
+        if (!ids.isEmpty()) {
+            QByteArray out;
+            if (runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::fromLatin1(ids.first())}, &out)) {
+                QRect r;
+                for (const QByteArray &line : out.split('\n')) {
+                    const QList<QByteArray> kv = line.split('=');
+                    if (kv.size() != 2)
+                        continue;
+                    const int v = kv[1].toInt();
+                    if (kv[0] == "X")
+                        r.moveLeft(v);
+                    else if (kv[0] == "Y")
+                        r.moveTop(v);
+                    else if (kv[0] == "WIDTH")
+                        r.setWidth(v);
+                    else if (kv[0] == "HEIGHT")
+                        r.setHeight(v);
+                }
+                if (r.isValid())
+                    return r;
+            }
+        }
+        pause(50);
+    } while (!deadline.hasExpired() && mindloomRunning());
+    return std::nullopt;
+}
+
+bool DesktopSession::waitForNoWindow(const QString &title, int milliseconds)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (!findWindows(title).isEmpty()) {
+        if (deadline.hasExpired())
+            return false;
+        pause(50);
+    }
+    return true;
+}
+
+void DesktopSession::click(QPoint p)
+{
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+    pause(50);
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
+}
+
+void DesktopSession::type(const QString &text)
+{
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
+}
+
+void DesktopSession::key(const QString &keyName)
+{
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), keyName});
+}
+
+QImage DesktopSession::screenshot()
+{
+    QByteArray png;
+    if (!runTool(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")}, &png))
+        return {};
+    return QImage::fromData(png, "PNG");
+}
+
+void DesktopSession::saveScreenshot(const QString &name)
+{
+    screenshot().save(QDir::current().filePath(name + QStringLiteral(".png")));
+}
+
+} // namespace testsupport

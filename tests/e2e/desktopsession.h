@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QImage>
+#include <QProcess>
+#include <QRect>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <optional>
+
+namespace testsupport {
+
+// A desktop of its own for one end-to-end test: an X server (Xvfb) with a
+// window manager (openbox), a fresh home folder and program folder, and the
+// real mindloom started on it. Clicks and typing go through xdotool, as a
+// pupil's would. Every process it started is ended when it goes.
+class DesktopSession
+{
+public:
+    DesktopSession();
+    ~DesktopSession();
+    DesktopSession(const DesktopSession &) = delete;
+    DesktopSession &operator=(const DesktopSession &) = delete;
+
+    // Starts the X server and the window manager; false when either fails.
+    bool start(QSize screen = {1280, 800});
+
+    QString programFolder() const;
+    QString homeFolder() const;
+    QString display() const { return m_display; }
+
+    bool startMindloom(const QStringList &arguments = {});
+    bool mindloomRunning() const;
+    // Waits for mindloom to end by itself; false if it is still running.
+    bool waitForMindloomToEnd(int milliseconds = 10000);
+    // The log of everything mindloom printed.
+    QString mindloomOutput();
+
+    // The screen rectangle of the first visible window whose title is
+    // exactly `title`, once there is one.
+    std::optional<QRect> waitForWindow(const QString &title, int milliseconds = 10000);
+    // Waits until no visible window has this title.
+    bool waitForNoWindow(const QString &title, int milliseconds = 10000);
+
+    void click(QPoint screenPoint);
+    void type(const QString &text);
+    void key(const QString &keyName);
+
+    QImage screenshot();
+    // Keeps a screenshot beside the test's output for a person to look at.
+    void saveScreenshot(const QString &name);
+
+private:
+    QProcessEnvironment environment() const;
+    bool runTool(const QString &program, const QStringList &arguments, QByteArray *output = nullptr);
+    QList<QByteArray> findWindows(const QString &title);
+    static void stop(QProcess &process);
+
+    QTemporaryDir m_root;
+    QString m_display;
+    QProcess m_xserver;
+    QProcess m_windowManager;
+    QProcess m_mindloom;
+    QByteArray m_mindloomOutput;
+};
+
+} // namespace testsupport
