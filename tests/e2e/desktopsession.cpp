@@ -122,6 +122,9 @@ bool DesktopSession::waitForMindloomToEnd(int milliseconds)
 
 QString DesktopSession::mindloomOutput()
 {
+    // Collects what the process wrote, also after it ended.
+    while (m_mindloom.waitForReadyRead(100))
+        m_mindloomOutput += m_mindloom.readAll();
     m_mindloomOutput += m_mindloom.readAll();
     return QString::fromLocal8Bit(m_mindloomOutput);
 }
