@@ -149,12 +149,14 @@ QPixmap logo(int size)
     return pixmap;
 }
 
-void paintHighlight(QPainter &painter, const QRect &rect)
+void paintBar(QPainter &painter, const QRect &rect, int lightHeight)
 {
-    QLinearGradient light(rect.topLeft(), rect.bottomLeft());
+    painter.fillRect(rect, kDarkBlue);
+    const QRect top(rect.topLeft(), QSize(rect.width(), lightHeight));
+    QLinearGradient light(top.topLeft(), top.bottomLeft());
     light.setColorAt(0, QColor(255, 255, 255, 110));
     light.setColorAt(1, QColor(255, 255, 255, 0));
-    painter.fillRect(rect, light);
+    painter.fillRect(top, light);
 }
 
 } // namespace app::artwork

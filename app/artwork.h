@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QPixmap>
 
 class QPainter;
@@ -21,7 +22,11 @@ QPixmap exitQuestion();
 // Three joined bubbles: the program's own sign.
 QPixmap logo(int size);
 
-// The soft light across the top of dark-blue bars.
-void paintHighlight(QPainter &painter, const QRect &rect);
+// The program's frame colours: dark-blue bars and light grey faces.
+inline const QColor kDarkBlue{0x00, 0x00, 0x80};
+inline const QColor kLightGrey{0xC0, 0xC0, 0xC0};
+
+// A dark-blue bar with a soft light across its top `lightHeight` pixels.
+void paintBar(QPainter &painter, const QRect &rect, int lightHeight);
 
 } // namespace app::artwork

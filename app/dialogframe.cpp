@@ -14,10 +14,10 @@
 namespace app {
 namespace {
 
-const QColor kDarkBlue(0x00, 0x00, 0x80);
+using artwork::kDarkBlue;
+using artwork::kLightGrey;
 const QColor kBlue(0x00, 0x00, 0xC0);
 const QColor kBrightBlue(0x00, 0x00, 0xFF);
-const QColor kFrameGrey(0xC0, 0xC0, 0xC0);
 
 // The title bar: pressing on it, or on the program's name, and moving drags
 // the dialog along.
@@ -42,8 +42,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.fillRect(rect(), kDarkBlue);
-        artwork::paintHighlight(p, QRect(0, 0, width(), 8));
+        artwork::paintBar(p, rect(), 8);
     }
     void mousePressEvent(QMouseEvent *event) override { m_pressedAt = event->globalPosition().toPoint(); }
     void mouseMoveEvent(QMouseEvent *event) override
@@ -69,7 +68,7 @@ AnimatedButton::AnimatedButton(Picture picture, const QString &caption, QWidget 
     font.setBold(true);
     setFont(font);
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Button, kFrameGrey);
+    palette.setColor(QPalette::Button, kLightGrey);
     setPalette(palette);
     resize(kSize);
 }
@@ -100,7 +99,7 @@ DialogFrame::DialogFrame(Program &program, QSize size, QWidget *parent)
     setFixedSize(size);
     setWindowTitle(QStringLiteral("mindloom"));
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, kFrameGrey);
+    palette.setColor(QPalette::Window, kLightGrey);
     setPalette(palette);
     setAutoFillBackground(true);
 

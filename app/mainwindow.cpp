@@ -1,11 +1,11 @@
 #include "app/mainwindow.h"
 
 #include "app/artwork.h"
+#include "app/layout.h"
 #include "app/messagedialogs.h"
 #include "app/picturebutton.h"
 #include "app/program.h"
 #include "common/colour.h"
-#include "common/numbers.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -15,8 +15,8 @@
 namespace app {
 namespace {
 
-const QColor kDarkBlue(0x00, 0x00, 0x80);
-const QColor kLightGrey(0xC0, 0xC0, 0xC0);
+using artwork::kDarkBlue;
+using artwork::kLightGrey;
 const QColor kEdgeGrey(0x80, 0x80, 0x80);
 
 class Toolbar : public QWidget
@@ -28,8 +28,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.fillRect(rect(), kDarkBlue);
-        artwork::paintHighlight(p, QRect(0, 0, width(), 10));
+        artwork::paintBar(p, rect(), 10);
     }
 };
 
@@ -136,27 +135,14 @@ void MainWindow::layOut()
 {
     ProgramState &state = m_program.state();
     const settings::Settings &s = m_program.settings();
-    // The area a window may cover: the whole screen less any panels.
-    const QRect area = screen()->availableGeometry();
-    int w = 0;
-    int h = 0;
-    if (s.RunMaximised) {
-        m_leftThinLine->hide();
-        m_thinRightLine->hide();
-        w = area.width();
-        h = area.height();
-        setGeometry(area);
-        // At a whiteboard the window covers the screen without being
-        // maximised, so that it can be pulled into reach.
-        setWindowState(s.useIWBstring ? Qt::WindowNoState : Qt::WindowMaximized);
-    } else {
-        w = static_cast<int>(common::roundHalfEven(area.width() / 2.0));
-        h = area.height() - kBottomBarHeight;
-        setWindowState(Qt::WindowNoState);
-        setGeometry(area.x(), area.y(), w, h);
-        m_leftThinLine->show();
-        m_thinRightLine->show();
-    }
+    const WindowPlacement placement =
+        placeMainWindow(screen()->geometry(), screen()->availableGeometry(), s.RunMaximised, s.useIWBstring);
+    m_leftThinLine->setVisible(placement.edgeLines);
+    m_thinRightLine->setVisible(placement.edgeLines);
+    setGeometry(placement.geometry);
+    setWindowState(placement.maximised ? Qt::WindowMaximized : Qt::WindowNoState);
+    const int w = placement.layoutWidth;
+    const int h = placement.layoutHeight;
     state.layoutWidth = static_cast<qint16>(w);
     state.layoutHeight = static_cast<qint16>(h);
 
@@ -173,10 +159,7 @@ void MainWindow::layOut()
     m_progNameCap->move(w - m_progNameCap->width() - 4, (kBottomBarHeight - m_progNameCap->height()) / 2);
     m_nameCap->move(m_logo->width() + 8, (kBottomBarHeight - m_nameCap->height()) / 2);
 
-    const QRect screenRect = screen()->geometry();
-    state.connectedWindowRect = QRect(screenRect.width() / 4 * kTwipsPerPixel, 0,
-                                      screenRect.width() / 2 * kTwipsPerPixel,
-                                      screenRect.height() / 2 * kTwipsPerPixel);
+    state.connectedWindowRect = connectedWindowRect(screen()->size());
 
     m_bottombar->setGeometry(0, h - kBottomBarHeight, w, kBottomBarHeight);
 }
@@ -196,22 +179,8 @@ void MainWindow::showDiagnostics()
 
 void MainWindow::exitProgram()
 {
-    ProgramState &state = m_program.state();
-    state.busy = true;
-    m_program.dialogAnswer().clear();
-    {
-        ExitForm question(m_program, this);
-        question.exec();
-    }
-    if (m_program.dialogAnswer() != u"Yes") {
-        state.busy = false;
-        return;
-    }
-    // Before the settings, the writing window's text is saved as rtf.rtf,
-    // the sound device closed and, for a map that is not shared, the save
-    // offer made, as each of those arrives.
-    m_program.saveSettings();
-    Q_EMIT programEnded();
+    if (m_program.exitProgram())
+        Q_EMIT programEnded();
 }
 
 } // namespace app

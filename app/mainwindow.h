@@ -22,9 +22,6 @@ class MainWindow : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int kToolbarHeight = 44;
-    static constexpr int kBottomBarHeight = 32;
-
     explicit MainWindow(Program &program);
     ~MainWindow() override;
 
@@ -34,7 +31,7 @@ public:
     // Sizes the window for the screen and places every element in it.
     void layOut();
 
-    // Asks "Exit?"; on "Yes" saves what must outlive the run and ends.
+    // The exit button's release: asks "Exit?" and, on "Yes", ends.
     void exitProgram();
 
     QWidget *paper() const { return m_paper; }

@@ -32,6 +32,8 @@ InfoForm::InfoForm(Program &program, Kind kind, const QString &message, QWidget 
 
     auto *caption = new QLabel(this);
     caption->setObjectName(QStringLiteral("infoCap"));
+    // Messages quote file names and typed text, never markup.
+    caption->setTextFormat(Qt::PlainText);
     caption->setFont(QFont(QStringLiteral("Arial"), 18));
     caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     caption->setWordWrap(true);
@@ -109,6 +111,13 @@ QString DialogPrompts::askYesNo(const QString &text)
 QString DialogPrompts::askOkCancel(const QString &text)
 {
     return ask(InfoForm::Kind::OkCancel, text);
+}
+
+QString DialogPrompts::askExit()
+{
+    ExitForm question(m_program, m_parent);
+    question.exec();
+    return m_program.dialogAnswer();
 }
 
 QString DialogPrompts::ask(InfoForm::Kind kind, const QString &text)

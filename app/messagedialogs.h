@@ -37,6 +37,7 @@ public:
     void infoBox(const QString &text) override;
     QString askYesNo(const QString &text) override;
     QString askOkCancel(const QString &text) override;
+    QString askExit() override;
 
 private:
     QString ask(InfoForm::Kind kind, const QString &text);

@@ -13,12 +13,6 @@ PictureButton::PictureButton(const QPixmap &picture, QWidget *parent) : QWidget(
     resize(sizeHint());
 }
 
-void PictureButton::setPicture(const QPixmap &picture)
-{
-    m_picture = picture;
-    update();
-}
-
 QSize PictureButton::sizeHint() const
 {
     return m_picture.deviceIndependentSize().toSize();
@@ -48,7 +42,7 @@ void PictureButton::releaseLook()
 
 bool PictureButton::isOutside(QPoint p) const
 {
-    return p.x() < 0 || p.y() < 0 || p.x() > width() || p.y() > height();
+    return !rect().contains(p);
 }
 
 void PictureButton::mousePressEvent(QMouseEvent *event)

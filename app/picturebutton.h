@@ -16,7 +16,6 @@ class PictureButton : public QWidget
 public:
     explicit PictureButton(const QPixmap &picture, QWidget *parent = nullptr);
 
-    void setPicture(const QPixmap &picture);
     bool slidOff() const { return m_slidOff; }
 
     QSize sizeHint() const override;

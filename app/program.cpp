@@ -4,6 +4,7 @@
 #include "common/textfile.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace app {
@@ -31,14 +32,34 @@ void Program::loadLanguage()
 
 void Program::readSettingsFile()
 {
-    const settings::SettingsContext context{
-        m_programFolder, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)};
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QFileInfo(documents).isDir())
+        documents.clear();
+    const settings::SettingsContext context{m_programFolder, documents};
     m_settings = settings::readSettings(common::readTextFileLines(settingsFilePath()).value_or(QStringList()), context);
 }
 
 void Program::saveSettings() const
 {
     common::writeTextFileLines(settingsFilePath(), settings::settingsLines(m_settings));
+}
+
+bool Program::exitProgram()
+{
+    // The poll and the tidy-up leave the map alone while the question is open.
+    m_state.busy = true;
+    m_dialogAnswer.clear();
+    if (m_prompts)
+        m_prompts->askExit();
+    if (m_dialogAnswer != u"Yes") {
+        m_state.busy = false;
+        return false;
+    }
+    // Before the settings, the writing window's text is saved as rtf.rtf,
+    // the sound device closed and, for a map that is not shared, the save
+    // offer made, as each of those arrives.
+    saveSettings();
+    return true;
 }
 
 void Program::seedRandom()

@@ -47,6 +47,10 @@ public:
     // Writes the whole settings file; failures are silent.
     void saveSettings() const;
 
+    // Asks "Exit?"; on "Yes" saves what must outlive the run and returns
+    // true: the program is then to end at once, running nothing more.
+    bool exitProgram();
+
     // Seeds the generator behind idea and link names from the clock.
     void seedRandom();
     QRandomGenerator &random() { return m_random; }

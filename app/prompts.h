@@ -18,6 +18,8 @@ public:
     virtual QString askYesNo(const QString &text) = 0;
     // OK answers "Yes", Cancel answers "No".
     virtual QString askOkCancel(const QString &text) = 0;
+    // "Exit?": "Yes" or "No".
+    virtual QString askExit() = 0;
 };
 
 } // namespace app

@@ -79,9 +79,14 @@ ParsedNumber parseNumber(QStringView text, qsizetype i)
     }
     bool ok = false;
     const double value = number.toDouble(&ok);
-    if (!ok) // only an exponent too large for a double gets here
-        return {number.startsWith(u'-') ? -HUGE_VAL : HUGE_VAL, j};
-    return {value, j};
+    if (ok)
+        return {value, j};
+    // Only an exponent beyond a double's range gets here: a huge number is
+    // out of every field's range, a tiny one is as good as 0.
+    const qsizetype e = number.indexOf(u'e', 0, Qt::CaseInsensitive);
+    if (e >= 0 && number.indexOf(u'-', e) > e)
+        return {0, j};
+    return {number.startsWith(u'-') ? -HUGE_VAL : HUGE_VAL, j};
 }
 
 template <typename T>

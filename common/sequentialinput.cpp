@@ -23,13 +23,13 @@ qsizetype skipLineEnd(const QString &text, qsizetype i)
 
 } // namespace
 
-QStringList readSequentialItems(const QString &text)
+QStringList readSequentialItems(const QString &text, qsizetype maxItems)
 {
     QStringList items;
     const qsizetype n = text.size();
     qsizetype i = 0;
     bool afterComma = false;
-    while (i < n) {
+    while (i < n && items.size() != maxItems) {
         while (i < n && isBlank(text[i]))
             ++i;
         if (i < n && isLineEnd(text[i]) && !afterComma) {
@@ -37,7 +37,7 @@ QStringList readSequentialItems(const QString &text)
             continue;
         }
         if (i >= n) {
-            if (afterComma)
+            if (afterComma && items.size() != maxItems)
                 items.append(QString());
             break;
         }

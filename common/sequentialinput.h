@@ -10,7 +10,7 @@ namespace common {
 // skipped, and an item may be enclosed in double quotes, in which case it may
 // hold commas and line ends and anything between its closing quote and the
 // next separator is ignored. An unquoted item loses its trailing blanks.
-// Blank lines hold no item.
-QStringList readSequentialItems(const QString &text);
+// Blank lines hold no item. Reading stops after maxItems items.
+QStringList readSequentialItems(const QString &text, qsizetype maxItems = -1);
 
 } // namespace common

@@ -60,11 +60,6 @@ QStringList splitLines(const QString &text)
     return lines;
 }
 
-QStringList readTextLines(QIODevice &device)
-{
-    return splitLines(decodeText(device.readAll()));
-}
-
 std::optional<QString> readTextFile(const QString &path)
 {
     QFile file(path);

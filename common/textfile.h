@@ -17,7 +17,6 @@ QString decodeText(const QByteArray &bytes);
 // Splits at CR LF, LF or a lone CR. A final line end does not start a line.
 QStringList splitLines(const QString &text);
 
-QStringList readTextLines(QIODevice &device);
 // Nothing when the file does not exist or cannot be read.
 std::optional<QStringList> readTextFileLines(const QString &path);
 std::optional<QString> readTextFile(const QString &path);

@@ -9,9 +9,4 @@ QStringList installedPrinterNames()
     return QPrinterInfo::availablePrinterNames();
 }
 
-QString defaultPrinterName()
-{
-    return QPrinterInfo::defaultPrinterName();
-}
-
 } // namespace platform

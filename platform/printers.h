@@ -8,7 +8,4 @@ namespace platform {
 // Device names of the installed printers, in the print system's order.
 QStringList installedPrinterNames();
 
-// The print system's default printer; empty when there is none.
-QString defaultPrinterName();
-
 } // namespace platform

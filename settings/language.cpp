@@ -8,7 +8,7 @@ namespace settings {
 
 Language Language::fromText(const QString &text)
 {
-    const QStringList items = common::readSequentialItems(text);
+    const QStringList items = common::readSequentialItems(text, 2 * qsizetype(kMaxPairs));
     Language language;
     const qsizetype pairs = std::min<qsizetype>(items.size() / 2, kMaxPairs);
     language.m_pairs.reserve(pairs);

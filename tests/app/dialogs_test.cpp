@@ -126,7 +126,7 @@ TEST_F(MessageDialogs, PicturesStepEveryTenthOfASecond)
         auto *yes = d.findChild<app::AnimatedButton *>(u"YesBut"_s);
         auto *no = d.findChild<app::AnimatedButton *>(u"cancel_but"_s);
         const int first = yes->frame();
-        QTRY_VERIFY_WITH_TIMEOUT(yes->frame() == (first + 3) % 8, 3000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return yes->frame() == (first + 3) % 8; }, 3000));
         EXPECT_EQ(no->frame(), yes->frame());
     });
     prompts.askYesNo(u"Exit?"_s);
@@ -157,6 +157,7 @@ TEST_F(MessageDialogs, TitleBarDragsTheDialog)
                          Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(bar, &move);
         moved = d.pos();
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(130, 30));
     });
     prompts.askYesNo(u"Move me?"_s);
     EXPECT_EQ(moved - before, QPoint(30, 20));

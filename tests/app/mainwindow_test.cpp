@@ -1,5 +1,7 @@
 #include "app/mainwindow.h"
 
+#include "app/layout.h"
+
 #include "app/picturebutton.h"
 #include "app/program.h"
 #include "app/startup.h"
@@ -76,9 +78,7 @@ TEST_F(StartUp, WithoutFilesAWhiteFullScreenPage)
     EXPECT_EQ(name->text(), u"mindloom");
     EXPECT_EQ(name->x(), area.width() - name->width() - 4);
 
-    const QRect screen = window->screen()->geometry();
-    EXPECT_EQ(state.connectedWindowRect,
-              QRect(screen.width() / 4 * 15, 0, screen.width() / 2 * 15, screen.height() / 2 * 15));
+    EXPECT_EQ(state.connectedWindowRect, app::connectedWindowRect(window->screen()->size()));
 
     auto *sizes = window->findChild<QComboBox *>(u"fontSizeDrop"_s);
     QStringList entries;
@@ -125,7 +125,8 @@ TEST_F(StartUp, WarnModeShowsCountsInTheProgramName)
     start();
     EXPECT_TRUE(window->errorInfoTimer().isActive());
     EXPECT_EQ(window->errorInfoTimer().interval(), 250);
-    QTRY_COMPARE(window->progNameCap()->text(), u"numideas=0  idea.count=0"_s);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->progNameCap()->text() == u"numideas=0  idea.count=0"; }, 3000))
+        << window->progNameCap()->text().toStdString();
     EXPECT_EQ(app::diagnosticsCaption(12, 15), u"numideas=12  idea.count=15");
 }
 

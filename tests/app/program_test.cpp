@@ -29,15 +29,25 @@ public:
     }
     QString askYesNo(const QString &) override { return {}; }
     QString askOkCancel(const QString &) override { return {}; }
+    QString askExit() override
+    {
+        busyWhenAsked = m_program.state().busy;
+        answerWhenAsked = m_program.dialogAnswer();
+        m_program.dialogAnswer() = exitAnswer;
+        return exitAnswer;
+    }
 
     QStringList shown;
     QStringList answersWhenShown;
+    QString exitAnswer;
+    bool busyWhenAsked = false;
+    QString answerWhenAsked = u"<not asked>"_s;
 
 private:
     app::Program &m_program;
 };
 
-class ReportError : public testing::Test
+class ProgramTest : public testing::Test
 {
 protected:
     void SetUp() override { program.setPrompts(&prompts); }
@@ -57,7 +67,7 @@ protected:
     RecordingPrompts prompts{program};
 };
 
-TEST_F(ReportError, RepeatsOfTheLastReportAreDropped)
+TEST_F(ProgramTest, RepeatsOfTheLastReportAreDropped)
 {
     useSettings({u"write2ErrorFile=True"_s, u"errorHandleMode=warn"_s});
     program.reportError(u"saveIdeaData"_s, u"Disk full"_s);
@@ -77,7 +87,7 @@ TEST_F(ReportError, RepeatsOfTheLastReportAreDropped)
     EXPECT_TRUE(lines[1].endsWith(u": Error in procedure: saveLineData - Disk full"));
 }
 
-TEST_F(ReportError, IgnoreModeShowsNothingAndWritesNoFileUnlessAsked)
+TEST_F(ProgramTest, IgnoreModeShowsNothingAndWritesNoFileUnlessAsked)
 {
     program.dialogAnswer() = u"Yes"_s;
     useSettings({});
@@ -93,12 +103,30 @@ TEST_F(ReportError, IgnoreModeShowsNothingAndWritesNoFileUnlessAsked)
     EXPECT_EQ(logLines().size(), 1);
 }
 
-TEST_F(ReportError, UnwritableLogIsIgnored)
+TEST_F(ProgramTest, UnwritableLogIsIgnored)
 {
     ASSERT_TRUE(QDir(folder.path()).mkdir(u"errors.txt"_s));
     useSettings({u"write2ErrorFile=True"_s});
     program.reportError(u"deleteNode"_s, u"Permission denied"_s);
     EXPECT_TRUE(QFileInfo(QDir(folder.path()).filePath(u"errors.txt"_s)).isDir());
+}
+
+TEST_F(ProgramTest, ExitAsksWhileBusyAndSavesOnlyOnYes)
+{
+    useSettings({u"RunMaximised=False"_s, u"maxNumIdeas=12"_s});
+    program.dialogAnswer() = u"Yes"_s;
+    prompts.exitAnswer = u"No"_s;
+    EXPECT_FALSE(program.exitProgram());
+    EXPECT_TRUE(prompts.busyWhenAsked);
+    EXPECT_EQ(prompts.answerWhenAsked, QString());
+    EXPECT_FALSE(program.state().busy);
+    EXPECT_EQ(common::readTextFileLines(program.settingsFilePath()).value_or(QStringList()).size(), 2);
+
+    prompts.exitAnswer = u"Yes"_s;
+    EXPECT_TRUE(program.exitProgram());
+    const QStringList written = common::readTextFileLines(program.settingsFilePath()).value_or(QStringList());
+    EXPECT_EQ(written.size(), 55);
+    EXPECT_TRUE(written.contains(u"maxNumIdeas=12"_s));
 }
 
 TEST(ErrorLogLine, GeneralDateThenTheReport)

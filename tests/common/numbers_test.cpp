@@ -27,7 +27,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, NumberAtStart,
                                          NumberCase{u"-", 0}, NumberCase{u".", 0}, NumberCase{u"1e3", 1000},
                                          NumberCase{u"1e", 1}, NumberCase{u"&H1F", 31}, NumberCase{u"&hff", 255},
                                          NumberCase{u"&H", 0}, NumberCase{u"&HFF0000", 16711680},
-                                         NumberCase{u"= 300", 0}, NumberCase{u"1,5", 1}));
+                                         NumberCase{u"= 300", 0}, NumberCase{u"1,5", 1},
+                                         NumberCase{u"1e-400", 0}, NumberCase{u"-1e-400", 0}));
 
 TEST(RoundHalfEven, HalvesGoToTheEvenNumber)
 {
@@ -59,7 +60,7 @@ TEST(BooleanFromText, WordsAndNumbers)
     const std::pair<const char16_t *, std::optional<bool>> cases[] = {
         {u"True", true},   {u"true", true},      {u"FALSE", false}, {u"0", false},      {u"-1", true},
         {u"7", true},      {u" 7 ", true},       {u"0.0", false},   {u"&H0", false},    {u"yes", std::nullopt},
-        {u"", std::nullopt}, {u"7x", std::nullopt}, {u"Truex", std::nullopt}};
+        {u"", std::nullopt}, {u"7x", std::nullopt}, {u"Truex", std::nullopt}, {u"1e-400", false}};
     for (const auto &[text, value] : cases)
         EXPECT_EQ(common::booleanFromText(text), value) << QString::fromUtf16(text).toStdString();
 }

@@ -95,6 +95,8 @@ TEST(SequentialItems, QuotedAndPlainItems)
     };
     for (const auto &[text, items] : cases)
         EXPECT_EQ(common::readSequentialItems(text), items) << text.toStdString();
+    EXPECT_EQ(common::readSequentialItems(u"a,b,c,d"_s, 3), QStringList({u"a"_s, u"b"_s, u"c"_s}));
+    EXPECT_EQ(common::readSequentialItems(u"a,"_s, 1), QStringList({u"a"_s}));
 }
 
 TEST(Paths, DoubledSeparatorsAndQuotes)

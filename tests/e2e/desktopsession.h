@@ -27,7 +27,6 @@ public:
 
     QString programFolder() const;
     QString homeFolder() const;
-    QString display() const { return m_display; }
 
     bool startMindloom(const QStringList &arguments = {});
     bool mindloomRunning() const;

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -34,6 +35,9 @@ void clickButton(QWidget &dialog, const QString &buttonName)
     auto *button = dialog.findChild<QAbstractButton *>(buttonName);
     if (!button) {
         ADD_FAILURE() << "the dialog has no button " << buttonName.toStdString();
+        // close it all the same, so that the test fails instead of hanging
+        if (auto *modal = qobject_cast<QDialog *>(&dialog))
+            modal->done(0);
         return;
     }
     QTest::mouseClick(button, Qt::LeftButton);
