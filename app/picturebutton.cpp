@@ -10,7 +10,7 @@ namespace app {
 PictureButton::PictureButton(const QPixmap &picture, QWidget *parent) : QWidget(parent), m_picture(picture)
 {
     setProperty(settings::kImageControlProperty, true);
-    resize(sizeHint());
+    resize(m_picture.deviceIndependentSize().toSize());
 }
 
 QSize PictureButton::sizeHint() const

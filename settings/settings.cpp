@@ -104,8 +104,8 @@ struct Key {
 #define FOLDER(name, tail) Key{u"" #name, u"" tail, DefaultFrom::ProgramFolder, readText<&Settings::name>, writeText<&Settings::name>}
 #define FONT(i, def) Key{u"font" #i, u"" def, DefaultFrom::Text, readTextAt<&Settings::fontList, i>, writeTextAt<&Settings::fontList, i>}
 #define PROGRAM(n, path, maximised) \
-    Key{u"appPath2shell" #n, u"" path, DefaultFrom::Text, readTextAt<&Settings::appPath2shell, n - 1>, writeTextAt<&Settings::appPath2shell, n - 1>}, \
-    Key{u"ShellMaximised" #n, u"" maximised, DefaultFrom::Text, readBooleanAt<&Settings::ShellMaximised, n - 1>, writeBooleanAt<&Settings::ShellMaximised, n - 1>}
+    Key{u"appPath2shell" #n, u"" path, DefaultFrom::Text, readTextAt<&Settings::appPath2shell, (n) - 1>, writeTextAt<&Settings::appPath2shell, (n) - 1>}, \
+    Key{u"ShellMaximised" #n, u"" maximised, DefaultFrom::Text, readBooleanAt<&Settings::ShellMaximised, (n) - 1>, writeBooleanAt<&Settings::ShellMaximised, (n) - 1>}
 
 // Every key in the order the file is written.
 const std::array kKeys = {
