@@ -164,15 +164,10 @@ void MainWindow::layOut()
     m_bottombar->setGeometry(0, h - kBottomBarHeight, w, kBottomBarHeight);
 }
 
-int MainWindow::loadedIdeaBoxCount() const
-{
-    // Idea boxes arrive with the idea table.
-    return 0;
-}
-
 void MainWindow::showDiagnostics()
 {
-    m_progNameCap->setText(diagnosticsCaption(m_program.state().numideas, loadedIdeaBoxCount()));
+    const map::Ideas &ideas = m_program.ideas();
+    m_progNameCap->setText(diagnosticsCaption(ideas.numideas(), ideas.loadedCount()));
     m_progNameCap->adjustSize();
     m_progNameCap->move(m_program.state().layoutWidth - m_progNameCap->width() - 4, m_progNameCap->y());
 }

@@ -40,9 +40,6 @@ public:
     PictureButton *minimiseButton() const { return m_maxMinBut; }
     const QTimer &errorInfoTimer() const { return m_errorInfoTimer; }
 
-    // The number of idea boxes on the page.
-    int loadedIdeaBoxCount() const;
-
 Q_SIGNALS:
     // The pupil confirmed the exit: nothing more is to run.
     void programEnded();

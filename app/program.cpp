@@ -15,6 +15,14 @@ Program::Program(QString programFolder)
 {
 }
 
+Program::~Program() = default;
+
+QString Program::askYesNo(const QString &question)
+{
+    m_dialogAnswer.clear();
+    return m_prompts ? m_prompts->askYesNo(question) : QStringLiteral("No");
+}
+
 QString Program::version()
 {
     return QStringLiteral("%1.%2.%3").arg(MINDLOOM_VERSION_MAJOR).arg(MINDLOOM_VERSION_MINOR).arg(MINDLOOM_VERSION_PATCH);

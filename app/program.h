@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/programstate.h"
+#include "map/host.h"
+#include "map/ideas.h"
 #include "settings/errorlog.h"
 #include "settings/language.h"
 #include "settings/settings.h"
@@ -14,21 +16,24 @@ class Prompts;
 
 // One running copy of mindloom: its state, settings, language and error
 // log. Holds no widgets, so a test can run two copies side by side.
-class Program
+class Program : public map::Host
 {
 public:
     explicit Program(QString programFolder);
+    ~Program() override;
 
     static QString version();
 
     const QString &programFolder() const { return m_programFolder; }
     QString settingsFilePath() const;
 
-    ProgramState &state() { return m_state; }
-    const ProgramState &state() const { return m_state; }
+    ProgramState &state() override { return m_state; }
+    const ProgramState &state() const override { return m_state; }
 
     settings::Settings &settings() { return m_settings; }
-    const settings::Settings &settings() const { return m_settings; }
+    const settings::Settings &settings() const override { return m_settings; }
+
+    map::Ideas &ideas() { return m_ideas; }
 
     const settings::Language &language() const { return m_language; }
 
@@ -53,12 +58,15 @@ public:
 
     // Seeds the generator behind idea and link names from the clock.
     void seedRandom();
-    QRandomGenerator &random() { return m_random; }
+    QRandomGenerator &random() override { return m_random; }
+
+    // The Yes/No question box; "No" when there is nowhere to ask.
+    QString askYesNo(const QString &question) override;
 
     // The one place where a failing record-file or collaboration procedure
     // is reported: shown in "warn" mode, logged when the settings ask for
     // it, and dropped when it repeats the report just before it.
-    void reportError(const QString &procedure, const QString &description);
+    void reportError(const QString &procedure, const QString &description) override;
 
     bool warnMode() const;
 
@@ -71,6 +79,7 @@ private:
     QString m_dialogAnswer;
     Prompts *m_prompts = nullptr;
     QRandomGenerator m_random;
+    map::Ideas m_ideas{*this};
 };
 
 } // namespace app

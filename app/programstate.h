@@ -38,11 +38,10 @@ struct ProgramState {
     // The main window's place while connected to another program, in twips.
     QRect connectedWindowRect;
 
-    // Highest idea slot in use, the current idea and the selection count.
-    qint16 numideas = 0;
-    qint16 curIdea = 0;
-    qint16 numsel = 0;
-    qint16 numlinks = 0;
+    // The pupil's name in a shared map; empty when none was given.
+    QString userName;
+    // Ideas and links deleted since the last tidy-up or clearing of the map.
+    qint16 deletionsSinceTidy = 0;
 
     // Set while a record file is written or the exit question is open, so
     // that the poll and the tidy-up leave the map alone.

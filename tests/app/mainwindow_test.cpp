@@ -125,7 +125,7 @@ TEST_F(StartUp, WarnModeShowsCountsInTheProgramName)
     start();
     EXPECT_TRUE(window->errorInfoTimer().isActive());
     EXPECT_EQ(window->errorInfoTimer().interval(), 250);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->progNameCap()->text() == u"numideas=0  idea.count=0"; }, 3000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->progNameCap()->text() == u"numideas=0  idea.count=3"; }, 3000))
         << window->progNameCap()->text().toStdString();
     EXPECT_EQ(app::diagnosticsCaption(12, 15), u"numideas=12  idea.count=15");
 }

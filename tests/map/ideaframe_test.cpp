@@ -1,4 +1,4 @@
-#include "map/ideabox.h"
+#include "map/ideaframe.h"
 
 #include "platform/fonts.h"
 
@@ -40,15 +40,15 @@ INSTANTIATE_TEST_SUITE_P(Sizes, LayOutBox,
                                          LayoutCase{200, 30, false, 208, 46}, LayoutCase{0, 21, true, 58, 85},
                                          LayoutCase{100, 21, true, 108, 85}));
 
-class IdeaBoxTest : public testing::Test
+class IdeaFrameTest : public testing::Test
 {
 protected:
     void SetUp() override { platform::installFontSubstitutions(); }
 };
 
-TEST_F(IdeaBoxTest, EmptyTextIsOneLineOfTheIdeaFont)
+TEST_F(IdeaFrameTest, EmptyTextIsOneLineOfTheIdeaFont)
 {
-    map::IdeaBox box;
+    map::IdeaFrame box;
     box.setText(QString());
     const int lineHeight = QFontMetrics(box.font()).height();
     EXPECT_EQ(box.width(), 58);
@@ -57,9 +57,9 @@ TEST_F(IdeaBoxTest, EmptyTextIsOneLineOfTheIdeaFont)
     EXPECT_EQ(QFontInfo(box.font()).family(), u"Liberation Sans");
 }
 
-TEST_F(IdeaBoxTest, TextFontAndPictureReLayOut)
+TEST_F(IdeaFrameTest, TextFontAndPictureReLayOut)
 {
-    map::IdeaBox box;
+    map::IdeaFrame box;
     box.setText(u"volcanoes erupt"_s);
     const int narrow = box.width();
     EXPECT_GT(narrow, 58);
@@ -77,9 +77,9 @@ TEST_F(IdeaBoxTest, TextFontAndPictureReLayOut)
     EXPECT_EQ(box.ideaFontName(), u"Courier New");
 }
 
-TEST_F(IdeaBoxTest, SelectionOutlineIsSizedWhenSelected)
+TEST_F(IdeaFrameTest, SelectionOutlineIsSizedWhenSelected)
 {
-    map::IdeaBox box;
+    map::IdeaFrame box;
     box.setText(u"cat"_s);
     box.setSelected(true);
     EXPECT_EQ(box.selectionOutline(), QRectF(2, 2, box.width() - 3, box.height() - 3));

@@ -5,6 +5,8 @@
 #include <QRectF>
 #include <QString>
 
+class QPainter;
+
 namespace map {
 
 // A colour as our files hold it: 24-bit blue-green-red, red in the low byte.
@@ -29,10 +31,10 @@ BoxLayout layOutBox(int tw, int th, bool hasPicture, int picWidth, int picHeight
 
 // The values of one idea box. The box sizes itself whenever its text, font
 // or picture size changes; nothing else sets its size.
-class IdeaBox
+class IdeaFrame
 {
 public:
-    IdeaBox();
+    IdeaFrame();
 
     const QString &text() const { return m_text; }
     void setText(const QString &text);
@@ -73,6 +75,10 @@ public:
     // that grows keeps its old outline until it is selected again.
     void setSelected(bool selected);
     QRectF selectionOutline() const { return m_selectionOutline; }
+
+    // Draws the box with its top-left corner at 0, 0: background, picture,
+    // border, text, and the selection outline on top.
+    void paint(QPainter &painter) const;
 
     const BoxLayout &layout() const { return m_layout; }
     int width() const { return m_layout.width; }

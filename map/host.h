@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+class QRandomGenerator;
+
+namespace app {
+struct ProgramState;
+}
+namespace settings {
+struct Settings;
+}
+
+namespace map {
+
+// What the map needs from the running copy of the program that owns it.
+class Host
+{
+public:
+    virtual ~Host() = default;
+
+    virtual const settings::Settings &settings() const = 0;
+    virtual app::ProgramState &state() = 0;
+    virtual const app::ProgramState &state() const = 0;
+    // The Yes/No question box: "Yes" or "No".
+    virtual QString askYesNo(const QString &question) = 0;
+    virtual void reportError(const QString &procedure, const QString &description) = 0;
+    // The generator behind idea and link names, seeded at start-up.
+    virtual QRandomGenerator &random() = 0;
+};
+
+} // namespace map

@@ -1,0 +1,116 @@
+#include "map/ideaframe.h"
+
+#include "common/colour.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace map {
+
+BoxLayout layOutBox(int tw, int th, bool hasPicture, int picWidth, int picHeight)
+{
+    BoxLayout b;
+    b.height = th + 16 + (hasPicture ? picHeight : 0);
+    b.width = tw > kMinIdeaWidth ? tw + 8 : kMinIdeaWidth;
+    b.text = QRectF(b.width / 2.0 - tw / 2.0, kTextTop, tw, th);
+    b.picture = QRectF(b.width / 2.0 - picWidth / 2.0, kTextTop + th, picWidth, picHeight);
+    return b;
+}
+
+IdeaFrame::IdeaFrame()
+{
+    layOut();
+}
+
+QFont IdeaFrame::font() const
+{
+    QFont font(m_fontName);
+    font.setPointSize(m_fontSize);
+    font.setItalic(m_italic);
+    return font;
+}
+
+void IdeaFrame::setText(const QString &text)
+{
+    m_text = text;
+    layOut();
+}
+
+void IdeaFrame::setIdeaFontName(const QString &name)
+{
+    if (QFontDatabase::hasFamily(name) || !QFont::substitutes(name).isEmpty())
+        m_fontName = name;
+    layOut();
+}
+
+void IdeaFrame::setIdeaFontSize(int points)
+{
+    if (points > 0)
+        m_fontSize = points;
+    layOut();
+}
+
+void IdeaFrame::setHasPicture(bool shown)
+{
+    m_hasPicture = shown;
+    layOut();
+}
+
+void IdeaFrame::setPicSize(int width, int height)
+{
+    m_picWidth = width;
+    m_picHeight = height;
+    layOut();
+}
+
+void IdeaFrame::setSelected(bool selected)
+{
+    m_selected = selected;
+    if (selected)
+        m_selectionOutline = QRectF(2, 2, width() - 3, height() - 3);
+}
+
+void IdeaFrame::paint(QPainter &painter) const
+{
+    const QRectF box(0, 0, width(), height());
+    const qreal radius = std::min(box.width(), box.height()) / 6;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    painter.setPen(hasBorder ? QPen(Qt::black, 1) : Qt::NoPen);
+    painter.setBrush(common::colourFromBgr(backColour));
+    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+
+    if (m_hasPicture && !picture.isNull()) {
+        painter.save();
+        painter.setClipRect(box);
+        painter.drawImage(m_layout.picture, picture);
+        painter.restore();
+    }
+    if (hasBorder && borderWidth > 1) {
+        const qreal half = borderWidth / 2.0;
+        painter.setPen(QPen(Qt::black, borderWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(box.adjusted(half, half, -half, -half), radius, radius);
+    }
+
+    painter.setFont(font());
+    painter.setPen(common::colourFromBgr(fontColour));
+    painter.drawText(m_layout.text, Qt::AlignCenter | Qt::TextSingleLine, m_text);
+
+    if (m_selected) {
+        painter.setPen(QPen(QColor(0, 0, 192), 4));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(m_selectionOutline, radius, radius);
+    }
+    painter.restore();
+}
+
+void IdeaFrame::layOut()
+{
+    const QFontMetrics metrics(font());
+    m_layout = layOutBox(metrics.horizontalAdvance(m_text), metrics.height(), m_hasPicture, m_picWidth, m_picHeight);
+}
+
+} // namespace map

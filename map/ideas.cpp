@@ -1,0 +1,470 @@
+#include "map/ideas.h"
+
+#include "app/programstate.h"
+#include "common/numbers.h"
+#include "common/paths.h"
+#include "map/host.h"
+#include "settings/settings.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <algorithm>
+
+namespace map {
+namespace {
+
+// The idea table has 256 entries, so at most 255 ideas whatever the settings.
+constexpr int kMostIdeas = Ideas::kSlots - 1;
+
+} // namespace
+
+Ideas::Ideas(Host &host) : m_host(host)
+{
+    for (int slot = 0; slot <= 2; ++slot)
+        m_slots[slot] = std::make_unique<Idea>();
+}
+
+Ideas::~Ideas() = default;
+
+Idea *Ideas::idea(int slot) const
+{
+    return slot >= 0 && slot < kSlots ? m_slots[slot].get() : nullptr;
+}
+
+int Ideas::loadedCount() const
+{
+    return static_cast<int>(std::count_if(m_slots.begin(), m_slots.end(), [](const auto &s) { return s != nullptr; }));
+}
+
+bool Ideas::inUse(int slot) const
+{
+    const Idea *i = idea(slot);
+    return slot > 0 && i && i->visible;
+}
+
+void Ideas::changed(int slot)
+{
+    Q_EMIT ideaChanged(slot);
+}
+
+int Ideas::freeSlot() const
+{
+    for (int slot = m_numideas; slot >= 1; --slot) {
+        if (m_slots[slot] && !m_slots[slot]->visible)
+            return slot;
+    }
+    return 0;
+}
+
+void Ideas::loadSlot(int slot)
+{
+    if (slot <= 0 || slot >= kSlots || m_slots[slot])
+        return;
+    // A new slot starts as a copy of the template.
+    m_slots[slot] = std::make_unique<Idea>(*m_slots[0]);
+    m_slots[slot]->visible = false;
+    m_slots[slot]->frame.setSelected(false);
+}
+
+void Ideas::createIdea(QPointF centre)
+{
+    const settings::Settings &s = m_host.settings();
+    const app::ProgramState &state = m_host.state();
+    if (state.sharedMode) {
+        int mine = 0;
+        for (int slot = 1; slot <= m_numideas; ++slot) {
+            if (m_slots[slot] && m_slots[slot]->frame.owner == state.userName)
+                ++mine;
+        }
+        if (mine >= s.MaxCommentsPerCollaboratee) {
+            Q_EMIT redNotice(QStringLiteral("You are only allowed to make %1 ideas each when you are sharing a concept map.")
+                                 .arg(s.MaxCommentsPerCollaboratee));
+            return;
+        }
+    }
+    int slot = freeSlot();
+    if (slot == 0 && (m_numideas >= s.maxNumIdeas || m_numideas >= kMostIdeas)) {
+        Q_EMIT redNotice(QStringLiteral("You are only allowed to make %1 ideas per concept map.").arg(s.maxNumIdeas));
+        return;
+    }
+    if (slot == 0) {
+        slot = ++m_numideas;
+        loadSlot(slot);
+    }
+    m_curIdea = slot;
+
+    Idea &i = *m_slots[slot];
+    IdeaFrame &f = i.frame;
+    f.backColour = s.defaultBackColour;
+    f.fontColour = s.defaultFontColour;
+    f.setIdeaFontSize(s.defaultFontSize);
+    f.setIdeaFontName(s.DefaultFontName);
+    f.setText(QString());
+    f.setHasPicture(false);
+    f.picture = QImage();
+    f.picRelFileName.clear();
+    f.owner = state.userName;
+    f.notes.clear();
+    f.linkedFile.clear();
+    f.borderColour = s.defaultBorderColour;
+    f.hasBorder = s.defaultIdeaHasBorder;
+
+    // Centred on the point with the empty box's size; a box made near an
+    // edge may stick out until it is next dragged.
+    i.left = centre.x() - f.width() / 2.0;
+    i.top = centre.y() - f.height() / 2.0;
+    i.visible = true;
+    bringToFront(slot);
+    changed(slot);
+    editIdeaText(slot, true);
+}
+
+void Ideas::editIdeaText(int slot, bool isNewIdea)
+{
+    if (!idea(slot))
+        return;
+    m_curIdea = slot;
+    m_typing = Typing{true, isNewIdea, slot, m_slots[slot]->frame.text()};
+    deselectAll();
+    selectCurrent();
+    Q_EMIT typingChanged();
+}
+
+void Ideas::setTypedText(const QString &text)
+{
+    m_typing.text = text;
+    // Picture suggestions for the last word typed join in here once they
+    // exist.
+}
+
+void Ideas::closeTypingBox()
+{
+    const int slot = m_typing.slot;
+    m_typing = Typing{};
+    if (Idea *i = idea(slot)) {
+        i->frame.setSelected(false);
+        changed(slot);
+    }
+    m_numsel = 0;
+    // The picture suggestions and the format button hide here once they exist.
+    Q_EMIT typingChanged();
+    Q_EMIT selectionChanged();
+}
+
+void Ideas::commitIdeaText()
+{
+    if (!m_typing.open)
+        return;
+    const QString text = m_typing.text;
+    const int slot = m_typing.slot;
+    Idea *i = idea(slot);
+    if (!i) {
+        closeTypingBox();
+        return;
+    }
+
+    if (!text.isEmpty()) {
+        i->frame.setText(text);
+        if (!i->tag.isEmpty())
+            saveIdeaData(slot);
+        const bool isNew = m_typing.isNewIdea;
+        closeTypingBox();
+        if (isNew) {
+            i->tag = newIdeaTag();
+            if (m_host.state().sharedMode && m_host.settings().showOwnIdeasAsItalics)
+                i->frame.setItalic(true);
+            autoLinkNewIdea(slot);
+        }
+        redrawLinksOf(slot);
+        saveIdeaData(slot);
+        changed(slot);
+        return;
+    }
+
+    const QString folder = m_host.state().workingFolder;
+    const bool hasSound = !i->tag.isEmpty() && QFile::exists(common::joinPath(folder, i->tag + QStringLiteral(".wav")));
+    const bool worthKeeping = !i->frame.notes.isEmpty() || hasSound || i->frame.hasPicture();
+    if (!worthKeeping || m_host.askYesNo(QStringLiteral("Delete this idea?")) == u"Yes") {
+        deleteIdea(slot);
+        closeTypingBox();
+        return;
+    }
+    // Kept: the idea is left with a single blank.
+    m_typing.text = QStringLiteral(" ");
+    commitIdeaText();
+}
+
+void Ideas::deleteIdea(int slot)
+{
+    Idea *i = idea(slot);
+    if (!i || slot == 0)
+        return;
+    const QString tag = i->tag;
+    // A new idea has no tag and so no files; a nameless ".txt" would be
+    // somebody else's file.
+    if (!tag.isEmpty()) {
+        const QString folder = m_host.state().workingFolder;
+        // The sound device lets go of the idea's sound here once sound notes
+        // exist.
+        for (const QString &ending : {QStringLiteral(".txt"), QStringLiteral(".bmp"), QStringLiteral(".wav")}) {
+            QFile file(common::joinPath(folder, tag + ending));
+            if (file.exists() && !file.remove()) {
+                m_host.reportError(QStringLiteral("deleteNode"), file.errorString());
+                return;
+            }
+        }
+    }
+    deleteLinksOf(slot);
+    resetIdeaSlot(slot);
+    if (slot == m_numideas)
+        --m_numideas;
+    if (!tag.isEmpty())
+        ++m_host.state().deletionsSinceTidy;
+}
+
+void Ideas::deleteSelectedIdeas()
+{
+    const int last = m_numideas;
+    for (int slot = 1; slot <= last; ++slot) {
+        if (m_slots[slot] && m_slots[slot]->frame.isSelected())
+            deleteIdea(slot);
+    }
+    deselectAll();
+    m_curIdea = 0;
+    // In a shared map the folder's records are read once more here, so the
+    // page shows the shared state at once, when polling exists.
+}
+
+void Ideas::resetIdeaSlot(int slot)
+{
+    Idea *i = idea(slot);
+    if (!i)
+        return;
+    i->frame.setText(QString());
+    i->tag.clear();
+    i->frame.picRelFileName.clear();
+    i->frame.owner.clear();
+    i->frame.notes.clear();
+    i->frame.linkedFile.clear();
+    i->frame.setItalic(false);
+    i->frame.setHasPicture(false);
+    i->frame.picture = QImage();
+    i->visible = false;
+    i->timeStamp.clear();
+    std::erase(m_stacking, slot);
+    changed(slot);
+}
+
+bool Ideas::sharedAndSingleSelect() const
+{
+    return m_host.state().sharedMode && !m_host.settings().AllowMultiSelectInCollabMode;
+}
+
+void Ideas::selectAll()
+{
+    if (sharedAndSingleSelect())
+        return;
+    commitIdeaText();
+    m_numsel = 0;
+    for (int slot = 1; slot <= m_numideas; ++slot) {
+        if (inUse(slot) && mayEditIdea(slot)) {
+            setSelected(slot, true);
+            ++m_numsel;
+        }
+    }
+    Q_EMIT selectionChanged();
+}
+
+void Ideas::deselectAll()
+{
+    for (int slot = 1; slot <= m_numideas; ++slot) {
+        if (m_slots[slot] && m_slots[slot]->frame.isSelected())
+            setSelected(slot, false);
+    }
+    m_numsel = 0;
+    Q_EMIT selectionChanged();
+}
+
+void Ideas::selectCurrent()
+{
+    if (!idea(m_curIdea) || m_curIdea == 0)
+        return;
+    setSelected(m_curIdea, true);
+    m_numsel = 1;
+    Q_EMIT selectionChanged();
+}
+
+void Ideas::currentFromSelection()
+{
+    for (int slot = m_numideas; slot >= 1; --slot) {
+        if (m_slots[slot] && m_slots[slot]->frame.isSelected()) {
+            m_curIdea = slot;
+            return;
+        }
+    }
+}
+
+void Ideas::setSelected(int slot, bool selected)
+{
+    Idea *i = idea(slot);
+    if (!i)
+        return;
+    i->frame.setSelected(selected);
+    changed(slot);
+}
+
+void Ideas::toggleSelected(int slot)
+{
+    Idea *i = idea(slot);
+    if (!i)
+        return;
+    const bool selected = !i->frame.isSelected();
+    setSelected(slot, selected);
+    m_numsel += selected ? 1 : -1;
+    Q_EMIT selectionChanged();
+}
+
+void Ideas::moveIdea(int slot, double left, double top)
+{
+    Idea *i = idea(slot);
+    if (!i)
+        return;
+    i->left = left;
+    i->top = top;
+    changed(slot);
+}
+
+void Ideas::keepIdeaOnPage(int slot, QSize page)
+{
+    Idea *i = idea(slot);
+    if (!i)
+        return;
+    double left = std::max(i->left, 0.0);
+    double top = std::max(i->top, 0.0);
+    // The right and bottom edges win, so a box larger than the page ends
+    // up with its right or bottom edge on the page's edge.
+    left = std::min(left, double(page.width() - i->frame.width()));
+    top = std::min(top, double(page.height() - i->frame.height()));
+    moveIdea(slot, left, top);
+    redrawLinksOf(slot);
+}
+
+void Ideas::resizeText(bool bigger)
+{
+    static constexpr std::array kSizes = {8, 10, 12, 14, 18, 24, 28, 32};
+    std::vector<int> targets;
+    if (!sharedAndSingleSelect()) {
+        for (int slot = 1; slot <= m_numideas; ++slot) {
+            if (inUse(slot) && mayEditIdea(slot) && (m_numsel == 0 || m_slots[slot]->frame.isSelected()))
+                targets.push_back(slot);
+        }
+    } else if (m_numsel == 1 && inUse(m_curIdea)) {
+        targets.push_back(m_curIdea);
+    }
+    for (int slot : targets) {
+        Idea &i = *m_slots[slot];
+        const auto step = std::find(kSizes.begin(), kSizes.end(), i.frame.ideaFontSize());
+        if (step == kSizes.end())
+            continue;
+        const auto next = bigger ? std::min(step + 1, kSizes.end() - 1) : std::max(step - 1, kSizes.begin());
+        const int oldWidth = i.frame.width();
+        const int oldHeight = i.frame.height();
+        i.frame.setIdeaFontSize(*next);
+        // The box grows or shrinks about its centre.
+        i.left += oldWidth / 2.0 - i.frame.width() / 2.0;
+        i.top += oldHeight / 2.0 - i.frame.height() / 2.0;
+        if (i.frame.isSelected())
+            i.frame.setSelected(true);
+        saveIdeaData(slot);
+        changed(slot);
+    }
+    // Every link is drawn again here once links exist.
+}
+
+bool Ideas::mayEditIdea(int slot) const
+{
+    const Idea *i = idea(slot);
+    if (!i)
+        return false;
+    const app::ProgramState &state = m_host.state();
+    return !state.sharedMode || i->frame.owner.isEmpty() || i->frame.owner == state.userName
+           || state.userName.toLower() == u"teacher";
+}
+
+int Ideas::ideaByTag(const QString &tag) const
+{
+    int found = 0;
+    for (int slot = 1; slot < kSlots; ++slot) {
+        if (m_slots[slot] && m_slots[slot]->tag == tag)
+            found = slot;
+    }
+    return found;
+}
+
+QPoint Ideas::ideaCentre(int slot) const
+{
+    const Idea *i = idea(slot);
+    if (!i)
+        return {};
+    return {static_cast<int>(common::roundHalfEven(i->left + i->frame.width() / 2.0)),
+            static_cast<int>(common::roundHalfEven(i->top + i->frame.height() / 2.0))};
+}
+
+bool Ideas::pointInIdea(QPointF point, int slot) const
+{
+    const Idea *i = idea(slot);
+    return i && point.x() >= i->left && point.x() <= i->left + i->frame.width() && point.y() >= i->top
+           && point.y() <= i->top + i->frame.height();
+}
+
+QString Ideas::tagFromFileName(const QString &fileName)
+{
+    return fileName.chopped(std::min<qsizetype>(4, fileName.size()));
+}
+
+QString Ideas::newIdeaTag()
+{
+    const float r = static_cast<float>(m_host.random().generateDouble());
+    const int number = std::min(static_cast<int>(r * 100000000.0F), 99999999) + 1;
+    return u'n' + QString::number(number);
+}
+
+int Ideas::ideaAt(QPointF point) const
+{
+    for (auto it = m_stacking.rbegin(); it != m_stacking.rend(); ++it) {
+        if (m_slots[*it]->visible && m_slots[*it]->rect().contains(point))
+            return *it;
+    }
+    return 0;
+}
+
+void Ideas::bringToFront(int slot)
+{
+    std::erase(m_stacking, slot);
+    if (inUse(slot))
+        m_stacking.push_back(slot);
+    changed(slot);
+}
+
+void Ideas::saveIdeaData(int)
+{
+    // The idea's record file is written here once record files exist.
+}
+
+void Ideas::autoLinkNewIdea(int)
+{
+    // A new idea is linked to its nearest neighbour here once links exist.
+}
+
+void Ideas::redrawLinksOf(int)
+{
+    // The idea's links follow it here once links exist.
+}
+
+void Ideas::deleteLinksOf(int)
+{
+    // The idea's links go with it here once links exist.
+}
+
+} // namespace map

@@ -1,0 +1,139 @@
+#pragma once
+
+#include "map/ideaframe.h"
+
+#include <QObject>
+#include <QPointF>
+#include <QSize>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace map {
+
+class Host;
+
+// One slot of the idea table: the box, its place on the page and its name.
+struct Idea {
+    IdeaFrame frame;
+    // "n" and a number; empty for a free slot and for a new idea whose text
+    // has not been committed yet.
+    QString tag;
+    // Top-left corner on the page, in page pixels.
+    double left = 0;
+    double top = 0;
+    bool visible = false;
+    // Modification time of the record file as last written or read.
+    QString timeStamp;
+
+    QRectF rect() const { return {left, top, double(frame.width()), double(frame.height())}; }
+};
+
+// The idea being typed: the text box over it and what it holds.
+struct Typing {
+    bool open = false;
+    bool isNewIdea = false;
+    int slot = 0;
+    QString text;
+};
+
+// The idea table: slots 1 to 255 (slot 0 is the template every new slot
+// copies), the current idea, the selection, and the operations that
+// create, finish, select, keep on the page and delete ideas.
+class Ideas : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kSlots = 256;
+
+    explicit Ideas(Host &host);
+    ~Ideas() override;
+
+    // Highest slot handed out since the map was cleared.
+    int numideas() const { return m_numideas; }
+    int curIdea() const { return m_curIdea; }
+    int numsel() const { return m_numsel; }
+
+    // The slot, or nullptr when it has not been loaded. Slots 0 to 2 always
+    // exist.
+    Idea *idea(int slot) const;
+    // Slots loaded so far, the template included.
+    int loadedCount() const;
+    // A slot that exists and is in use.
+    bool inUse(int slot) const;
+
+    int freeSlot() const;
+    void loadSlot(int slot);
+
+    void createIdea(QPointF centre);
+    void editIdeaText(int slot, bool isNewIdea);
+    const Typing &typing() const { return m_typing; }
+    // The text box's text as the pupil types it.
+    void setTypedText(const QString &text);
+    void commitIdeaText();
+
+    void deleteIdea(int slot);
+    void deleteSelectedIdeas();
+    void resetIdeaSlot(int slot);
+
+    void selectAll();
+    void deselectAll();
+    void selectCurrent();
+    void currentFromSelection();
+    void setSelected(int slot, bool selected);
+    // Shift- or Ctrl-click: flips the selection and counts it.
+    void toggleSelected(int slot);
+    void setCurIdea(int slot) { m_curIdea = slot; }
+
+    void moveIdea(int slot, double left, double top);
+    void keepIdeaOnPage(int slot, QSize page);
+    // One step up or down the text sizes, keeping each box's centre: the
+    // selected ideas, or every idea when none is selected.
+    void resizeText(bool bigger);
+
+    bool mayEditIdea(int slot) const;
+
+    int ideaByTag(const QString &tag) const;
+    QPoint ideaCentre(int slot) const;
+    bool pointInIdea(QPointF point, int slot) const;
+    static QString tagFromFileName(const QString &fileName);
+    QString newIdeaTag();
+
+    // The topmost idea in use whose box holds the point; 0 for none.
+    int ideaAt(QPointF point) const;
+    // Slots in use from back to front.
+    const std::vector<int> &stacking() const { return m_stacking; }
+    void bringToFront(int slot);
+
+Q_SIGNALS:
+    // Something about the slot's look, place or use changed.
+    void ideaChanged(int slot);
+    void typingChanged();
+    void selectionChanged();
+    // The red notice strip should show this text.
+    void redNotice(const QString &text);
+
+private:
+    void closeTypingBox();
+    void changed(int slot);
+    bool sharedAndSingleSelect() const;
+
+    // The record file, the links and the picture suggestions are filled in
+    // by their own parts of the program as they arrive.
+    void saveIdeaData(int slot);
+    void autoLinkNewIdea(int slot);
+    void redrawLinksOf(int slot);
+    void deleteLinksOf(int slot);
+
+    Host &m_host;
+    std::array<std::unique_ptr<Idea>, kSlots> m_slots;
+    std::vector<int> m_stacking;
+    int m_numideas = 0;
+    int m_curIdea = 0;
+    int m_numsel = 0;
+    Typing m_typing;
+};
+
+} // namespace map
