@@ -6,8 +6,11 @@
 #include "app/picturebutton.h"
 #include "app/program.h"
 #include "common/colour.h"
+#include "map/page.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
@@ -65,8 +68,7 @@ MainWindow::MainWindow(Program &program)
     setWindowIcon(QIcon(artwork::logo(64)));
     m_program.setPrompts(m_prompts.get());
 
-    m_paper = new QWidget(this);
-    m_paper->setObjectName(QStringLiteral("Paper"));
+    m_paper = new map::Page(program.ideas(), program, this);
     m_leftThinLine = makeEdgeLine(m_paper, "LeftThinLine");
     m_thinRightLine = makeEdgeLine(m_paper, "ThinRightLine");
 
@@ -78,8 +80,8 @@ MainWindow::MainWindow(Program &program)
     m_maxMinBut = new PictureButton(artwork::minimiseButton(), m_maxToolbar);
     m_maxMinBut->setObjectName(QStringLiteral("maxMinBut"));
     m_maxMinBut->setToolTip(QStringLiteral("Minimise"));
-    // Pressing either also closes the panels, commits typing and clears the
-    // selection, once the page has them.
+    connect(m_maxExitBut, &PictureButton::pressed, this, &MainWindow::leavePage);
+    connect(m_maxMinBut, &PictureButton::pressed, this, &MainWindow::leavePage);
     connect(m_maxExitBut, &PictureButton::clicked, this, &MainWindow::exitProgram);
     connect(m_maxMinBut, &PictureButton::clicked, this, &QWidget::showMinimized);
 
@@ -112,19 +114,39 @@ MainWindow::MainWindow(Program &program)
         m_fontSizeDrop->addItem(QString::number(size));
     m_fontSizeDrop->hide();
 
+    QApplication::instance()->installEventFilter(this);
+
     m_errorInfoTimer.setInterval(250);
     connect(&m_errorInfoTimer, &QTimer::timeout, this, &MainWindow::showDiagnostics);
 }
 
 MainWindow::~MainWindow()
 {
+    QApplication::instance()->removeEventFilter(this);
     m_program.setPrompts(nullptr);
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return false;
+    auto *widget = static_cast<QWidget *>(watched);
+    if (widget->window() != this)
+        return false;
+    return m_paper->windowKey(static_cast<QKeyEvent *>(event));
+}
+
+void MainWindow::leavePage()
+{
+    m_paper->closePanels(QString());
+    m_program.ideas().commitIdeaText();
+    m_program.ideas().deselectAll();
 }
 
 void MainWindow::applySettings()
 {
     const settings::Settings &s = m_program.settings();
-    setBackground(*m_paper, common::colourFromBgr(s.defaultPageColour));
+    m_paper->setPageColour(common::colourFromBgr(s.defaultPageColour));
     if (m_program.warnMode())
         m_errorInfoTimer.start();
     else

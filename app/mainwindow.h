@@ -8,6 +8,10 @@
 class QComboBox;
 class QLabel;
 
+namespace map {
+class Page;
+}
+
 namespace app {
 
 class DialogPrompts;
@@ -34,7 +38,7 @@ public:
     // The exit button's release: asks "Exit?" and, on "Yes", ends.
     void exitProgram();
 
-    QWidget *paper() const { return m_paper; }
+    map::Page *paper() const { return m_paper; }
     QLabel *progNameCap() const { return m_progNameCap; }
     PictureButton *exitButton() const { return m_maxExitBut; }
     PictureButton *minimiseButton() const { return m_maxMinBut; }
@@ -44,7 +48,13 @@ Q_SIGNALS:
     // The pupil confirmed the exit: nothing more is to run.
     void programEnded();
 
+protected:
+    // The window sees every key before the control that has the focus.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // What every toolbar button's press does first.
+    void leavePage();
     void showDiagnostics();
 
     Program &m_program;
@@ -52,7 +62,7 @@ private:
     QWidget *m_maxToolbar = nullptr;
     PictureButton *m_maxExitBut = nullptr;
     PictureButton *m_maxMinBut = nullptr;
-    QWidget *m_paper = nullptr;
+    map::Page *m_paper = nullptr;
     QWidget *m_leftThinLine = nullptr;
     QWidget *m_thinRightLine = nullptr;
     QWidget *m_bottombar = nullptr;

@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 #include "app/program.h"
 #include "common/paths.h"
+#include "map/page.h"
 #include "platform/fonts.h"
 #include "platform/printers.h"
 #include "platform/registry.h"
@@ -53,7 +54,7 @@ std::unique_ptr<MainWindow> startUp(Program &program, const QString &commandLine
     program.loadLanguage();
 
     auto window = std::make_unique<MainWindow>(program);
-    // The change poll's timer is stopped here once it exists.
+    window->paper()->nodeRefreshTimer().stop();
     state.pollWanted = false;
     program.seedRandom();
     platform::writeRegistryRecord(program.programFolder(), Program::version());

@@ -325,6 +325,12 @@ void Ideas::toggleSelected(int slot)
     Q_EMIT selectionChanged();
 }
 
+void Ideas::setSelectionCount(int count)
+{
+    m_numsel = count;
+    Q_EMIT selectionChanged();
+}
+
 void Ideas::moveIdea(int slot, double left, double top)
 {
     Idea *i = idea(slot);
@@ -332,7 +338,7 @@ void Ideas::moveIdea(int slot, double left, double top)
         return;
     i->left = left;
     i->top = top;
-    changed(slot);
+    Q_EMIT ideaMoved(slot);
 }
 
 void Ideas::keepIdeaOnPage(int slot, QSize page)

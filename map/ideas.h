@@ -85,6 +85,8 @@ public:
     void setSelected(int slot, bool selected);
     // Shift- or Ctrl-click: flips the selection and counts it.
     void toggleSelected(int slot);
+    // The count after the selection rectangle has set each box's selection.
+    void setSelectionCount(int count);
     void setCurIdea(int slot) { m_curIdea = slot; }
 
     void moveIdea(int slot, double left, double top);
@@ -108,8 +110,10 @@ public:
     void bringToFront(int slot);
 
 Q_SIGNALS:
-    // Something about the slot's look, place or use changed.
+    // Something about the slot's look or use changed.
     void ideaChanged(int slot);
+    // Only the slot's place changed.
+    void ideaMoved(int slot);
     void typingChanged();
     void selectionChanged();
     // The red notice strip should show this text.

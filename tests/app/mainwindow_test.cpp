@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/layout.h"
+#include "map/page.h"
 
 #include "app/picturebutton.h"
 #include "app/program.h"

@@ -1,0 +1,643 @@
+#include "map/page.h"
+
+#include "app/picturebutton.h"
+#include "app/programstate.h"
+#include "map/host.h"
+#include "map/ideas.h"
+#include "map/pageart.h"
+#include "settings/settings.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPaintEvent>
+
+#include <cmath>
+
+namespace map {
+namespace {
+
+// Thresholds on squared distances, in page pixels.
+constexpr double kClickSq = 16;   // a page click: less than 4 apart
+constexpr double kDragSq = 100;   // a page drag: more than 10 away
+constexpr double kMovedSq = 5;    // an idea moved
+
+double squared(QPointF d)
+{
+    return d.x() * d.x() + d.y() * d.y();
+}
+
+QPoint rounded(QPointF p)
+{
+    return {static_cast<int>(std::lround(p.x())), static_cast<int>(std::lround(p.y()))};
+}
+
+// The pressed button as the page's handlers know it.
+Qt::MouseButtons heldButtons(const QMouseEvent *event)
+{
+    return event->buttons();
+}
+
+} // namespace
+
+TypingBox::TypingBox(QWidget *parent) : QLineEdit(parent)
+{
+    setObjectName(QStringLiteral("TextEdit"));
+    setFrame(false);
+    setAlignment(Qt::AlignCenter);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0xC0));
+    palette.setColor(QPalette::Text, Qt::black);
+    setPalette(palette);
+    setTextMargins(0, 0, 0, 0);
+    setCursor(Qt::IBeamCursor);
+    hide();
+}
+
+void TypingBox::mouseDoubleClickEvent(QMouseEvent *)
+{
+    Q_EMIT propertiesWanted();
+}
+
+void TypingBox::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton) {
+        Q_EMIT propertiesWanted();
+        return;
+    }
+    QLineEdit::mousePressEvent(event);
+}
+
+Page::Page(Ideas &ideas, Host &host, QWidget *parent) : QWidget(parent), m_ideas(ideas), m_host(host)
+{
+    setObjectName(QStringLiteral("Paper"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
+
+    m_textEdit = new TypingBox(this);
+    connect(m_textEdit, &QLineEdit::textEdited, this, &Page::onTextEdited);
+    connect(m_textEdit, &QLineEdit::returnPressed, this, [this] { m_ideas.commitIdeaText(); });
+    connect(m_textEdit, &TypingBox::propertiesWanted, this, [this] {
+        if (m_textEdit->text().isEmpty()) {
+            m_textEdit->setText(QStringLiteral(" "));
+            m_ideas.setTypedText(m_textEdit->text());
+        }
+        // The idea properties dialog opens here once it exists.
+    });
+
+    m_binLidOn = pageart::binLidOn();
+    m_binLidOffPicture = pageart::binLidOff();
+    m_bin.setSize(m_binLidOn.size());
+
+    m_biggerBut = new app::PictureButton(pageart::textSizeButton(true), this);
+    m_biggerBut->setObjectName(QStringLiteral("MakeTextBiggerBut"));
+    m_biggerBut->setToolTip(QStringLiteral("Make text bigger"));
+    m_smallerBut = new app::PictureButton(pageart::textSizeButton(false), this);
+    m_smallerBut->setObjectName(QStringLiteral("MakeTextSmallerBut"));
+    m_smallerBut->setToolTip(QStringLiteral("Make text smaller"));
+    for (app::PictureButton *button : {m_biggerBut, m_smallerBut})
+        connect(button, &app::PictureButton::pressed, this, &Page::textSizePressed);
+    connect(m_biggerBut, &app::PictureButton::clicked, this, [this] { textSizeReleased(true); });
+    connect(m_smallerBut, &app::PictureButton::clicked, this, [this] { textSizeReleased(false); });
+
+    m_redMessHolder = new QWidget(this);
+    m_redMessHolder->setObjectName(QStringLiteral("RedMessHolder"));
+    m_redMessHolder->setAutoFillBackground(true);
+    m_redMessHolder->move(4, 4);
+    m_noMoreIdeas = new QLabel(m_redMessHolder);
+    m_noMoreIdeas->setObjectName(QStringLiteral("NoMoreIdeas"));
+    QPalette red = m_noMoreIdeas->palette();
+    red.setColor(QPalette::WindowText, QColor(0xFF, 0x00, 0x00));
+    m_noMoreIdeas->setPalette(red);
+    QFont noticeFont(QStringLiteral("Arial"), 12);
+    noticeFont.setBold(true);
+    m_noMoreIdeas->setFont(noticeFont);
+    m_redMessHolder->hide();
+    m_noMoreIdeasTimer.setObjectName(QStringLiteral("NoMoreIdeasTimer"));
+    m_noMoreIdeasTimer.setInterval(3000);
+    m_noMoreIdeasTimer.setSingleShot(true);
+    connect(&m_noMoreIdeasTimer, &QTimer::timeout, m_redMessHolder, &QWidget::hide);
+
+    m_nodeRefreshTimer.setObjectName(QStringLiteral("nodeRefreshTimer"));
+    m_nodeRefreshTimer.setInterval(500);
+
+    connect(&m_ideas, &Ideas::ideaChanged, this, &Page::onIdeaChanged);
+    connect(&m_ideas, &Ideas::ideaMoved, this, &Page::onIdeaMoved);
+    connect(&m_ideas, &Ideas::typingChanged, this, &Page::onTypingChanged);
+    connect(&m_ideas, &Ideas::redNotice, this, &Page::showRedNotice);
+}
+
+void Page::setPageColour(const QColor &colour)
+{
+    m_pageColour = colour;
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, colour);
+    setPalette(palette);
+    update();
+}
+
+void Page::layOutControls()
+{
+    update(m_bin);
+    m_bin.moveTopLeft(QPoint(width() - m_bin.width() - 8, height() - m_bin.height() - 8));
+    update(m_bin);
+    m_biggerBut->move(2, height() - 2 - m_biggerBut->height());
+    m_smallerBut->move(m_biggerBut->x() + m_biggerBut->width() + 2, m_biggerBut->y());
+}
+
+void Page::resizeEvent(QResizeEvent *)
+{
+    layOutControls();
+}
+
+void Page::closePanels(const QString &)
+{
+    // The drop-down panels, the link selection, the picture suggestions and
+    // the running-programs list close here as each of them arrives.
+}
+
+void Page::showRedNotice(const QString &text)
+{
+    m_noMoreIdeas->setText(text);
+    m_noMoreIdeas->adjustSize();
+    m_redMessHolder->resize(m_noMoreIdeas->size());
+    m_redMessHolder->show();
+    m_redMessHolder->raise();
+    QApplication::beep();
+    m_noMoreIdeasTimer.start();
+}
+
+bool Page::sharedSingleSelect() const
+{
+    return m_host.state().sharedMode && !m_host.settings().AllowMultiSelectInCollabMode;
+}
+
+void Page::restartPoll()
+{
+    if (m_host.state().pollWanted)
+        m_nodeRefreshTimer.start();
+}
+
+// ---- drawing ---------------------------------------------------------------
+
+const QPixmap &Page::ideaPicture(int slot)
+{
+    Painted &painted = m_painted[slot];
+    if (painted.picture.isNull()) {
+        const IdeaFrame &frame = m_ideas.idea(slot)->frame;
+        painted.picture = QPixmap(std::max(frame.width(), 1), std::max(frame.height(), 1));
+        painted.picture.fill(Qt::transparent);
+        QPainter p(&painted.picture);
+        frame.paint(p);
+    }
+    return painted.picture;
+}
+
+void Page::paintEvent(QPaintEvent *event)
+{
+    QPainter p(this);
+    p.fillRect(event->rect(), m_pageColour);
+    p.drawPixmap(m_bin.topLeft(), m_binLidOff ? m_binLidOffPicture : m_binLidOn);
+    // Links are drawn here, under the ideas, once they exist.
+    for (int slot : m_ideas.stacking()) {
+        const Idea *idea = m_ideas.idea(slot);
+        const QRect rect = idea->rect().toAlignedRect();
+        m_painted[slot].rect = QRect(rounded(idea->rect().topLeft()), rect.size());
+        if (!event->region().intersects(m_painted[slot].rect))
+            continue;
+        p.drawPixmap(m_painted[slot].rect.topLeft(), ideaPicture(slot));
+    }
+    if (m_rubberBandShown) {
+        p.setPen(QPen(QColor(0x00, 0x00, 0xFF), 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(m_rubberBand);
+    }
+}
+
+void Page::onIdeaChanged(int slot)
+{
+    Painted &painted = m_painted[slot];
+    painted.picture = QPixmap();
+    update(painted.rect);
+    if (const Idea *idea = m_ideas.idea(slot)) {
+        painted.rect = idea->rect().toAlignedRect();
+        update(painted.rect.adjusted(-1, -1, 1, 1));
+    }
+}
+
+void Page::onIdeaMoved(int slot)
+{
+    Painted &painted = m_painted[slot];
+    update(painted.rect);
+    const Idea *idea = m_ideas.idea(slot);
+    painted.rect = QRect(rounded(idea->rect().topLeft()), painted.rect.size());
+    update(painted.rect);
+}
+
+void Page::setRubberBand(const QRectF &rect, bool shown)
+{
+    if (m_rubberBandShown)
+        update(m_rubberBand.toAlignedRect().adjusted(-1, -1, 2, 2));
+    m_rubberBand = rect;
+    m_rubberBandShown = shown;
+    if (shown)
+        update(rect.toAlignedRect().adjusted(-1, -1, 2, 2));
+}
+
+// ---- typing ----------------------------------------------------------------
+
+void Page::onTypingChanged()
+{
+    const Typing &typing = m_ideas.typing();
+    const Idea *idea = m_ideas.idea(typing.slot);
+    if (!typing.open || !idea) {
+        m_textEdit->hide();
+        m_textEdit->clear();
+        return;
+    }
+    const IdeaFrame &frame = idea->frame;
+    QFont font(frame.ideaFontName());
+    font.setPointSize(frame.ideaFontSize());
+    m_textEdit->setFont(font);
+    const int height = frame.hasPicture() ? frame.height() - 6 - frame.picHeight() : frame.height() - 14;
+    m_textEdit->setGeometry(static_cast<int>(idea->left) + 2, static_cast<int>(idea->top) + 6, frame.width() - 4,
+                            height);
+    m_textEdit->setText(typing.text);
+    m_textEdit->show();
+    m_textEdit->raise();
+    m_textEdit->setFocus();
+    m_textEdit->end(false);
+    onTextEdited(typing.text);
+}
+
+void Page::onTextEdited(const QString &typed)
+{
+    // Measured in Arial at the idea's size; an idea's text never grows wider
+    // than half the window.
+    QFont measuring(QStringLiteral("Arial"));
+    measuring.setPointSize(m_ideas.idea(m_ideas.typing().slot)->frame.ideaFontSize());
+    const QFontMetrics metrics(measuring);
+    const int half = m_host.state().layoutWidth / 2;
+    QString text = typed;
+    auto measure = [&] { return std::max(metrics.horizontalAdvance(text + u'w'), kMinIdeaWidth); };
+    int w = measure();
+    while (w > half && !text.isEmpty()) {
+        text.chop(1);
+        w = measure();
+    }
+    if (text != typed) {
+        m_textEdit->setText(text);
+        m_textEdit->end(false);
+    }
+    if (m_textEdit->width() != w)
+        m_textEdit->resize(w, m_textEdit->height());
+    m_ideas.setTypedText(text);
+}
+
+// ---- the pointer -----------------------------------------------------------
+
+void Page::mousePressEvent(QMouseEvent *event)
+{
+    const int slot = m_ideas.ideaAt(event->position());
+    if (slot != 0) {
+        m_target = Target::Idea;
+        m_pressedIdea = slot;
+        ideaPress(slot, event);
+    } else {
+        m_target = Target::Page;
+        pagePress(event);
+    }
+}
+
+void Page::mouseMoveEvent(QMouseEvent *event)
+{
+    if (heldButtons(event) != Qt::NoButton && m_target != Target::None) {
+        if (m_target == Target::Idea)
+            ideaMove(m_pressedIdea, event);
+        else
+            pageMove(event);
+        return;
+    }
+    const int slot = m_ideas.ideaAt(event->position());
+    if (slot != 0)
+        ideaMove(slot, event);
+    else
+        pageMove(event);
+}
+
+void Page::mouseReleaseEvent(QMouseEvent *event)
+{
+    const Target target = m_target;
+    m_target = Target::None;
+    if (target == Target::Idea)
+        ideaRelease(m_pressedIdea, event);
+    else if (target == Target::Page)
+        pageRelease(event);
+}
+
+void Page::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The release that follows a double click belongs to it.
+    m_target = Target::None;
+    const int slot = m_ideas.ideaAt(event->position());
+    const app::ProgramState &state = m_host.state();
+    if (slot != 0) {
+        // The idea properties dialog opens here for ideas the pupil may
+        // change, once it exists.
+        return;
+    }
+    // The writing window closes here once it exists.
+    if (!state.connectedMode && !state.presentationMode) {
+        closePanels(QString());
+        m_ideas.commitIdeaText();
+    }
+}
+
+void Page::pagePress(QMouseEvent *event)
+{
+    const app::ProgramState &state = m_host.state();
+    // The felt pens draw instead, once they exist.
+    if (state.connectedMode || state.presentationMode)
+        return;
+    closePanels(QString());
+    m_ideas.commitIdeaText();
+    m_ideas.deselectAll();
+    m_pressPoint = rounded(event->position());
+    // Link drags start here from an idea's link zone once links exist.
+    m_nodeRefreshTimer.stop();
+}
+
+void Page::pageMove(QMouseEvent *event)
+{
+    const app::ProgramState &state = m_host.state();
+    // The notes tip and the idea's sound and file buttons hide here once
+    // they exist.
+    if (state.connectedMode || state.presentationMode)
+        return;
+    // The add-link pointer is updated here once links exist.
+    setCursor(Qt::ArrowCursor);
+    if (heldButtons(event) == Qt::NoButton || m_target != Target::Page)
+        return;
+    const QPointF p = event->position();
+    if (squared(p - m_pressPoint) <= kDragSq) {
+        if (m_rubberBandShown)
+            setRubberBand({}, false);
+        return;
+    }
+    const QRectF band(std::min(p.x(), m_pressPoint.x()), std::min(p.y(), m_pressPoint.y()),
+                      std::abs(p.x() - m_pressPoint.x()), std::abs(p.y() - m_pressPoint.y()));
+    setRubberBand(band, true);
+    if (sharedSingleSelect())
+        return;
+    // Inside means the idea's centre lies strictly inside the rectangle.
+    int count = 0;
+    for (int slot = 1; slot <= m_ideas.numideas(); ++slot) {
+        const Idea *idea = m_ideas.idea(slot);
+        if (!idea)
+            continue;
+        const QPoint c = m_ideas.ideaCentre(slot);
+        const bool inside = band.left() < c.x() && c.x() < band.right() && band.top() < c.y() && c.y() < band.bottom()
+                            && idea->visible && m_ideas.mayEditIdea(slot);
+        count += inside ? 1 : 0;
+        if (idea->frame.isSelected() != inside)
+            m_ideas.setSelected(slot, inside);
+    }
+    m_ideas.setSelectionCount(count);
+}
+
+void Page::pageRelease(QMouseEvent *event)
+{
+    const app::ProgramState &state = m_host.state();
+    if (state.connectedMode || state.presentationMode)
+        return;
+    if (squared(event->position() - m_pressPoint) < kClickSq) {
+        // A click on a link selects it instead, once links exist.
+        m_ideas.createIdea(m_pressPoint);
+    }
+    setRubberBand({}, false);
+    if (m_ideas.numsel() == 1)
+        m_ideas.currentFromSelection();
+    restartPoll();
+}
+
+void Page::ideaPress(int slot, QMouseEvent *event)
+{
+    const app::ProgramState &state = m_host.state();
+    if (state.presentationMode)
+        return;
+    m_nodeRefreshTimer.stop();
+    if (state.connectedMode) {
+        // Sending ideas to a program presses the box in here once it exists.
+        return;
+    }
+    closePanels(QString());
+    m_ideas.commitIdeaText();
+    // The commit may have removed an empty new idea under the pointer.
+    if (!m_ideas.inUse(slot)) {
+        m_target = Target::None;
+        return;
+    }
+
+    const bool shift = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
+    const bool replace = !shift || sharedSingleSelect();
+    const Idea *idea = m_ideas.idea(slot);
+    if (m_ideas.numsel() > 1) {
+        if (replace && !idea->frame.isSelected())
+            m_ideas.deselectAll();
+    } else if (replace) {
+        m_ideas.deselectAll();
+    }
+
+    if (m_ideas.mayEditIdea(slot)) {
+        if (state.noHoverInput)
+            setCursor(Qt::ArrowCursor);
+        m_ideas.setCurIdea(slot);
+        if (!shift && m_ideas.numsel() < 2)
+            m_ideas.selectCurrent();
+        m_pressPoint = rounded(event->position() - QPointF(idea->left, idea->top));
+        m_pressPosition = rounded(QPointF(idea->left, idea->top));
+        m_ideas.bringToFront(slot);
+        // The format button shows here once it exists.
+    } else if (state.noHoverInput) {
+        setCursor(pageart::lockedCursor());
+    }
+}
+
+void Page::ideaMove(int slot, QMouseEvent *event)
+{
+    const app::ProgramState &state = m_host.state();
+    if (slot != m_ideas.curIdea() && slot != m_lastHoveredIdea) {
+        m_lastHoveredIdea = slot;
+        m_ideas.bringToFront(slot);
+    }
+    // The notes tip and the idea's sound and file buttons show here once
+    // they exist.
+    if (state.presentationMode)
+        return;
+    const Qt::MouseButtons buttons = heldButtons(event);
+    if (buttons == Qt::NoButton) {
+        setCursor(m_ideas.mayEditIdea(slot) ? QCursor(Qt::ArrowCursor) : pageart::lockedCursor());
+        return;
+    }
+    if (m_rubberBandShown || m_target != Target::Idea)
+        return;
+    // A link being drawn follows the pointer here once links exist.
+    if (!m_ideas.mayEditIdea(slot) || state.connectedMode || !m_ideas.inUse(slot))
+        return;
+
+    const Idea *idea = m_ideas.idea(slot);
+    const QPointF inBox = event->position() - QPointF(idea->left, idea->top);
+    const double dx = inBox.x() - m_pressPoint.x();
+    const double dy = inBox.y() - m_pressPoint.y();
+    if (m_ideas.numsel() > 1) {
+        m_ideas.moveIdea(slot, idea->left + dx, idea->top + dy);
+        for (int other = 1; other <= m_ideas.numideas(); ++other) {
+            const Idea *o = m_ideas.idea(other);
+            if (other != slot && o && o->frame.isSelected())
+                m_ideas.moveIdea(other, o->left + dx, o->top + dy);
+        }
+    } else if (buttons == Qt::LeftButton) {
+        m_ideas.moveIdea(slot, idea->left + dx, idea->top + dy);
+    } else {
+        return;
+    }
+    // Links follow the moved ideas, and a dragged idea may hand its link to
+    // a closer one, here once links exist.
+    updateBinLid(slot);
+}
+
+void Page::ideaRelease(int slot, QMouseEvent *event)
+{
+    const app::ProgramState &state = m_host.state();
+    if (state.presentationMode)
+        return;
+    if (state.connectedMode) {
+        // The idea is sent to the connected program here once it exists.
+        restartPoll();
+        return;
+    }
+    // A link drawn onto this idea is made here once links exist.
+    if (m_ideas.mayEditIdea(slot) && m_ideas.inUse(slot)) {
+        const Idea *idea = m_ideas.idea(slot);
+        const QPoint at = rounded(QPointF(idea->left, idea->top));
+        if (squared(at - m_pressPosition) >= kMovedSq) {
+            const QSize page = size();
+            if (m_ideas.numsel() < 2) {
+                m_ideas.keepIdeaOnPage(slot, page);
+            } else {
+                for (int s = 1; s <= m_ideas.numideas(); ++s) {
+                    if (m_ideas.idea(s) && m_ideas.idea(s)->frame.isSelected())
+                        m_ideas.keepIdeaOnPage(s, page);
+                }
+            }
+        } else if (event->button() != Qt::LeftButton) {
+            // The idea properties dialog opens here once it exists.
+        } else if (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) {
+            m_ideas.toggleSelected(slot);
+        } else {
+            m_ideas.editIdeaText(slot, false);
+        }
+        if (m_binLidOff) {
+            deleteSelected();
+        }
+    }
+    if (m_ideas.inUse(slot) && state.noHoverInput) {
+        // Without hovering, the release shows what hovering would have: the
+        // notes tip and the sound and file buttons join in once they exist.
+        QApplication::beep();
+    }
+    restartPoll();
+}
+
+// ---- the bin ---------------------------------------------------------------
+
+void Page::updateBinLid(int slot)
+{
+    const QPointF centre(m_bin.left() + m_bin.width() / 2, m_bin.top() + m_bin.height() / 2);
+    const bool over = m_ideas.pointInIdea(centre, slot);
+    if (over && !m_binLidOff) {
+        m_binLidOff = true;
+        update(m_bin);
+    } else if (!over && m_binLidOff) {
+        closeBinLid();
+    }
+}
+
+void Page::closeBinLid()
+{
+    m_binLidOff = false;
+    update(m_bin);
+}
+
+void Page::deleteSelected()
+{
+    m_ideas.deleteSelectedIdeas();
+    closeBinLid();
+    // The working folder is tidied here when enough deletions have gathered,
+    // once record files exist.
+}
+
+// ---- keys and buttons ------------------------------------------------------
+
+bool Page::windowKey(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
+    const app::ProgramState &state = m_host.state();
+    // The felt pens are put away by any key, once they exist.
+    if (mods == (Qt::ShiftModifier | Qt::ControlModifier)) {
+        // Ctrl+Shift+O opens the teacher options here once they exist.
+        return event->key() == Qt::Key_O;
+    }
+    if (state.presentationMode || state.connectedMode)
+        return false;
+    bool used = false;
+    if (mods == Qt::ControlModifier && event->key() == Qt::Key_A) {
+        closePanels(QString());
+        m_ideas.selectAll();
+        used = true;
+    }
+    if (event->key() == Qt::Key_Escape && m_ideas.typing().open) {
+        m_ideas.commitIdeaText();
+        return true;
+    }
+    if (event->key() == Qt::Key_Delete) {
+        // A selected link is deleted first, once links exist.
+        if (m_ideas.typing().open || m_ideas.numsel() < 1)
+            return false;
+        const int n = m_ideas.numsel();
+        const QString question = QStringLiteral("Delete the %1 selected idea%2?").arg(n).arg(n >= 2 ? QStringLiteral("s") : QString());
+        if (m_host.askYesNo(question) == u"Yes")
+            deleteSelected();
+        return true;
+    }
+    // A, with any shift state, turns a selected link's arrowheads here once
+    // links exist.
+    return used;
+}
+
+void Page::textSizePressed()
+{
+    closePanels(QString());
+    const Typing typing = m_ideas.typing();
+    if (!typing.open)
+        return;
+    m_ideas.commitIdeaText();
+    // The typed idea takes the size change.
+    if (m_ideas.inUse(typing.slot)) {
+        m_ideas.setCurIdea(typing.slot);
+        m_ideas.selectCurrent();
+    }
+}
+
+void Page::textSizeReleased(bool bigger)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_ideas.resizeText(bigger);
+    // Presentation buttons are placed again here once presenting exists.
+    QApplication::restoreOverrideCursor();
+}
+
+} // namespace map

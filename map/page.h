@@ -1,0 +1,142 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPointer>
+#include <QRectF>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+
+class QLabel;
+
+namespace app {
+class PictureButton;
+}
+
+namespace map {
+
+class Host;
+class Ideas;
+
+// The text box in which an idea's text is typed.
+class TypingBox : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    explicit TypingBox(QWidget *parent);
+
+Q_SIGNALS:
+    // A double click or a right press: the idea's properties are wanted.
+    void propertiesWanted();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+};
+
+// The page: draws the ideas and turns the pupil's presses, drags and keys
+// into operations on the idea table. A click on the bare page makes an idea;
+// pressing an idea and dragging moves it (or the whole selection); a click
+// on an idea opens it for typing; a drag over the bare page selects; ideas
+// dropped on the bin are deleted.
+class Page : public QWidget
+{
+    Q_OBJECT
+
+public:
+    Page(Ideas &ideas, Host &host, QWidget *parent);
+
+    void setPageColour(const QColor &colour);
+    // Places the bin and the text-size buttons for the page's size.
+    void layOutControls();
+
+    // Hides the drop-down panels except the one named, and the link
+    // selection, picture suggestions and running-programs list.
+    void closePanels(const QString &keep);
+
+    // A key seen by the main window before the control with the focus;
+    // true when the page used it up.
+    bool windowKey(QKeyEvent *event);
+
+    void showRedNotice(const QString &text);
+
+    // The change poll's timer: stopped while a button is held on the page
+    // or an idea, and started again on release when a poll is wanted.
+    QTimer &nodeRefreshTimer() { return m_nodeRefreshTimer; }
+
+    TypingBox *textEdit() const { return m_textEdit; }
+    // The idea bin `IdeasBin`, drawn under the ideas so that an idea held
+    // over it stays in sight.
+    QRect ideasBin() const { return m_bin; }
+    bool binLidOff() const { return m_binLidOff; }
+    bool rubberBandShown() const { return m_rubberBandShown; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    enum class Target { None, Page, Idea };
+
+    void pagePress(QMouseEvent *event);
+    void pageMove(QMouseEvent *event);
+    void pageRelease(QMouseEvent *event);
+    void ideaPress(int slot, QMouseEvent *event);
+    void ideaMove(int slot, QMouseEvent *event);
+    void ideaRelease(int slot, QMouseEvent *event);
+
+    void updateBinLid(int slot);
+    void closeBinLid();
+    void deleteSelected();
+    void restartPoll();
+    void setRubberBand(const QRectF &rect, bool shown);
+
+    void onIdeaChanged(int slot);
+    void onIdeaMoved(int slot);
+    void onTypingChanged();
+    void onTextEdited(const QString &text);
+    void textSizePressed();
+    void textSizeReleased(bool bigger);
+    bool sharedSingleSelect() const;
+    const QPixmap &ideaPicture(int slot);
+
+    Ideas &m_ideas;
+    Host &m_host;
+    QColor m_pageColour = Qt::white;
+
+    Target m_target = Target::None;
+    int m_pressedIdea = 0;
+    QPointF m_pressPoint;
+    QPoint m_pressPosition;
+    int m_lastHoveredIdea = 0;
+    bool m_rubberBandShown = false;
+    QRectF m_rubberBand;
+
+    TypingBox *m_textEdit = nullptr;
+    QRect m_bin;
+    bool m_binLidOff = false;
+    QPixmap m_binLidOn;
+    QPixmap m_binLidOffPicture;
+    app::PictureButton *m_biggerBut = nullptr;
+    app::PictureButton *m_smallerBut = nullptr;
+    QWidget *m_redMessHolder = nullptr;
+    QLabel *m_noMoreIdeas = nullptr;
+    QTimer m_noMoreIdeasTimer;
+    QTimer m_nodeRefreshTimer;
+
+    // Each idea drawn once into a picture, so that dragging only moves pictures.
+    struct Painted {
+        QPixmap picture;
+        QRect rect;
+    };
+    std::array<Painted, 256> m_painted;
+};
+
+} // namespace map
