@@ -2,6 +2,7 @@
 
 #include "app/picturebutton.h"
 #include "app/programstate.h"
+#include "common/numbers.h"
 #include "map/host.h"
 #include "map/ideas.h"
 #include "map/pageart.h"
@@ -31,7 +32,7 @@ double squared(QPointF d)
 
 QPoint rounded(QPointF p)
 {
-    return {static_cast<int>(std::lround(p.x())), static_cast<int>(std::lround(p.y()))};
+    return {static_cast<int>(common::roundHalfEven(p.x())), static_cast<int>(common::roundHalfEven(p.y()))};
 }
 
 // The pressed button as the page's handlers know it.
@@ -457,7 +458,9 @@ void Page::ideaPress(int slot, QMouseEvent *event)
         m_ideas.setCurIdea(slot);
         if (!shift && m_ideas.numsel() < 2)
             m_ideas.selectCurrent();
-        m_pressPoint = rounded(event->position() - QPointF(idea->left, idea->top));
+        // Where in the box it was pressed: the box keeps that spot under the
+        // pointer while it is dragged.
+        m_pressPoint = event->position() - QPointF(idea->left, idea->top);
         m_pressPosition = rounded(QPointF(idea->left, idea->top));
         m_ideas.bringToFront(slot);
         // The format button shows here once it exists.

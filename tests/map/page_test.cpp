@@ -1,0 +1,297 @@
+#include "map/page.h"
+
+#include "app/mainwindow.h"
+#include "app/picturebutton.h"
+#include "app/program.h"
+#include "app/startup.h"
+#include "common/textfile.h"
+#include "tests/support/dialoganswers.h"
+#include "tests/support/printers.h"
+
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A half-screen window on the offscreen screen, driven the way a pupil
+// drives it: presses, moves and releases on the page, typing into the box.
+class PageTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(common::writeTextFileLines(program.settingsFilePath(), settingsLines));
+        window = app::startUp(program, QString());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        page = window->paper();
+    }
+
+    void send(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held,
+              Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QMouseEvent event(type, at, page->mapToGlobal(at), button, held, mods);
+        QApplication::sendEvent(page, &event);
+    }
+    void press(QPointF at, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        send(QEvent::MouseButtonPress, at, button, button, mods);
+        m_held = button;
+    }
+    void moveTo(QPointF at) { send(QEvent::MouseMove, at, Qt::NoButton, m_held); }
+    void release(QPointF at, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        send(QEvent::MouseButtonRelease, at, m_held, Qt::NoButton, mods);
+        m_held = Qt::NoButton;
+    }
+    void click(QPointF at, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        press(at, button, mods);
+        release(at, mods);
+    }
+    // Drags in small steps, as a hand would.
+    void drag(QPointF from, QPointF to, Qt::MouseButton button = Qt::LeftButton)
+    {
+        press(from, button);
+        for (int i = 1; i <= 8; ++i)
+            moveTo(from + (to - from) * i / 8.0);
+        release(to);
+    }
+    int makeIdea(QPointF at, const QString &text)
+    {
+        click(at);
+        QTest::keyClicks(page->textEdit(), text);
+        QTest::keyClick(page->textEdit(), Qt::Key_Return);
+        return ideas().ideaAt(at);
+    }
+    map::Ideas &ideas() { return program.ideas(); }
+    QPointF centreOf(int slot) { return ideas().idea(slot)->rect().center(); }
+    int ideasInUse()
+    {
+        int n = 0;
+        for (int slot = 1; slot <= ideas().numideas(); ++slot)
+            n += ideas().inUse(slot) ? 1 : 0;
+        return n;
+    }
+
+    QStringList settingsLines = {u"RunMaximised=False"_s};
+    QTemporaryDir folder;
+    app::Program program{folder.path()};
+    std::unique_ptr<app::MainWindow> window;
+    map::Page *page = nullptr;
+    Qt::MouseButton m_held = Qt::NoButton;
+};
+
+TEST_F(PageTest, ClickingFromPlaceToPlaceWritesOneIdeaAfterAnother)
+{
+    click({100, 100});
+    ASSERT_TRUE(page->textEdit()->isVisible());
+    EXPECT_EQ(page->textEdit()->palette().color(QPalette::Base), QColor(0xFF, 0xFF, 0xC0));
+    QTest::keyClicks(page->textEdit(), u"sun"_s);
+    click({200, 300});
+    EXPECT_EQ(ideas().idea(1)->frame.text(), u"sun");
+    EXPECT_FALSE(ideas().idea(1)->tag.isEmpty());
+    EXPECT_TRUE(ideas().typing().open);
+    EXPECT_EQ(ideas().typing().slot, 2);
+    EXPECT_TRUE(ideas().typing().isNewIdea);
+    EXPECT_EQ(ideas().idea(2)->rect().center(), QPointF(200, 300));
+}
+
+struct PageDragCase {
+    double distance;
+    bool makesIdea;
+    bool drawsRectangle;
+};
+
+class PageGesture : public PageTest, public testing::WithParamInterface<PageDragCase> {};
+
+TEST_P(PageGesture, ClickNothingOrSelectionRectangle)
+{
+    const QPointF from(150, 150);
+    const QPointF to = from + QPointF(GetParam().distance, 0);
+    press(from);
+    moveTo(to);
+    EXPECT_EQ(page->rubberBandShown(), GetParam().drawsRectangle);
+    release(to);
+    EXPECT_FALSE(page->rubberBandShown());
+    EXPECT_EQ(ideas().typing().open, GetParam().makesIdea);
+    EXPECT_EQ(ideasInUse(), GetParam().makesIdea ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Distances, PageGesture,
+                         testing::Values(PageDragCase{3, true, false}, PageDragCase{5, false, false},
+                                         PageDragCase{11, false, true}));
+
+TEST_F(PageTest, SelectionRectangleTakesCentresStrictlyInside)
+{
+    const int a = makeIdea({100, 100}, u"a"_s);
+    const int b = makeIdea({200, 200}, u"b"_s);
+    const QPoint ca = ideas().ideaCentre(a);
+    const QPoint cb = ideas().ideaCentre(b);
+    // from above a to exactly b's centre height: b lies on the edge
+    press(QPointF(ca) - QPointF(60, 60));
+    moveTo(QPointF(cb.x() + 60, cb.y()));
+    EXPECT_TRUE(ideas().idea(a)->frame.isSelected());
+    EXPECT_FALSE(ideas().idea(b)->frame.isSelected());
+    EXPECT_EQ(ideas().numsel(), 1);
+    moveTo(QPointF(cb.x() + 60, cb.y() + 1));
+    EXPECT_TRUE(ideas().idea(b)->frame.isSelected());
+    EXPECT_EQ(ideas().numsel(), 2);
+    release(QPointF(cb.x() + 60, cb.y() + 1));
+    EXPECT_EQ(ideas().numsel(), 2);
+}
+
+struct IdeaMoveCase {
+    double distance;
+    bool opensTyping;
+};
+
+class IdeaGesture : public PageTest, public testing::WithParamInterface<IdeaMoveCase> {};
+
+TEST_P(IdeaGesture, ClickOpensTypingMoveKeepsIt)
+{
+    const int slot = makeIdea({150, 150}, u"river"_s);
+    const QPointF start = ideas().idea(slot)->rect().topLeft();
+    const QPointF at = centreOf(slot);
+    press(at);
+    moveTo(at + QPointF(GetParam().distance, 0));
+    release(at + QPointF(GetParam().distance, 0));
+    EXPECT_EQ(ideas().typing().open, GetParam().opensTyping);
+    EXPECT_EQ(ideas().idea(slot)->rect().topLeft(), start + QPointF(GetParam().distance, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Distances, IdeaGesture,
+                         testing::Values(IdeaMoveCase{2, true}, IdeaMoveCase{3, false}));
+
+TEST_F(PageTest, ShiftClickedIdeasMoveTogether)
+{
+    const int a = makeIdea({100, 100}, u"a"_s);
+    const int b = makeIdea({250, 150}, u"b"_s);
+    click(centreOf(a), Qt::LeftButton, Qt::ShiftModifier);
+    click(centreOf(b), Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(ideas().numsel(), 2);
+    const QPointF a0 = ideas().idea(a)->rect().topLeft();
+    const QPointF b0 = ideas().idea(b)->rect().topLeft();
+    // a right drag moves a whole selection
+    drag(centreOf(b), centreOf(b) + QPointF(30, 40), Qt::RightButton);
+    EXPECT_EQ(ideas().idea(a)->rect().topLeft(), a0 + QPointF(30, 40));
+    EXPECT_EQ(ideas().idea(b)->rect().topLeft(), b0 + QPointF(30, 40));
+
+    // but not a single idea
+    click({350, 400});
+    QTest::keyClick(page->textEdit(), Qt::Key_Escape);
+    const QPointF single = ideas().idea(a)->rect().topLeft();
+    drag(centreOf(a), centreOf(a) + QPointF(30, 40), Qt::RightButton);
+    EXPECT_EQ(ideas().idea(a)->rect().topLeft(), single);
+}
+
+TEST_F(PageTest, DroppingOnTheBinDeletesWithoutAQuestion)
+{
+    const int keep = makeIdea({100, 100}, u"keep"_s);
+    const int gone = makeIdea({200, 150}, u"gone"_s);
+    const QPointF binCentre = page->ideasBin().center();
+    const QPointF from = centreOf(gone);
+    press(from);
+    for (int i = 1; i <= 10; ++i)
+        moveTo(from + (binCentre - from) * i / 10.0);
+    EXPECT_TRUE(page->binLidOff());
+    release(binCentre);
+    EXPECT_FALSE(page->binLidOff());
+    EXPECT_FALSE(ideas().inUse(gone));
+    EXPECT_TRUE(ideas().inUse(keep));
+    EXPECT_EQ(program.state().deletionsSinceTidy, 1);
+}
+
+TEST_F(PageTest, ADraggedIdeaComesToRestOnThePage)
+{
+    const int slot = makeIdea({100, 100}, u"edge"_s);
+    drag(centreOf(slot), centreOf(slot) - QPointF(150, 0));
+    EXPECT_EQ(ideas().idea(slot)->left, 0);
+}
+
+struct DeleteCase {
+    int selected;
+    QString question;
+};
+
+class DeleteKey : public PageTest, public testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(DeleteKey, AsksWithTheNumberOfIdeas)
+{
+    for (int i = 0; i < 3; ++i)
+        makeIdea({80.0 + 100 * i, 120}, u"idea"_s);
+    for (int slot = 1; slot <= GetParam().selected; ++slot)
+        click(centreOf(slot), Qt::LeftButton, Qt::ControlModifier);
+    ASSERT_EQ(ideas().numsel(), GetParam().selected);
+    QString asked;
+    const auto watcher = testsupport::answerNextDialog(u"YesBut"_s, [&](QWidget &d) {
+        asked = d.findChild<QLabel *>(u"infoCap"_s)->text();
+    });
+    QTest::keyClick(page, Qt::Key_Delete);
+    EXPECT_EQ(asked, GetParam().question);
+    EXPECT_EQ(ideasInUse(), 3 - GetParam().selected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Plural, DeleteKey,
+                         testing::Values(DeleteCase{1, u"Delete the 1 selected idea?"_s},
+                                         DeleteCase{3, u"Delete the 3 selected ideas?"_s}));
+
+TEST_F(PageTest, EscapeKeepsTheTextOrRemovesAnEmptyNewIdea)
+{
+    click({100, 100});
+    QTest::keyClicks(page->textEdit(), u"moon"_s);
+    QTest::keyClick(page->textEdit(), Qt::Key_Escape);
+    EXPECT_FALSE(page->textEdit()->isVisible());
+    EXPECT_EQ(ideas().idea(1)->frame.text(), u"moon");
+
+    click({250, 250});
+    QTest::keyClick(page->textEdit(), Qt::Key_Escape);
+    EXPECT_EQ(ideasInUse(), 1);
+}
+
+TEST_F(PageTest, TypingStopsAtHalfTheWindow)
+{
+    click({100, 100});
+    QTest::keyClicks(page->textEdit(), QString(60, u'm'));
+    const QString typed = page->textEdit()->text();
+    EXPECT_LT(typed.size(), 60);
+    EXPECT_GT(typed.size(), 5);
+    QFont arial(u"Arial"_s);
+    arial.setPointSize(14);
+    const int half = program.state().layoutWidth / 2;
+    EXPECT_LE(QFontMetrics(arial).horizontalAdvance(typed + u'w'), half);
+    EXPECT_GT(QFontMetrics(arial).horizontalAdvance(typed + u"mw"_s), half);
+    EXPECT_EQ(page->textEdit()->width(), QFontMetrics(arial).horizontalAdvance(typed + u'w'));
+}
+
+TEST_F(PageTest, CtrlASelectsEveryIdeaAndBiggerTextGrowsThemAll)
+{
+    const int a = makeIdea({100, 100}, u"a"_s);
+    const int b = makeIdea({200, 200}, u"b"_s);
+    QTest::keyClick(page, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(ideas().numsel(), 2);
+    click({300, 400});
+    QTest::keyClick(page->textEdit(), Qt::Key_Escape);
+    const QPointF centre = centreOf(a);
+    QTest::mouseClick(page->findChild<app::PictureButton *>(u"MakeTextBiggerBut"_s), Qt::LeftButton);
+    EXPECT_EQ(ideas().idea(a)->frame.ideaFontSize(), 18);
+    EXPECT_EQ(ideas().idea(b)->frame.ideaFontSize(), 18);
+    EXPECT_EQ(centreOf(a), centre);
+}
+
+TEST_F(PageTest, IdeaLimitShowsTheRedNotice)
+{
+    program.settings().maxNumIdeas = 1;
+    makeIdea({100, 100}, u"only"_s);
+    click({200, 200});
+    auto *notice = page->findChild<QLabel *>(u"NoMoreIdeas"_s);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text(), u"You are only allowed to make 1 ideas per concept map.");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !notice->isVisible(); }, 5000));
+}
+
+} // namespace
