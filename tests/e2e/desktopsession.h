@@ -42,6 +42,8 @@ public:
     bool waitForNoWindow(const QString &title, int milliseconds = 10000);
 
     void click(QPoint screenPoint);
+    // Presses the left button, moves in small steps and lets go.
+    void drag(QPoint from, QPoint to);
     void type(const QString &text);
     void key(const QString &keyName);
 
