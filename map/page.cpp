@@ -482,7 +482,11 @@ void Page::ideaMove(int slot, QMouseEvent *event)
         return;
     const Qt::MouseButtons buttons = heldButtons(event);
     if (buttons == Qt::NoButton) {
-        setCursor(m_ideas.mayEditIdea(slot) ? QCursor(Qt::ArrowCursor) : pageart::lockedCursor());
+        // A selected box shows that it can be moved.
+        if (!m_ideas.mayEditIdea(slot))
+            setCursor(pageart::lockedCursor());
+        else
+            setCursor(m_ideas.idea(slot)->frame.isSelected() ? Qt::SizeAllCursor : Qt::ArrowCursor);
         return;
     }
     if (m_rubberBandShown || m_target != Target::Idea)
