@@ -78,10 +78,11 @@ void PictureButton::mouseReleaseEvent(QMouseEvent *event)
         releaseLook();
         m_slidOff = true;
     }
-    if (m_slidOff)
-        return;
-    releaseLook();
-    Q_EMIT clicked();
+    if (!m_slidOff)
+        releaseLook();
+    Q_EMIT released();
+    if (!m_slidOff)
+        Q_EMIT clicked();
 }
 
 } // namespace app

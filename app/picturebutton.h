@@ -25,6 +25,8 @@ Q_SIGNALS:
     void pressed();
     // At a release over the button that did not slide off.
     void clicked();
+    // At every release that followed a press.
+    void released();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

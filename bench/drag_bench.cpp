@@ -83,9 +83,9 @@ int main(int argc, char *argv[])
     std::vector<double> times;
     for (int run = 0; run < runs; ++run) {
         // the selection to drag, gripped by whichever of it is on top there
+        ideas.deselectAll();
         for (int slot = 1; slot <= kSelected; ++slot)
-            ideas.setSelected(slot, true);
-        ideas.setSelectionCount(kSelected);
+            ideas.toggleSelected(slot);
         QApplication::processEvents();
         const QPointF grip = ideas.idea(ideas.ideaAt(ideas.idea(1)->rect().center()))->rect().center();
         QPointF at = grip;

@@ -27,9 +27,26 @@ Ideas::Ideas(Host &host) : m_host(host)
 
 Ideas::~Ideas() = default;
 
-Idea *Ideas::idea(int slot) const
+const Idea *Ideas::idea(int slot) const
 {
     return slot >= 0 && slot < kSlots ? m_slots[slot].get() : nullptr;
+}
+
+Idea *Ideas::slotAt(int slot)
+{
+    return slot >= 0 && slot < kSlots ? m_slots[slot].get() : nullptr;
+}
+
+void Ideas::updateIdea(int slot, const std::function<void(Idea &)> &change)
+{
+    if (slot <= 0 || slot >= kSlots || !m_slots[slot])
+        return;
+    Idea &i = *m_slots[slot];
+    const bool wasVisible = i.visible;
+    change(i);
+    if (i.visible != wasVisible)
+        bringToFront(slot);
+    Q_EMIT ideaChanged(slot);
 }
 
 int Ideas::loadedCount() const
@@ -41,11 +58,6 @@ bool Ideas::inUse(int slot) const
 {
     const Idea *i = idea(slot);
     return slot > 0 && i && i->visible;
-}
-
-void Ideas::changed(int slot)
-{
-    Q_EMIT ideaChanged(slot);
 }
 
 int Ideas::freeSlot() const
@@ -84,8 +96,9 @@ void Ideas::createIdea(QPointF centre)
         }
     }
     int slot = freeSlot();
-    if (slot == 0 && (m_numideas >= s.maxNumIdeas || m_numideas >= kMostIdeas)) {
-        Q_EMIT redNotice(QStringLiteral("You are only allowed to make %1 ideas per concept map.").arg(s.maxNumIdeas));
+    const int limit = std::min<int>(s.maxNumIdeas, kMostIdeas);
+    if (slot == 0 && m_numideas >= limit) {
+        Q_EMIT redNotice(QStringLiteral("You are only allowed to make %1 ideas per concept map.").arg(limit));
         return;
     }
     if (slot == 0) {
@@ -116,7 +129,7 @@ void Ideas::createIdea(QPointF centre)
     i.top = centre.y() - f.height() / 2.0;
     i.visible = true;
     bringToFront(slot);
-    changed(slot);
+    Q_EMIT ideaChanged(slot);
     editIdeaText(slot, true);
 }
 
@@ -142,9 +155,9 @@ void Ideas::closeTypingBox()
 {
     const int slot = m_typing.slot;
     m_typing = Typing{};
-    if (Idea *i = idea(slot)) {
+    if (Idea *i = slotAt(slot); i && slot > 0) {
         i->frame.setSelected(false);
-        changed(slot);
+        Q_EMIT ideaChanged(slot);
     }
     m_numsel = 0;
     // The picture suggestions and the format button hide here once they exist.
@@ -158,7 +171,7 @@ void Ideas::commitIdeaText()
         return;
     const QString text = m_typing.text;
     const int slot = m_typing.slot;
-    Idea *i = idea(slot);
+    Idea *i = slotAt(slot);
     if (!i) {
         closeTypingBox();
         return;
@@ -178,7 +191,7 @@ void Ideas::commitIdeaText()
         }
         redrawLinksOf(slot);
         saveIdeaData(slot);
-        changed(slot);
+        Q_EMIT ideaChanged(slot);
         return;
     }
 
@@ -197,7 +210,7 @@ void Ideas::commitIdeaText()
 
 void Ideas::deleteIdea(int slot)
 {
-    Idea *i = idea(slot);
+    Idea *i = slotAt(slot);
     if (!i || slot == 0)
         return;
     const QString tag = i->tag;
@@ -238,7 +251,7 @@ void Ideas::deleteSelectedIdeas()
 
 void Ideas::resetIdeaSlot(int slot)
 {
-    Idea *i = idea(slot);
+    Idea *i = slotAt(slot);
     if (!i)
         return;
     i->frame.setText(QString());
@@ -252,8 +265,18 @@ void Ideas::resetIdeaSlot(int slot)
     i->frame.picture = QImage();
     i->visible = false;
     i->timeStamp.clear();
+    // A free slot is neither selected nor being typed into, whichever way
+    // its idea went.
+    if (i->frame.isSelected()) {
+        i->frame.setSelected(false);
+        m_numsel = std::max(0, m_numsel - 1);
+    }
+    if (m_curIdea == slot)
+        m_curIdea = 0;
+    if (m_typing.open && m_typing.slot == slot)
+        closeTypingBox();
     std::erase(m_stacking, slot);
-    changed(slot);
+    Q_EMIT ideaChanged(slot);
 }
 
 bool Ideas::sharedAndSingleSelect() const
@@ -307,16 +330,16 @@ void Ideas::currentFromSelection()
 
 void Ideas::setSelected(int slot, bool selected)
 {
-    Idea *i = idea(slot);
+    Idea *i = slotAt(slot);
     if (!i)
         return;
     i->frame.setSelected(selected);
-    changed(slot);
+    Q_EMIT ideaChanged(slot);
 }
 
 void Ideas::toggleSelected(int slot)
 {
-    Idea *i = idea(slot);
+    Idea *i = slotAt(slot);
     if (!i)
         return;
     const bool selected = !i->frame.isSelected();
@@ -325,15 +348,47 @@ void Ideas::toggleSelected(int slot)
     Q_EMIT selectionChanged();
 }
 
-void Ideas::setSelectionCount(int count)
+void Ideas::selectInRect(const QRectF &rect)
 {
+    int count = 0;
+    for (int slot = 1; slot <= m_numideas; ++slot) {
+        const Idea *i = idea(slot);
+        if (!i)
+            continue;
+        const QPoint c = ideaCentre(slot);
+        const bool inside = rect.left() < c.x() && c.x() < rect.right() && rect.top() < c.y() && c.y() < rect.bottom()
+                            && i->visible && mayEditIdea(slot);
+        count += inside ? 1 : 0;
+        if (i->frame.isSelected() != inside)
+            setSelected(slot, inside);
+    }
     m_numsel = count;
     Q_EMIT selectionChanged();
 }
 
+void Ideas::moveBy(int slot, double dx, double dy, bool group)
+{
+    for (int s = 1; s <= m_numideas; ++s) {
+        const Idea *i = idea(s);
+        if (i && (s == slot || (group && i->frame.isSelected())))
+            moveIdea(s, i->left + dx, i->top + dy);
+    }
+}
+
+void Ideas::finishMove(int slot, bool group, QSize page)
+{
+    for (int s = 1; s <= m_numideas; ++s) {
+        const Idea *i = idea(s);
+        if (i && (group ? i->frame.isSelected() : s == slot)) {
+            keepIdeaOnPage(s, page);
+            saveIdeaData(s);
+        }
+    }
+}
+
 void Ideas::moveIdea(int slot, double left, double top)
 {
-    Idea *i = idea(slot);
+    Idea *i = slotAt(slot);
     if (!i)
         return;
     i->left = left;
@@ -343,7 +398,7 @@ void Ideas::moveIdea(int slot, double left, double top)
 
 void Ideas::keepIdeaOnPage(int slot, QSize page)
 {
-    Idea *i = idea(slot);
+    Idea *i = slotAt(slot);
     if (!i)
         return;
     double left = std::max(i->left, 0.0);
@@ -383,7 +438,7 @@ void Ideas::resizeText(bool bigger)
         if (i.frame.isSelected())
             i.frame.setSelected(true);
         saveIdeaData(slot);
-        changed(slot);
+        Q_EMIT ideaChanged(slot);
     }
     // Every link is drawn again here once links exist.
 }
@@ -450,7 +505,7 @@ void Ideas::bringToFront(int slot)
     std::erase(m_stacking, slot);
     if (inUse(slot))
         m_stacking.push_back(slot);
-    changed(slot);
+    Q_EMIT ideaChanged(slot);
 }
 
 void Ideas::saveIdeaData(int)

@@ -7,6 +7,7 @@
 #include <QSize>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -57,8 +58,12 @@ public:
     int numsel() const { return m_numsel; }
 
     // The slot, or nullptr when it has not been loaded. Slots 0 to 2 always
-    // exist.
-    Idea *idea(int slot) const;
+    // exist. Every change goes through the operations below, so that the
+    // page hears of it.
+    const Idea *idea(int slot) const;
+    // Changes a slot's values in one go (as reading a record or the format
+    // dialog do) and tells the page.
+    void updateIdea(int slot, const std::function<void(Idea &)> &change);
     // Slots loaded so far, the template included.
     int loadedCount() const;
     // A slot that exists and is in use.
@@ -82,14 +87,20 @@ public:
     void deselectAll();
     void selectCurrent();
     void currentFromSelection();
-    void setSelected(int slot, bool selected);
     // Shift- or Ctrl-click: flips the selection and counts it.
     void toggleSelected(int slot);
-    // The count after the selection rectangle has set each box's selection.
-    void setSelectionCount(int count);
+    // The selection rectangle: exactly the ideas the pupil may change whose
+    // centres lie strictly inside it.
+    void selectInRect(const QRectF &rect);
     void setCurIdea(int slot) { m_curIdea = slot; }
+    bool sharedAndSingleSelect() const;
 
     void moveIdea(int slot, double left, double top);
+    // A drag step: the idea, and with a group every other selected idea too.
+    void moveBy(int slot, double dx, double dy, bool group);
+    // The end of a drag: the idea, or with a group every selected idea, is
+    // kept on the page and written to its record.
+    void finishMove(int slot, bool group, QSize page);
     void keepIdeaOnPage(int slot, QSize page);
     // One step up or down the text sizes, keeping each box's centre: the
     // selected ideas, or every idea when none is selected.
@@ -120,9 +131,9 @@ Q_SIGNALS:
     void redNotice(const QString &text);
 
 private:
+    Idea *slotAt(int slot);
     void closeTypingBox();
-    void changed(int slot);
-    bool sharedAndSingleSelect() const;
+    void setSelected(int slot, bool selected);
 
     // The record file, the links and the picture suggestions are filled in
     // by their own parts of the program as they arrive.

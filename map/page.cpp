@@ -35,10 +35,10 @@ QPoint rounded(QPointF p)
     return {static_cast<int>(common::roundHalfEven(p.x())), static_cast<int>(common::roundHalfEven(p.y()))};
 }
 
-// The pressed button as the page's handlers know it.
-Qt::MouseButtons heldButtons(const QMouseEvent *event)
+// The shift state: Shift, Ctrl and Alt all count.
+Qt::KeyboardModifiers shiftState(const QInputEvent *event)
 {
-    return event->buttons();
+    return event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
 }
 
 } // namespace
@@ -57,8 +57,20 @@ TypingBox::TypingBox(QWidget *parent) : QLineEdit(parent)
     hide();
 }
 
-void TypingBox::mouseDoubleClickEvent(QMouseEvent *)
+void TypingBox::showEvent(QShowEvent *event)
 {
+    m_shown.start();
+    QLineEdit::showEvent(event);
+}
+
+void TypingBox::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The click that opened the box over the pointer is the first half of
+    // this double click, not a double click on the box.
+    if (m_shown.isValid() && m_shown.elapsed() < QApplication::doubleClickInterval()) {
+        QLineEdit::mouseDoubleClickEvent(event);
+        return;
+    }
     Q_EMIT propertiesWanted();
 }
 
@@ -101,8 +113,9 @@ Page::Page(Ideas &ideas, Host &host, QWidget *parent) : QWidget(parent), m_ideas
     m_smallerBut->setToolTip(QStringLiteral("Make text smaller"));
     for (app::PictureButton *button : {m_biggerBut, m_smallerBut})
         connect(button, &app::PictureButton::pressed, this, &Page::textSizePressed);
-    connect(m_biggerBut, &app::PictureButton::clicked, this, [this] { textSizeReleased(true); });
-    connect(m_smallerBut, &app::PictureButton::clicked, this, [this] { textSizeReleased(false); });
+    // These act at every release, also after the pointer slid off.
+    connect(m_biggerBut, &app::PictureButton::released, this, [this] { textSizeReleased(true); });
+    connect(m_smallerBut, &app::PictureButton::released, this, [this] { textSizeReleased(false); });
 
     m_redMessHolder = new QWidget(this);
     m_redMessHolder->setObjectName(QStringLiteral("RedMessHolder"));
@@ -169,11 +182,6 @@ void Page::showRedNotice(const QString &text)
     m_redMessHolder->raise();
     QApplication::beep();
     m_noMoreIdeasTimer.start();
-}
-
-bool Page::sharedSingleSelect() const
-{
-    return m_host.state().sharedMode && !m_host.settings().AllowMultiSelectInCollabMode;
 }
 
 void Page::restartPoll()
@@ -255,6 +263,9 @@ void Page::onTypingChanged()
     const Typing &typing = m_ideas.typing();
     const Idea *idea = m_ideas.idea(typing.slot);
     if (!typing.open || !idea) {
+        // Keys go back to the page, not into a hidden box.
+        if (m_textEdit->hasFocus())
+            setFocus();
         m_textEdit->hide();
         m_textEdit->clear();
         return;
@@ -283,7 +294,8 @@ void Page::onTextEdited(const QString &typed)
     const QFontMetrics metrics(measuring);
     const int half = m_host.state().layoutWidth / 2;
     QString text = typed;
-    auto measure = [&] { return std::max(metrics.horizontalAdvance(text + u'w'), kMinIdeaWidth); };
+    const int narrowest = m_host.state().minIdeaWidth;
+    auto measure = [&] { return std::max(metrics.horizontalAdvance(text + u'w'), narrowest); };
     int w = measure();
     while (w > half && !text.isEmpty()) {
         text.chop(1);
@@ -315,7 +327,7 @@ void Page::mousePressEvent(QMouseEvent *event)
 
 void Page::mouseMoveEvent(QMouseEvent *event)
 {
-    if (heldButtons(event) != Qt::NoButton && m_target != Target::None) {
+    if (event->buttons() != Qt::NoButton && m_target != Target::None) {
         if (m_target == Target::Idea)
             ideaMove(m_pressedIdea, event);
         else
@@ -366,6 +378,7 @@ void Page::pagePress(QMouseEvent *event)
     closePanels(QString());
     m_ideas.commitIdeaText();
     m_ideas.deselectAll();
+    closeBinLid();
     m_pressPoint = rounded(event->position());
     // Link drags start here from an idea's link zone once links exist.
     m_nodeRefreshTimer.stop();
@@ -380,7 +393,7 @@ void Page::pageMove(QMouseEvent *event)
         return;
     // The add-link pointer is updated here once links exist.
     setCursor(Qt::ArrowCursor);
-    if (heldButtons(event) == Qt::NoButton || m_target != Target::Page)
+    if (event->buttons() == Qt::NoButton || m_target != Target::Page)
         return;
     const QPointF p = event->position();
     if (squared(p - m_pressPoint) <= kDragSq) {
@@ -391,22 +404,9 @@ void Page::pageMove(QMouseEvent *event)
     const QRectF band(std::min(p.x(), m_pressPoint.x()), std::min(p.y(), m_pressPoint.y()),
                       std::abs(p.x() - m_pressPoint.x()), std::abs(p.y() - m_pressPoint.y()));
     setRubberBand(band, true);
-    if (sharedSingleSelect())
-        return;
-    // Inside means the idea's centre lies strictly inside the rectangle.
-    int count = 0;
-    for (int slot = 1; slot <= m_ideas.numideas(); ++slot) {
-        const Idea *idea = m_ideas.idea(slot);
-        if (!idea)
-            continue;
-        const QPoint c = m_ideas.ideaCentre(slot);
-        const bool inside = band.left() < c.x() && c.x() < band.right() && band.top() < c.y() && c.y() < band.bottom()
-                            && idea->visible && m_ideas.mayEditIdea(slot);
-        count += inside ? 1 : 0;
-        if (idea->frame.isSelected() != inside)
-            m_ideas.setSelected(slot, inside);
-    }
-    m_ideas.setSelectionCount(count);
+    // In a shared map without multiple selection the rectangle selects nothing.
+    if (!m_ideas.sharedAndSingleSelect())
+        m_ideas.selectInRect(band);
 }
 
 void Page::pageRelease(QMouseEvent *event)
@@ -442,8 +442,9 @@ void Page::ideaPress(int slot, QMouseEvent *event)
         return;
     }
 
-    const bool shift = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
-    const bool replace = !shift || sharedSingleSelect();
+    closeBinLid();
+    const bool shift = shiftState(event) != Qt::NoModifier;
+    const bool replace = !shift || m_ideas.sharedAndSingleSelect();
     const Idea *idea = m_ideas.idea(slot);
     if (m_ideas.numsel() > 1) {
         if (replace && !idea->frame.isSelected())
@@ -480,7 +481,7 @@ void Page::ideaMove(int slot, QMouseEvent *event)
     // they exist.
     if (state.presentationMode)
         return;
-    const Qt::MouseButtons buttons = heldButtons(event);
+    const Qt::MouseButtons buttons = event->buttons();
     if (buttons == Qt::NoButton) {
         // A selected box shows that it can be moved.
         if (!m_ideas.mayEditIdea(slot))
@@ -499,18 +500,11 @@ void Page::ideaMove(int slot, QMouseEvent *event)
     const QPointF inBox = event->position() - QPointF(idea->left, idea->top);
     const double dx = inBox.x() - m_pressPoint.x();
     const double dy = inBox.y() - m_pressPoint.y();
-    if (m_ideas.numsel() > 1) {
-        m_ideas.moveIdea(slot, idea->left + dx, idea->top + dy);
-        for (int other = 1; other <= m_ideas.numideas(); ++other) {
-            const Idea *o = m_ideas.idea(other);
-            if (other != slot && o && o->frame.isSelected())
-                m_ideas.moveIdea(other, o->left + dx, o->top + dy);
-        }
-    } else if (buttons == Qt::LeftButton) {
-        m_ideas.moveIdea(slot, idea->left + dx, idea->top + dy);
-    } else {
+    // A group moves with any button, a single idea with the left one only.
+    const bool group = m_ideas.numsel() > 1;
+    if (!group && buttons != Qt::LeftButton)
         return;
-    }
+    m_ideas.moveBy(slot, dx, dy, group);
     // Links follow the moved ideas, and a dragged idea may hand its link to
     // a closer one, here once links exist.
     updateBinLid(slot);
@@ -531,18 +525,10 @@ void Page::ideaRelease(int slot, QMouseEvent *event)
         const Idea *idea = m_ideas.idea(slot);
         const QPoint at = rounded(QPointF(idea->left, idea->top));
         if (squared(at - m_pressPosition) >= kMovedSq) {
-            const QSize page = size();
-            if (m_ideas.numsel() < 2) {
-                m_ideas.keepIdeaOnPage(slot, page);
-            } else {
-                for (int s = 1; s <= m_ideas.numideas(); ++s) {
-                    if (m_ideas.idea(s) && m_ideas.idea(s)->frame.isSelected())
-                        m_ideas.keepIdeaOnPage(s, page);
-                }
-            }
+            m_ideas.finishMove(slot, m_ideas.numsel() >= 2, size());
         } else if (event->button() != Qt::LeftButton) {
             // The idea properties dialog opens here once it exists.
-        } else if (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) {
+        } else if (shiftState(event) != Qt::NoModifier) {
             m_ideas.toggleSelected(slot);
         } else {
             m_ideas.editIdeaText(slot, false);
@@ -591,7 +577,7 @@ void Page::deleteSelected()
 
 bool Page::windowKey(QKeyEvent *event)
 {
-    const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
+    const Qt::KeyboardModifiers mods = shiftState(event);
     const app::ProgramState &state = m_host.state();
     // The felt pens are put away by any key, once they exist.
     if (mods == (Qt::ShiftModifier | Qt::ControlModifier)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPointer>
@@ -33,8 +34,12 @@ Q_SIGNALS:
     void propertiesWanted();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    QElapsedTimer m_shown;
 };
 
 // The page: draws the ideas and turns the pupil's presses, drags and keys
@@ -104,7 +109,6 @@ private:
     void onTextEdited(const QString &text);
     void textSizePressed();
     void textSizeReleased(bool bigger);
-    bool sharedSingleSelect() const;
     const QPixmap &ideaPicture(int slot);
 
     Ideas &m_ideas;

@@ -6,6 +6,8 @@
 
 #include <QThread>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -21,11 +23,29 @@ constexpr int kPageTop = 44;
 int darkPixelsAround(const QImage &shot, QPoint centre)
 {
     int dark = 0;
-    for (int x = centre.x() - 80; x <= centre.x() + 80; ++x) {
+    for (int x = std::max(0, centre.x() - 80); x <= std::min(shot.width() - 1, centre.x() + 80); ++x) {
         const QColor c = shot.pixelColor(x, centre.y());
         dark += (c.red() < 80 && c.green() < 80 && c.blue() < 80) ? 1 : 0;
     }
     return dark;
+}
+
+bool isTypingBox(const QImage &shot, QPoint p)
+{
+    return shot.pixelColor(p) == QColor(0xFF, 0xFF, 0xC0);
+}
+
+// Takes screenshots until the condition holds or five seconds have passed.
+QImage waitForScreen(testsupport::DesktopSession &desktop, const std::function<bool(const QImage &)> &condition)
+{
+    QImage shot;
+    for (int i = 0; i < 50; ++i) {
+        shot = desktop.screenshot();
+        if (condition(shot))
+            break;
+        QThread::msleep(100);
+    }
+    return shot;
 }
 
 TEST(IdeasOnThePage, ThreeIdeasOneIntoTheBin)
@@ -40,12 +60,13 @@ TEST(IdeasOnThePage, ThreeIdeasOneIntoTheBin)
     const QString words[] = {u"volcano"_s, u"lava"_s, u"ash"_s};
     for (int i = 0; i < 3; ++i) {
         desktop.click(places[i]);
-        QThread::msleep(200);
+        // the light yellow typing box opens where the page was clicked
+        const QImage opened = waitForScreen(desktop, [&](const QImage &shot) { return isTypingBox(shot, places[i] + QPoint(20, 0)); });
+        ASSERT_TRUE(isTypingBox(opened, places[i] + QPoint(20, 0))) << "no typing box at idea " << i;
         desktop.type(words[i]);
     }
     desktop.key(u"Return"_s);
-    QThread::msleep(300);
-    const QImage written = desktop.screenshot();
+    const QImage written = waitForScreen(desktop, [&](const QImage &shot) { return !isTypingBox(shot, places[2] + QPoint(20, 0)); });
     for (const QPoint &p : places)
         EXPECT_GE(darkPixelsAround(written, p), 4) << p.x() << "," << p.y();
 
@@ -53,15 +74,15 @@ TEST(IdeasOnThePage, ThreeIdeasOneIntoTheBin)
     const QPoint bin(window->right() - 8 - 28, window->bottom() - 32 - 8 - 32);
     ASSERT_GT(bin.y(), kPageTop);
     desktop.drag(places[1], bin);
-    QThread::msleep(300);
-    const QImage after = desktop.screenshot();
+    const QImage after = waitForScreen(desktop, [&](const QImage &shot) { return darkPixelsAround(shot, places[1]) == 0; });
     desktop.saveScreenshot(u"ideas-after-bin"_s);
 
     EXPECT_GE(darkPixelsAround(after, places[0]), 4);
     EXPECT_GE(darkPixelsAround(after, places[2]), 4);
     EXPECT_EQ(darkPixelsAround(after, places[1]), 0);
-    // nothing was left near the bin either: the page around it is white
-    EXPECT_EQ(after.pixelColor(bin.x() - 70, bin.y()), QColor(Qt::white));
+    // and it was not left lying on the bin either: an idea there would show
+    // its black outline and text across the bin
+    EXPECT_EQ(darkPixelsAround(after, bin), 0);
 }
 
 } // namespace

@@ -116,7 +116,7 @@ TEST_F(IdeasTest, SharingLimitCountsOnlyThePupilsOwnIdeas)
     host.s.MaxCommentsPerCollaboratee = 2;
     make(u"mine"_s);
     const int theirs = make(u"theirs"_s);
-    ideas.idea(theirs)->frame.owner = u"Alex"_s;
+    ideas.updateIdea(theirs, [](map::Idea &i) { i.frame.owner = u"Alex"_s; });
     make(u"mine too"_s);
     QSignalSpy notices(&ideas, &map::Ideas::redNotice);
     ideas.createIdea({10, 10});
@@ -160,7 +160,7 @@ TEST_F(IdeasTest, EmptyFirstTextRemovesTheIdeaWithoutAQuestion)
 TEST_F(IdeasTest, EmptiedIdeaWithNotesAsksFirst)
 {
     const int slot = make(u"cat"_s);
-    ideas.idea(slot)->frame.notes = u"they purr"_s;
+    ideas.updateIdea(slot, [](map::Idea &i) { i.frame.notes = u"they purr"_s; });
     host.answer = u"No"_s;
     ideas.editIdeaText(slot, false);
     ideas.setTypedText(QString());
@@ -170,7 +170,7 @@ TEST_F(IdeasTest, EmptiedIdeaWithNotesAsksFirst)
     EXPECT_TRUE(ideas.inUse(slot));
 
     // a sound note counts as well, and "Yes" deletes
-    ideas.idea(slot)->frame.notes.clear();
+    ideas.updateIdea(slot, [](map::Idea &i) { i.frame.notes.clear(); });
     touch(ideas.idea(slot)->tag + u".wav"_s);
     host.answer = u"Yes"_s;
     ideas.editIdeaText(slot, false);
@@ -215,8 +215,9 @@ TEST_F(IdeasTest, DeleteSelectedIdeas)
     make(u"a"_s);
     make(u"b"_s);
     make(u"c"_s);
-    ideas.setSelected(1, true);
-    ideas.setSelected(3, true);
+    ideas.toggleSelected(1);
+    ideas.toggleSelected(3);
+    EXPECT_EQ(ideas.numsel(), 2);
     ideas.deleteSelectedIdeas();
     EXPECT_FALSE(ideas.inUse(1));
     EXPECT_TRUE(ideas.inUse(2));
@@ -231,17 +232,60 @@ TEST_F(IdeasTest, SelectAllSkipsOtherPupilsIdeas)
 {
     make(u"a"_s);
     make(u"b"_s);
-    ideas.idea(2)->frame.owner = u"Alex"_s;
+    ideas.updateIdea(2, [](map::Idea &i) { i.frame.owner = u"Alex"_s; });
     host.st.sharedMode = true;
     host.st.userName = u"Sam"_s;
     ideas.selectAll();
     EXPECT_EQ(ideas.numsel(), 1);
     EXPECT_TRUE(ideas.idea(1)->frame.isSelected());
     EXPECT_FALSE(ideas.idea(2)->frame.isSelected());
+    // in a shared map without multiple selection Ctrl+A leaves things be
     host.s.AllowMultiSelectInCollabMode = false;
-    ideas.deselectAll();
     ideas.selectAll();
+    EXPECT_EQ(ideas.numsel(), 1);
+    EXPECT_TRUE(ideas.idea(1)->frame.isSelected());
+}
+
+TEST_F(IdeasTest, DeletingTheIdeaBeingTypedClosesTheBox)
+{
+    const int slot = make(u"gone"_s);
+    ideas.editIdeaText(slot, false);
+    ideas.setTypedText(u"gone too"_s);
+    ideas.deleteIdea(slot);
+    EXPECT_FALSE(ideas.typing().open);
+    EXPECT_EQ(ideas.curIdea(), 0);
     EXPECT_EQ(ideas.numsel(), 0);
+    EXPECT_FALSE(ideas.idea(slot)->frame.isSelected());
+    // a commit afterwards writes nothing into the free slot
+    ideas.commitIdeaText();
+    EXPECT_TRUE(ideas.idea(slot)->frame.text().isEmpty());
+}
+
+TEST_F(IdeasTest, SelectionCountFollowsEveryWay)
+{
+    const int a = make(u"a"_s, 100, 100);
+    const int b = make(u"b"_s, 300, 100);
+    make(u"c"_s, 100, 300);
+    ideas.selectInRect(QRectF(50, 50, 300, 100));
+    EXPECT_EQ(ideas.numsel(), 2);
+    ideas.toggleSelected(a);
+    EXPECT_EQ(ideas.numsel(), 1);
+    ideas.deleteIdea(b);
+    EXPECT_EQ(ideas.numsel(), 0);
+    ideas.selectAll();
+    EXPECT_EQ(ideas.numsel(), 2);
+}
+
+TEST_F(IdeasTest, AMovedGroupComesToRestOnThePage)
+{
+    const int a = make(u"a"_s, 100, 100);
+    const int b = make(u"b"_s, 300, 100);
+    ideas.toggleSelected(a);
+    ideas.toggleSelected(b);
+    ideas.moveBy(b, -150, 0, true);
+    ideas.finishMove(b, true, {400, 300});
+    EXPECT_EQ(ideas.idea(a)->left, 0);
+    EXPECT_EQ(ideas.idea(b)->left, 300 - 29 - 150);
 }
 
 TEST_F(IdeasTest, KeepIdeaOnPage)
@@ -264,8 +308,8 @@ TEST_F(IdeasTest, LookupsAndFileNames)
 {
     make(u"a"_s);
     make(u"b"_s);
-    ideas.idea(1)->tag = u"n77"_s;
-    ideas.idea(2)->tag = u"n77"_s;
+    ideas.updateIdea(1, [](map::Idea &i) { i.tag = u"n77"_s; });
+    ideas.updateIdea(2, [](map::Idea &i) { i.tag = u"n77"_s; });
     EXPECT_EQ(ideas.ideaByTag(u"n77"_s), 2);
     EXPECT_EQ(ideas.ideaByTag(u"n78"_s), 0);
     EXPECT_EQ(map::Ideas::tagFromFileName(u"n12345.txt"_s), u"n12345");
@@ -283,7 +327,7 @@ TEST_F(IdeasTest, TextSizeStepsKeepTheCentre)
 {
     const int a = make(u"small"_s, 100, 100);
     const int b = make(u"biggest"_s, 300, 200);
-    ideas.idea(b)->frame.setIdeaFontSize(32);
+    ideas.updateIdea(b, [](map::Idea &i) { i.frame.setIdeaFontSize(32); });
     const QPointF centreA = ideas.idea(a)->rect().center();
     const QPointF centreB = ideas.idea(b)->rect().center();
     ideas.resizeText(true);
@@ -294,14 +338,15 @@ TEST_F(IdeasTest, TextSizeStepsKeepTheCentre)
     EXPECT_EQ(ideas.idea(b)->rect().center(), centreB);
 
     // only the selection when there is one; 13 points is not a step
-    ideas.idea(b)->frame.setIdeaFontSize(13);
-    ideas.setSelected(a, true);
-    ideas.selectCurrent();
-    ideas.setCurIdea(a);
-    ideas.selectCurrent();
+    const int c = make(u"odd size"_s, 200, 300);
+    ideas.updateIdea(c, [](map::Idea &i) { i.frame.setIdeaFontSize(13); });
+    ideas.toggleSelected(a);
+    ideas.toggleSelected(c);
+    ASSERT_EQ(ideas.numsel(), 2);
     ideas.resizeText(false);
     EXPECT_EQ(ideas.idea(a)->frame.ideaFontSize(), 14);
-    EXPECT_EQ(ideas.idea(b)->frame.ideaFontSize(), 13);
+    EXPECT_EQ(ideas.idea(b)->frame.ideaFontSize(), 32);
+    EXPECT_EQ(ideas.idea(c)->frame.ideaFontSize(), 13);
 }
 
 } // namespace

@@ -206,6 +206,34 @@ TEST_F(PageTest, DroppingOnTheBinDeletesWithoutAQuestion)
     EXPECT_EQ(program.state().deletionsSinceTidy, 1);
 }
 
+TEST_F(PageTest, AnIdeaLyingOnTheBinGoesWithItsTypingBox)
+{
+    // made on the bin, then pressed with a little jitter: the lid opens and
+    // the release deletes it, leaving no typing box behind
+    const QPointF binCentre = page->ideasBin().center();
+    const int slot = makeIdea(binCentre, u"near"_s);
+    press(binCentre);
+    moveTo(binCentre + QPointF(1, 0));
+    EXPECT_TRUE(page->binLidOff());
+    release(binCentre + QPointF(1, 0));
+    EXPECT_FALSE(ideas().inUse(slot));
+    EXPECT_FALSE(page->binLidOff());
+    EXPECT_FALSE(ideas().typing().open);
+    EXPECT_FALSE(page->textEdit()->isVisible());
+}
+
+TEST_F(PageTest, DoubleClickOnTheBarePageStartsAnEmptyIdea)
+{
+    click({150, 150});
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(page->textEdit()->width() / 2.0, 5),
+                      page->textEdit()->mapToGlobal(QPointF(page->textEdit()->width() / 2.0, 5)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(page->textEdit(), &twice);
+    QTest::keyClicks(page->textEdit(), u"cat"_s);
+    QTest::keyClick(page->textEdit(), Qt::Key_Return);
+    EXPECT_EQ(ideas().idea(1)->frame.text(), u"cat");
+}
+
 TEST_F(PageTest, ADraggedIdeaComesToRestOnThePage)
 {
     const int slot = makeIdea({100, 100}, u"edge"_s);
