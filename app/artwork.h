@@ -16,6 +16,8 @@ QPixmap yesFrame(int frame);
 QPixmap noFrame(int frame);
 
 QPixmap exitButton();
+// A coloured line between two bubbles: the colour of new links.
+QPixmap lineColourButton();
 QPixmap minimiseButton();
 // The open door of the "Exit?" question.
 QPixmap exitQuestion();

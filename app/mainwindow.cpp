@@ -68,7 +68,7 @@ MainWindow::MainWindow(Program &program)
     setWindowIcon(QIcon(artwork::logo(64)));
     m_program.setPrompts(m_prompts.get());
 
-    m_paper = new map::Page(program.ideas(), program, this);
+    m_paper = new map::Page(program.ideas(), program.links(), program, this);
     m_leftThinLine = makeEdgeLine(m_paper, "LeftThinLine");
     m_thinRightLine = makeEdgeLine(m_paper, "ThinRightLine");
 
@@ -80,6 +80,14 @@ MainWindow::MainWindow(Program &program)
     m_maxMinBut = new PictureButton(artwork::minimiseButton(), m_maxToolbar);
     m_maxMinBut->setObjectName(QStringLiteral("maxMinBut"));
     m_maxMinBut->setToolTip(QStringLiteral("Minimise"));
+    // Until the page colour panel exists, the colour of new links has its
+    // own button at the toolbar's left.
+    m_lineColBut = new PictureButton(artwork::lineColourButton(), m_maxToolbar);
+    m_lineColBut->setObjectName(QStringLiteral("lineColBut"));
+    m_lineColBut->setToolTip(QStringLiteral("Change default Line colour"));
+    m_lineColBut->move(8, 4);
+    connect(m_lineColBut, &PictureButton::clicked, this,
+            [this] { m_paper->openDefaultLineColourPanel(QPoint(m_lineColBut->x(), kToolbarHeight)); });
     connect(m_maxExitBut, &PictureButton::pressed, this, &MainWindow::leavePage);
     connect(m_maxMinBut, &PictureButton::pressed, this, &MainWindow::leavePage);
     connect(m_maxExitBut, &PictureButton::clicked, this, &MainWindow::exitProgram);

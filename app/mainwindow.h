@@ -62,6 +62,7 @@ private:
     QWidget *m_maxToolbar = nullptr;
     PictureButton *m_maxExitBut = nullptr;
     PictureButton *m_maxMinBut = nullptr;
+    PictureButton *m_lineColBut = nullptr;
     map::Page *m_paper = nullptr;
     QWidget *m_leftThinLine = nullptr;
     QWidget *m_thinRightLine = nullptr;

@@ -13,6 +13,7 @@ Program::Program(QString programFolder)
     : m_programFolder(std::move(programFolder)),
       m_errorLog(settings::errorLogPath(m_programFolder))
 {
+    m_ideas.setLinks(&m_links);
 }
 
 Program::~Program() = default;

@@ -3,6 +3,7 @@
 #include "app/programstate.h"
 #include "map/host.h"
 #include "map/ideas.h"
+#include "map/links.h"
 #include "settings/errorlog.h"
 #include "settings/language.h"
 #include "settings/settings.h"
@@ -30,10 +31,11 @@ public:
     ProgramState &state() override { return m_state; }
     const ProgramState &state() const override { return m_state; }
 
-    settings::Settings &settings() { return m_settings; }
+    settings::Settings &settings() override { return m_settings; }
     const settings::Settings &settings() const override { return m_settings; }
 
     map::Ideas &ideas() { return m_ideas; }
+    map::Links &links() { return m_links; }
 
     const settings::Language &language() const { return m_language; }
 
@@ -80,6 +82,7 @@ private:
     Prompts *m_prompts = nullptr;
     QRandomGenerator m_random;
     map::Ideas m_ideas{*this};
+    map::Links m_links{*this, m_ideas};
 };
 
 } // namespace app

@@ -20,6 +20,8 @@ public:
     virtual ~Host() = default;
 
     virtual const settings::Settings &settings() const = 0;
+    // The default line colour panel changes the settings record.
+    virtual settings::Settings &settings() = 0;
     virtual app::ProgramState &state() = 0;
     virtual const app::ProgramState &state() const = 0;
     // The Yes/No question box: "Yes" or "No".

@@ -4,6 +4,7 @@
 #include "common/numbers.h"
 #include "common/paths.h"
 #include "map/host.h"
+#include "map/links.h"
 #include "settings/settings.h"
 
 #include <QFile>
@@ -370,8 +371,10 @@ void Ideas::moveBy(int slot, double dx, double dy, bool group)
 {
     for (int s = 1; s <= m_numideas; ++s) {
         const Idea *i = idea(s);
-        if (i && (s == slot || (group && i->frame.isSelected())))
+        if (i && (s == slot || (group && i->frame.isSelected()))) {
             moveIdea(s, i->left + dx, i->top + dy);
+            redrawLinksOf(s);
+        }
     }
 }
 
@@ -440,7 +443,8 @@ void Ideas::resizeText(bool bigger)
         saveIdeaData(slot);
         Q_EMIT ideaChanged(slot);
     }
-    // Every link is drawn again here once links exist.
+    if (m_links)
+        m_links->redrawAllLinks();
 }
 
 bool Ideas::mayEditIdea(int slot) const
@@ -484,11 +488,17 @@ QString Ideas::tagFromFileName(const QString &fileName)
     return fileName.chopped(std::min<qsizetype>(4, fileName.size()));
 }
 
+QString randomName(QChar letter, QRandomGenerator &random)
+{
+    // A single-precision number in [0, 1), as the names were always drawn.
+    const float r = static_cast<float>(random.generateDouble());
+    const int number = std::min(static_cast<int>(r * 100000000.0F), 99999999) + 1;
+    return letter + QString::number(number);
+}
+
 QString Ideas::newIdeaTag()
 {
-    const float r = static_cast<float>(m_host.random().generateDouble());
-    const int number = std::min(static_cast<int>(r * 100000000.0F), 99999999) + 1;
-    return u'n' + QString::number(number);
+    return randomName(u'n', m_host.random());
 }
 
 int Ideas::ideaAt(QPointF point) const
@@ -513,19 +523,22 @@ void Ideas::saveIdeaData(int)
     // The idea's record file is written here once record files exist.
 }
 
-void Ideas::autoLinkNewIdea(int)
+void Ideas::autoLinkNewIdea(int slot)
 {
-    // A new idea is linked to its nearest neighbour here once links exist.
+    if (m_links)
+        m_links->autoLinkNewIdea(slot);
 }
 
-void Ideas::redrawLinksOf(int)
+void Ideas::redrawLinksOf(int slot)
 {
-    // The idea's links follow it here once links exist.
+    if (m_links)
+        m_links->redrawLinksOf(slot);
 }
 
-void Ideas::deleteLinksOf(int)
+void Ideas::deleteLinksOf(int slot)
 {
-    // The idea's links go with it here once links exist.
+    if (m_links)
+        m_links->deleteLinksOf(slot);
 }
 
 } // namespace map

@@ -6,6 +6,8 @@
 #include <QPointF>
 #include <QSize>
 
+class QRandomGenerator;
+
 #include <array>
 #include <functional>
 #include <memory>
@@ -14,6 +16,11 @@
 namespace map {
 
 class Host;
+class Links;
+
+// "n" or "c" and a number from 1 to 100000000 drawn from the generator: the
+// names of ideas and links. Never checked for uniqueness.
+QString randomName(QChar letter, QRandomGenerator &random);
 
 // One slot of the idea table: the box, its place on the page and its name.
 struct Idea {
@@ -51,6 +58,9 @@ public:
 
     explicit Ideas(Host &host);
     ~Ideas() override;
+
+    // The link table that follows these ideas.
+    void setLinks(Links *links) { m_links = links; }
 
     // Highest slot handed out since the map was cleared.
     int numideas() const { return m_numideas; }
@@ -143,6 +153,7 @@ private:
     void deleteLinksOf(int slot);
 
     Host &m_host;
+    Links *m_links = nullptr;
     std::array<std::unique_ptr<Idea>, kSlots> m_slots;
     std::vector<int> m_stacking;
     int m_numideas = 0;

@@ -2,9 +2,12 @@
 
 #include "app/picturebutton.h"
 #include "app/programstate.h"
+#include "common/colour.h"
 #include "common/numbers.h"
 #include "map/host.h"
 #include "map/ideas.h"
+#include "map/linepalette.h"
+#include "map/links.h"
 #include "map/pageart.h"
 #include "settings/settings.h"
 
@@ -83,7 +86,8 @@ void TypingBox::mousePressEvent(QMouseEvent *event)
     QLineEdit::mousePressEvent(event);
 }
 
-Page::Page(Ideas &ideas, Host &host, QWidget *parent) : QWidget(parent), m_ideas(ideas), m_host(host)
+Page::Page(Ideas &ideas, Links &links, Host &host, QWidget *parent)
+    : QWidget(parent), m_ideas(ideas), m_links(links), m_host(host)
 {
     setObjectName(QStringLiteral("Paper"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -142,6 +146,44 @@ Page::Page(Ideas &ideas, Host &host, QWidget *parent) : QWidget(parent), m_ideas
     connect(&m_ideas, &Ideas::ideaMoved, this, &Page::onIdeaMoved);
     connect(&m_ideas, &Ideas::typingChanged, this, &Page::onTypingChanged);
     connect(&m_ideas, &Ideas::redNotice, this, &Page::showRedNotice);
+    connect(&m_links, &Links::linkChanged, this, &Page::onLinkChanged);
+    connect(&m_links, &Links::selectionChanged, this, &Page::onLinkSelectionChanged);
+    connect(&m_links, &Links::redNotice, this, &Page::showRedNotice);
+
+    // The panels drop down over the whole window, not only the page.
+    QWidget *panels = parent ? parent : this;
+    m_palette = new LinePalette(panels);
+    connect(m_palette, &LinePalette::colourChosen, this, [this](Colour colour) {
+        const int slot = m_links.selectedLink();
+        m_links.setColour(slot, colour);
+        m_links.clearLinkSelection();
+    });
+    connect(m_palette, &LinePalette::arrowStateChosen, this, [this](int state) {
+        const int slot = m_links.selectedLink();
+        m_links.setArrowState(slot, QString::number(state));
+        m_links.clearLinkSelection();
+    });
+    m_defaultLinePanel = new DefaultLineColourPanel(panels);
+    connect(m_defaultLinePanel, &DefaultLineColourPanel::colourChosen, this,
+            [this](Colour colour) { m_host.settings().defaultLineColour = colour; });
+}
+
+void Page::openDefaultLineColourPanel(QPoint windowPoint)
+{
+    closePanels(m_defaultLinePanel->objectName());
+    m_defaultLinePanel->move(windowPoint);
+    m_defaultLinePanel->show();
+    m_defaultLinePanel->raise();
+}
+
+void Page::openLinePalette(QPointF point)
+{
+    const Link *link = m_links.link(m_links.selectedLink());
+    if (!link)
+        return;
+    const QPoint topLeft = mapTo(m_palette->parentWidget(), point.toPoint()) - QPoint(8, 8);
+    m_palette->open(topLeft, arrowheadsSelectable(m_host.settings().ArrowHeadsVisible),
+                    static_cast<int>(common::numberAtStart(link->arrowState)));
 }
 
 void Page::setPageColour(const QColor &colour)
@@ -167,10 +209,18 @@ void Page::resizeEvent(QResizeEvent *)
     layOutControls();
 }
 
-void Page::closePanels(const QString &)
+void Page::closePanels(const QString &keep)
 {
-    // The drop-down panels, the link selection, the picture suggestions and
-    // the running-programs list close here as each of them arrives.
+    for (QWidget *panel : {static_cast<QWidget *>(m_palette), static_cast<QWidget *>(m_defaultLinePanel)}) {
+        if (panel->objectName() != keep)
+            panel->hide();
+    }
+    // The format menu, the connect menus and the page colour panel close
+    // here too as they arrive.
+    if (m_links.selectedLink() > 0)
+        m_links.clearLinkSelection();
+    // The picture suggestions and the running-programs list hide here once
+    // they exist.
 }
 
 void Page::showRedNotice(const QString &text)
@@ -210,7 +260,27 @@ void Page::paintEvent(QPaintEvent *event)
     QPainter p(this);
     p.fillRect(event->rect(), m_pageColour);
     p.drawPixmap(m_bin.topLeft(), m_binLidOff ? m_binLidOffPicture : m_binLidOn);
-    // Links are drawn here, under the ideas, once they exist.
+
+    // Links lie under the ideas: 3 pixels wide in their colours, with the
+    // arrowhead at their middle.
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int slot = 1; slot <= m_links.numlinks(); ++slot) {
+        const Link *link = m_links.link(slot);
+        if (!link || !link->visible || !event->region().intersects(m_linkAreas[slot]))
+            continue;
+        const QColor colour = common::colourFromBgr(link->colour);
+        p.setPen(QPen(colour, 3, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(link->line);
+        const Arrowhead head = arrowheadOf(*link);
+        if (head.shown) {
+            p.drawLine(head.down);
+            p.drawLine(head.up);
+            p.drawLine(head.back);
+            p.setPen(QPen(colour, 5, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(head.bodge);
+        }
+    }
+    p.setRenderHint(QPainter::Antialiasing, false);
     for (int slot : m_ideas.stacking()) {
         const Idea *idea = m_ideas.idea(slot);
         const QRect rect = idea->rect().toAlignedRect();
@@ -219,11 +289,99 @@ void Page::paintEvent(QPaintEvent *event)
             continue;
         p.drawPixmap(m_painted[slot].rect.topLeft(), ideaPicture(slot));
     }
+    if (const Link *selected = m_links.link(m_links.selectedLink()); selected && m_links.selectedLink() > 0) {
+        // selectLine, white and dotted over the link, and the end handles.
+        p.setPen(QPen(Qt::white, 1, Qt::DotLine));
+        p.drawLine(selected->line);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x00, 0x00, 0xFF));
+        p.drawRect(handleRect(1));
+        p.drawRect(handleRect(2));
+    }
+    if (m_dragLineShown) {
+        p.setPen(QPen(QColor(0x00, 0x00, 0xC0), 2, m_dragLineSolid ? Qt::SolidLine : Qt::DotLine));
+        p.drawLine(m_dragLine);
+    }
     if (m_rubberBandShown) {
         p.setPen(QPen(QColor(0x00, 0x00, 0xFF), 1, Qt::DotLine));
         p.setBrush(Qt::NoBrush);
         p.drawRect(m_rubberBand);
     }
+}
+
+QRect Page::linkArea(int slot) const
+{
+    const Link *link = m_links.link(slot);
+    if (!link)
+        return {};
+    // The arrowhead reaches 12 pixels from the middle; the pen adds a little.
+    return QRectF(link->line.p1(), link->line.p2()).normalized().toAlignedRect().adjusted(-14, -14, 14, 14);
+}
+
+QRectF Page::handleRect(int end) const
+{
+    const QPointF centre = m_links.handleCentre(end);
+    return {centre - QPointF(Links::kHandleSize.width() / 2, Links::kHandleSize.height() / 2), Links::kHandleSize};
+}
+
+void Page::onLinkChanged(int slot)
+{
+    if (slot <= 0 || slot >= int(m_linkAreas.size()))
+        return;
+    update(m_linkAreas[slot]);
+    m_linkAreas[slot] = linkArea(slot);
+    update(m_linkAreas[slot]);
+}
+
+void Page::onLinkSelectionChanged()
+{
+    update(m_selectionArea);
+    const int slot = m_links.selectedLink();
+    m_selectionArea = slot > 0 ? linkArea(slot).united(handleRect(1).toAlignedRect()).united(handleRect(2).toAlignedRect())
+                                     .adjusted(-2, -2, 2, 2)
+                               : QRect();
+    update(m_selectionArea);
+}
+
+void Page::setDragLine(QPointF from, QPointF to, bool shown, bool solid)
+{
+    const QRect before = QRectF(m_dragLine.p1(), m_dragLine.p2()).normalized().toAlignedRect().adjusted(-3, -3, 3, 3);
+    if (m_dragLineShown)
+        update(before);
+    m_dragLine = QLineF(from, to);
+    m_dragLineShown = shown;
+    m_dragLineSolid = solid;
+    if (shown)
+        update(QRectF(from, to).normalized().toAlignedRect().adjusted(-3, -3, 3, 3));
+}
+
+void Page::updateLinkPointer(QPointF point)
+{
+    const int near = m_links.ideaNear(point);
+    m_ideaUnderPointer = near;
+    if (near == 0) {
+        setCursor(m_dragLineShown ? pageart::addLinkCursor() : QCursor(Qt::ArrowCursor));
+        return;
+    }
+    if (m_ideas.numideas() < 2)
+        return;
+    const Typing &typing = m_ideas.typing();
+    if (typing.open && typing.text.isEmpty() && near == m_ideas.curIdea())
+        setCursor(Qt::ArrowCursor);
+    else
+        setCursor(pageart::addLinkCursor());
+}
+
+void Page::startLinkDrag(QPointF point)
+{
+    m_ideaUnderPointer = 0;
+    const int near = m_ideas.numsel() < 2 ? m_links.ideaNear(point) : 0;
+    if (near == 0) {
+        setDragLine({}, {}, false, false);
+        return;
+    }
+    m_ideaUnderPointer = near;
+    setDragLine(m_ideas.ideaCentre(near), point, m_dragLineShown, false);
 }
 
 void Page::onIdeaChanged(int slot)
@@ -314,6 +472,15 @@ void Page::onTextEdited(const QString &typed)
 
 void Page::mousePressEvent(QMouseEvent *event)
 {
+    if (m_links.selectedLink() > 0) {
+        for (int end : {1, 2}) {
+            if (handleRect(end).contains(event->position())) {
+                m_target = Target::Handle;
+                handlePress(end, event);
+                return;
+            }
+        }
+    }
     const int slot = m_ideas.ideaAt(event->position());
     if (slot != 0) {
         m_target = Target::Idea;
@@ -328,10 +495,17 @@ void Page::mousePressEvent(QMouseEvent *event)
 void Page::mouseMoveEvent(QMouseEvent *event)
 {
     if (event->buttons() != Qt::NoButton && m_target != Target::None) {
-        if (m_target == Target::Idea)
+        if (m_target == Target::Handle)
+            m_links.dragHandle(m_handleEnd, event->position() - m_grabOffset + QPointF(6, 6));
+        else if (m_target == Target::Idea)
             ideaMove(m_pressedIdea, event);
         else
             pageMove(event);
+        return;
+    }
+    if (m_links.selectedLink() > 0
+        && (handleRect(1).contains(event->position()) || handleRect(2).contains(event->position()))) {
+        setCursor(Qt::SizeAllCursor);
         return;
     }
     const int slot = m_ideas.ideaAt(event->position());
@@ -345,10 +519,22 @@ void Page::mouseReleaseEvent(QMouseEvent *event)
 {
     const Target target = m_target;
     m_target = Target::None;
-    if (target == Target::Idea)
+    if (target == Target::Idea) {
         ideaRelease(m_pressedIdea, event);
-    else if (target == Target::Page)
+    } else if (target == Target::Page) {
         pageRelease(event);
+    } else if (target == Target::Handle) {
+        // Both ends go back onto idea centres.
+        m_links.finishHandleDrag();
+        restartPoll();
+    }
+}
+
+void Page::handlePress(int end, QMouseEvent *event)
+{
+    m_handleEnd = end;
+    m_grabOffset = event->position() - handleRect(end).topLeft();
+    m_nodeRefreshTimer.stop();
 }
 
 void Page::mouseDoubleClickEvent(QMouseEvent *event)
@@ -380,7 +566,10 @@ void Page::pagePress(QMouseEvent *event)
     m_ideas.deselectAll();
     closeBinLid();
     m_pressPoint = rounded(event->position());
-    // Link drags start here from an idea's link zone once links exist.
+    // A pen cannot hover, so the link zone is looked for at the press.
+    if (state.noHoverInput)
+        startLinkDrag(m_pressPoint);
+    m_linkSource = m_ideaUnderPointer;
     m_nodeRefreshTimer.stop();
 }
 
@@ -391,14 +580,27 @@ void Page::pageMove(QMouseEvent *event)
     // they exist.
     if (state.connectedMode || state.presentationMode)
         return;
-    // The add-link pointer is updated here once links exist.
-    setCursor(Qt::ArrowCursor);
-    if (event->buttons() == Qt::NoButton || m_target != Target::Page)
-        return;
     const QPointF p = event->position();
+    updateLinkPointer(p);
+    if (event->buttons() == Qt::NoButton) {
+        startLinkDrag(p);
+        return;
+    }
+    if (m_target != Target::Page)
+        return;
     if (squared(p - m_pressPoint) <= kDragSq) {
         if (m_rubberBandShown)
             setRubberBand({}, false);
+        if (m_dragLineShown)
+            setDragLine({}, {}, false, false);
+        return;
+    }
+    if (m_linkSource > 0) {
+        // Solid over an idea it would link to; dotted elsewhere, and over an
+        // idea already linked to the start (or the start itself).
+        const int target = m_links.ideaNear(p);
+        const bool solid = target > 0 && target != m_linkSource && !m_links.linked(target, m_linkSource);
+        setDragLine(m_ideas.ideaCentre(m_linkSource), p, true, solid);
         return;
     }
     const QRectF band(std::min(p.x(), m_pressPoint.x()), std::min(p.y(), m_pressPoint.y()),
@@ -414,11 +616,28 @@ void Page::pageRelease(QMouseEvent *event)
     const app::ProgramState &state = m_host.state();
     if (state.connectedMode || state.presentationMode)
         return;
-    if (squared(event->position() - m_pressPoint) < kClickSq) {
-        // A click on a link selects it instead, once links exist.
-        m_ideas.createIdea(m_pressPoint);
+    const QPointF p = event->position();
+    if (squared(p - m_pressPoint) < kClickSq) {
+        const int link = m_links.linkAtPoint(p);
+        if (link == 0) {
+            m_ideas.createIdea(p);
+        } else if (!m_links.mayEditLink(link)) {
+            showRedNotice(QStringLiteral("This line was created by someone else!"));
+        } else {
+            m_links.selectLink(link);
+            if (event->button() != Qt::LeftButton && m_host.settings().AllowLineColour2Change)
+                openLinePalette(p);
+        }
+    }
+    if (m_dragLineShown) {
+        // End 1 is the idea where the drag ended, end 2 where it began.
+        const int target = m_links.ideaNear(p);
+        if (target > 0 && target != m_linkSource && !m_links.linked(target, m_linkSource))
+            m_links.addLink(m_ideas.idea(target)->tag, m_ideas.idea(m_linkSource)->tag);
     }
     setRubberBand({}, false);
+    setDragLine({}, {}, false, false);
+    m_linkSource = 0;
     if (m_ideas.numsel() == 1)
         m_ideas.currentFromSelection();
     restartPoll();
@@ -468,6 +687,7 @@ void Page::ideaPress(int slot, QMouseEvent *event)
     } else if (state.noHoverInput) {
         setCursor(pageart::lockedCursor());
     }
+    setDragLine({}, {}, false, false);
 }
 
 void Page::ideaMove(int slot, QMouseEvent *event)
@@ -492,7 +712,10 @@ void Page::ideaMove(int slot, QMouseEvent *event)
     }
     if (m_rubberBandShown || m_target != Target::Idea)
         return;
-    // A link being drawn follows the pointer here once links exist.
+    if (m_dragLineShown) {
+        setDragLine(m_dragLine.p1(), event->position(), true, m_dragLineSolid);
+        return;
+    }
     if (!m_ideas.mayEditIdea(slot) || state.connectedMode || !m_ideas.inUse(slot))
         return;
 
@@ -505,8 +728,10 @@ void Page::ideaMove(int slot, QMouseEvent *event)
     if (!group && buttons != Qt::LeftButton)
         return;
     m_ideas.moveBy(slot, dx, dy, group);
-    // Links follow the moved ideas, and a dragged idea may hand its link to
-    // a closer one, here once links exist.
+    // An unlinked idea links to the first idea it comes near; an idea with
+    // one link hands it on to a closer idea.
+    m_links.relinkDraggedIdea(m_ideas.curIdea());
+    m_links.redrawLinksOf(m_ideas.curIdea());
     updateBinLid(slot);
 }
 
@@ -520,7 +745,13 @@ void Page::ideaRelease(int slot, QMouseEvent *event)
         restartPoll();
         return;
     }
-    // A link drawn onto this idea is made here once links exist.
+    if (m_dragLineShown) {
+        if (slot != m_linkSource && !m_links.linked(slot, m_linkSource) && m_linkSource > 0)
+            m_links.addLink(m_ideas.idea(slot)->tag, m_ideas.idea(m_linkSource)->tag);
+        setDragLine({}, {}, false, false);
+        restartPoll();
+        return;
+    }
     if (m_ideas.mayEditIdea(slot) && m_ideas.inUse(slot)) {
         const Idea *idea = m_ideas.idea(slot);
         const QPoint at = rounded(QPointF(idea->left, idea->top));
@@ -597,7 +828,13 @@ bool Page::windowKey(QKeyEvent *event)
         return true;
     }
     if (event->key() == Qt::Key_Delete) {
-        // A selected link is deleted first, once links exist.
+        if (m_links.selectedLink() > 0) {
+            QApplication::beep();
+            m_links.deleteSelectedLink();
+            // The working folder is tidied here when enough deletions have
+            // gathered, once record files exist.
+            return true;
+        }
         if (m_ideas.typing().open || m_ideas.numsel() < 1)
             return false;
         const int n = m_ideas.numsel();
@@ -606,8 +843,10 @@ bool Page::windowKey(QKeyEvent *event)
             deleteSelected();
         return true;
     }
-    // A, with any shift state, turns a selected link's arrowheads here once
-    // links exist.
+    if (event->key() == Qt::Key_A && m_links.toggleArrowhead()) {
+        QApplication::beep();
+        return true;
+    }
     return used;
 }
 

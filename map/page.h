@@ -18,8 +18,11 @@ class PictureButton;
 
 namespace map {
 
+class DefaultLineColourPanel;
 class Host;
 class Ideas;
+class LinePalette;
+class Links;
 
 // The text box in which an idea's text is typed.
 class TypingBox : public QLineEdit
@@ -52,7 +55,7 @@ class Page : public QWidget
     Q_OBJECT
 
 public:
-    Page(Ideas &ideas, Host &host, QWidget *parent);
+    Page(Ideas &ideas, Links &links, Host &host, QWidget *parent);
 
     void setPageColour(const QColor &colour);
     // Places the bin and the text-size buttons for the page's size.
@@ -78,6 +81,14 @@ public:
     QRect ideasBin() const { return m_bin; }
     bool binLidOff() const { return m_binLidOff; }
     bool rubberBandShown() const { return m_rubberBandShown; }
+    // The drag line `DottyLine` from the idea a link drag started at.
+    bool dragLineShown() const { return m_dragLineShown; }
+    bool dragLineSolid() const { return m_dragLineSolid; }
+    LinePalette *linePalette() const { return m_palette; }
+    DefaultLineColourPanel *defaultLineColourPanel() const { return m_defaultLinePanel; }
+    // Opens the panel of the colour that new links get, under the given
+    // point of the window.
+    void openDefaultLineColourPanel(QPoint windowPoint);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -88,7 +99,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    enum class Target { None, Page, Idea };
+    enum class Target { None, Page, Idea, Handle };
 
     void pagePress(QMouseEvent *event);
     void pageMove(QMouseEvent *event);
@@ -97,6 +108,15 @@ private:
     void ideaMove(int slot, QMouseEvent *event);
     void ideaRelease(int slot, QMouseEvent *event);
 
+    void handlePress(int end, QMouseEvent *event);
+    void updateLinkPointer(QPointF point);
+    void startLinkDrag(QPointF point);
+    void setDragLine(QPointF from, QPointF to, bool shown, bool solid);
+    void openLinePalette(QPointF point);
+    void onLinkChanged(int slot);
+    void onLinkSelectionChanged();
+    QRect linkArea(int slot) const;
+    QRectF handleRect(int end) const;
     void updateBinLid(int slot);
     void closeBinLid();
     void deleteSelected();
@@ -112,6 +132,7 @@ private:
     const QPixmap &ideaPicture(int slot);
 
     Ideas &m_ideas;
+    Links &m_links;
     Host &m_host;
     QColor m_pageColour = Qt::white;
 
@@ -122,6 +143,17 @@ private:
     int m_lastHoveredIdea = 0;
     bool m_rubberBandShown = false;
     QRectF m_rubberBand;
+    int m_ideaUnderPointer = 0;
+    int m_linkSource = 0;
+    bool m_dragLineShown = false;
+    bool m_dragLineSolid = false;
+    QLineF m_dragLine;
+    int m_handleEnd = 0;
+    QPointF m_grabOffset;
+    QRect m_selectionArea;
+    LinePalette *m_palette = nullptr;
+    DefaultLineColourPanel *m_defaultLinePanel = nullptr;
+    std::array<QRect, 256> m_linkAreas;
 
     TypingBox *m_textEdit = nullptr;
     QRect m_bin;

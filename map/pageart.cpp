@@ -95,4 +95,30 @@ QCursor lockedCursor()
     return QCursor(pixmap, 12, 12);
 }
 
+QCursor addLinkCursor()
+{
+    QPixmap pixmap = blank({28, 28});
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath arrow;
+    arrow.moveTo(1, 1);
+    arrow.lineTo(1, 17);
+    arrow.lineTo(5, 13);
+    arrow.lineTo(8, 20);
+    arrow.lineTo(11, 19);
+    arrow.lineTo(8, 12);
+    arrow.lineTo(13, 12);
+    arrow.closeSubpath();
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::white);
+    p.drawPath(arrow);
+    p.setPen(QPen(QColor(0x00, 0x00, 0xC0), 2.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(14, 24), QPointF(24, 14));
+    p.setBrush(QColor(0xf0, 0xa0, 0x20));
+    p.setPen(QPen(Qt::black, 1));
+    p.drawEllipse(QPointF(14, 24), 3, 3);
+    p.drawEllipse(QPointF(24, 14), 3, 3);
+    return QCursor(pixmap, 1, 1);
+}
+
 } // namespace map::pageart

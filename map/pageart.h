@@ -12,5 +12,7 @@ QPixmap binLidOff();
 QPixmap textSizeButton(bool bigger);
 // A padlock: the pointer over ideas the pupil may not change.
 QCursor lockedCursor();
+// An arrow with a small link: a press here starts a link.
+QCursor addLinkCursor();
 
 } // namespace map::pageart

@@ -25,6 +25,7 @@ public:
     FakeHost() { s = settings::readSettings({}, {u"/nowhere"_s, QString()}); }
 
     const settings::Settings &settings() const override { return s; }
+    settings::Settings &settings() override { return s; }
     app::ProgramState &state() override { return st; }
     const app::ProgramState &state() const override { return st; }
     QString askYesNo(const QString &question) override

@@ -203,7 +203,9 @@ TEST_F(PageTest, DroppingOnTheBinDeletesWithoutAQuestion)
     EXPECT_FALSE(page->binLidOff());
     EXPECT_FALSE(ideas().inUse(gone));
     EXPECT_TRUE(ideas().inUse(keep));
-    EXPECT_EQ(program.state().deletionsSinceTidy, 1);
+    // the idea, and the link it was given to its neighbour when it was made
+    EXPECT_EQ(program.state().deletionsSinceTidy, 2);
+    EXPECT_EQ(program.links().countLinksOf(keep), 0);
 }
 
 TEST_F(PageTest, AnIdeaLyingOnTheBinGoesWithItsTypingBox)

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "map/ideaframe.h"
+
+#include <QLineF>
+#include <QObject>
+#include <QPointF>
+
+#include <array>
+#include <memory>
+
+namespace map {
+
+class Host;
+class Ideas;
+
+// One link slot: a straight line between the centres of two ideas.
+struct Link {
+    // End 1 is p1(), end 2 is p2(), in page pixels.
+    QLineF line;
+    Colour colour = 16711680; // blue
+    bool visible = false;
+    // name "=" tag of end 1 "-" tag of end 2; empty for a free slot.
+    QString tag;
+    // "0" none, "2" pointing at end 2, any other number at end 1.
+    QString arrowState;
+    QString owner;
+    QString timeStamp;
+};
+
+// The four short lines of an arrowhead at the middle of a link.
+struct Arrowhead {
+    bool shown = false;
+    QLineF down;  // ArrDn
+    QLineF up;    // ArrUp
+    QLineF back;  // ArrBack, the base
+    QLineF bodge; // ArrBodge, the filler inside the triangle
+};
+
+// "name=end1-end2" taken apart.
+QString linkName(const QString &tag);
+QString linkEnd1(const QString &tag);
+QString linkEnd2(const QString &tag);
+
+// The arrow state a new link gets under an ArrowHeadsVisible setting.
+QString defaultArrowState(const QString &arrowHeadsVisible);
+// Pupils may change arrowheads under the "selectable" settings only.
+bool arrowheadsSelectable(const QString &arrowHeadsVisible);
+Arrowhead arrowheadOf(const Link &link);
+
+// The link table: slots 1 to numlinks (at most 255), the selected link and
+// its end handles, and the operations that make, follow, re-end, select
+// and delete links, by hand and automatically.
+class Links : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kSlots = 256;
+    static constexpr QSizeF kHandleSize{12, 12};
+
+    Links(Host &host, Ideas &ideas);
+    ~Links() override;
+
+    int numlinks() const { return m_numlinks; }
+    const Link *link(int slot) const;
+
+    void addLink(const QString &firstTag, const QString &secondTag);
+    void drawLink(int slot);
+    void hideLink(int slot);
+    void redrawAllLinks();
+    void redrawLinksOf(int idea);
+    void deleteLink(int slot);
+    void deleteLinksOf(int idea);
+    void deleteSelectedLink();
+    void resetLinkSlot(int slot);
+    void setColour(int slot, Colour colour);
+    void setArrowState(int slot, const QString &state);
+
+    int countLinksOf(int idea) const;
+    bool linked(int ideaA, int ideaB) const;
+    bool mayEditLink(int slot) const;
+
+    // How far a point lies from a link, in whole pixels; 99 beyond end 2.
+    int distanceToLink(int slot, QPointF point) const;
+    int linkAtPoint(QPointF point) const;
+    // The highest visible idea whose box, grown by the link zone, holds the point.
+    int ideaNear(QPointF point) const;
+
+    void selectLink(int slot);
+    void clearLinkSelection();
+    int selectedLink() const { return m_selected; }
+    // Centres of the end handles: where the link leaves each idea's box.
+    QPointF handleCentre(int end) const { return m_handles[end == 1 ? 0 : 1]; }
+    void placeLinkHandles(int slot);
+    // A handle dragged to a new centre: the link end follows, and re-ends on
+    // an idea it lands in unless that idea is already linked to the other end.
+    void dragHandle(int end, QPointF centre);
+    void finishHandleDrag();
+
+    void autoLinkNewIdea(int idea);
+    void relinkDraggedIdea(int idea);
+    // Key A with a link selected: 0, 1, 2, 0 ... under "selectable" settings.
+    // True when the state changed.
+    bool toggleArrowhead();
+
+Q_SIGNALS:
+    void linkChanged(int slot);
+    void selectionChanged();
+    void redNotice(const QString &text);
+
+private:
+    Link *slotAt(int slot);
+    void loadSlot(int slot);
+    int freeSlot() const;
+    // The nearest idea to the given one, strictly closer than the bound.
+    int nearestIdea(int idea, qint64 bound, bool visibleOnly, int besides) const;
+    QString ideaTag(int idea) const;
+    void saveLineData(int slot);
+
+    Host &m_host;
+    Ideas &m_ideas;
+    std::array<std::unique_ptr<Link>, kSlots> m_slots;
+    int m_numlinks = 0;
+    int m_selected = 0;
+    std::array<QPointF, 2> m_handles;
+};
+
+} // namespace map
