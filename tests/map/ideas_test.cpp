@@ -5,6 +5,7 @@
 #include "map/host.h"
 #include "platform/fonts.h"
 #include "settings/settings.h"
+#include "tests/map/fakehost.h"
 #include "tests/support/printers.h"
 
 #include <QDir>
@@ -18,34 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class FakeHost : public map::Host
-{
-public:
-    FakeHost() { s = settings::readSettings({}, {u"/nowhere"_s, QString()}); }
-
-    const settings::Settings &settings() const override { return s; }
-    settings::Settings &settings() override { return s; }
-    app::ProgramState &state() override { return st; }
-    const app::ProgramState &state() const override { return st; }
-    QString askYesNo(const QString &question) override
-    {
-        questions << question;
-        return answer;
-    }
-    void reportError(const QString &procedure, const QString &description) override
-    {
-        errors << procedure + u" - "_s + description;
-    }
-    QRandomGenerator &random() override { return rng; }
-
-    settings::Settings s;
-    app::ProgramState st;
-    QRandomGenerator rng{42};
-    QString answer = u"Yes"_s;
-    QStringList questions;
-    QStringList errors;
-};
 
 class IdeasTest : public testing::Test
 {
@@ -69,7 +42,7 @@ protected:
     bool exists(const QString &name) const { return QFile::exists(QDir(folder.path()).filePath(name)); }
 
     QTemporaryDir folder;
-    FakeHost host;
+    testsupport::FakeHost host;
     map::Ideas ideas{host};
 };
 
