@@ -1,5 +1,8 @@
 #include "map/page.h"
 
+#include "map/linepalette.h"
+#include "map/links.h"
+
 #include "app/mainwindow.h"
 #include "app/picturebutton.h"
 #include "app/program.h"
@@ -322,6 +325,131 @@ TEST_F(PageTest, IdeaLimitShowsTheRedNotice)
     EXPECT_TRUE(notice->isVisible());
     EXPECT_EQ(notice->text(), u"You are only allowed to make 1 ideas per concept map.");
     EXPECT_TRUE(QTest::qWaitFor([&] { return !notice->isVisible(); }, 5000));
+}
+
+// Links drawn by hand, without the automatic ones in the way.
+class PageLinks : public PageTest
+{
+protected:
+    PageLinks() { settingsLines << u"FurthestDist2LinkNewNode2SQ=0"_s << u"dontMoveLinkUnlessCloserThanSQ=-1"_s; }
+    map::Links &links() { return program.links(); }
+    int linksInUse()
+    {
+        int n = 0;
+        for (int slot = 1; slot <= links().numlinks(); ++slot)
+            n += links().link(slot)->visible ? 1 : 0;
+        return n;
+    }
+    // From just outside the right edge of `from`, inside its link zone.
+    void dragLink(int from, int to)
+    {
+        const QRectF box = ideas().idea(from)->rect();
+        const QPointF start(box.right() + 10, box.center().y());
+        moveTo(start);
+        drag(start, centreOf(to));
+    }
+};
+
+TEST_F(PageLinks, DragFromTheLinkZoneMakesOneLink)
+{
+    const int a = makeIdea({80, 150}, u"sun"_s);
+    const int b = makeIdea({300, 150}, u"rain"_s);
+    const int c = makeIdea({200, 350}, u"cloud"_s);
+    ASSERT_EQ(linksInUse(), 0);
+
+    const QRectF box = ideas().idea(a)->rect();
+    const QPointF start(box.right() + 10, box.center().y());
+    moveTo(start);
+    press(start);
+    moveTo(centreOf(b));
+    EXPECT_TRUE(page->dragLineShown());
+    EXPECT_TRUE(page->dragLineSolid());
+    release(centreOf(b));
+    EXPECT_FALSE(page->dragLineShown());
+    ASSERT_EQ(linksInUse(), 1);
+    // end 1 is where the drag ended
+    EXPECT_EQ(map::linkEnd1(links().link(1)->tag), ideas().idea(b)->tag);
+    EXPECT_EQ(map::linkEnd2(links().link(1)->tag), ideas().idea(a)->tag);
+
+    // already linked, either way round: the line stays dotted, no new link
+    moveTo(start);
+    press(start);
+    moveTo(centreOf(b));
+    EXPECT_FALSE(page->dragLineSolid());
+    release(centreOf(b));
+    dragLink(b, a);
+    EXPECT_EQ(linksInUse(), 1);
+    // back on the idea it started from: no link to itself
+    dragLink(c, c);
+    EXPECT_EQ(linksInUse(), 1);
+}
+
+TEST_F(PageLinks, HandleDragReEndsTheLink)
+{
+    const int a = makeIdea({80, 150}, u"sun"_s);
+    const int b = makeIdea({300, 150}, u"rain"_s);
+    const int c = makeIdea({200, 350}, u"cloud"_s);
+    links().addLink(ideas().idea(a)->tag, ideas().idea(b)->tag);
+    click(links().link(1)->line.center());
+    ASSERT_EQ(links().selectedLink(), 1);
+    drag(links().handleCentre(1), centreOf(c));
+    EXPECT_EQ(map::linkEnd1(links().link(1)->tag), ideas().idea(c)->tag);
+    EXPECT_EQ(links().link(1)->line, QLineF(ideas().ideaCentre(c), ideas().ideaCentre(b)));
+}
+
+TEST_F(PageLinks, KeysAndThePaletteChangeTheSelectedLink)
+{
+    const int a = makeIdea({80, 150}, u"sun"_s);
+    const int b = makeIdea({300, 150}, u"rain"_s);
+    links().addLink(ideas().idea(a)->tag, ideas().idea(b)->tag);
+    const QPointF middle = links().link(1)->line.center();
+
+    click(middle);
+    QTest::keyClick(page, Qt::Key_A);
+    EXPECT_EQ(links().link(1)->arrowState, u"2");
+
+    // the right button opens the palette with the arrowhead row
+    click(middle, Qt::RightButton);
+    map::LinePalette *palette = page->linePalette();
+    ASSERT_TRUE(palette->isVisible());
+    EXPECT_EQ(palette->height(), 153);
+    QTest::mouseClick(palette, Qt::LeftButton, {}, map::LinePalette::swatchRect(0).center());
+    EXPECT_FALSE(palette->isVisible());
+    EXPECT_EQ(links().link(1)->colour, 255); // red
+    EXPECT_EQ(links().selectedLink(), 0);
+
+    click(middle, Qt::RightButton);
+    QTest::mouseClick(palette, Qt::LeftButton, {}, map::LinePalette::arrowRect(0).center());
+    EXPECT_EQ(links().link(1)->arrowState, u"0");
+
+    // under "always" there is no arrowhead row and A does nothing
+    program.settings().ArrowHeadsVisible = u"always"_s;
+    click(middle, Qt::RightButton);
+    EXPECT_EQ(palette->height(), 125);
+    QTest::keyClick(page, Qt::Key_A);
+    EXPECT_EQ(links().link(1)->arrowState, u"0");
+
+    // Delete takes the selected link without a question
+    click(middle);
+    QTest::keyClick(page, Qt::Key_Delete);
+    EXPECT_EQ(linksInUse(), 0);
+    EXPECT_TRUE(ideas().inUse(a));
+}
+
+TEST_F(PageLinks, DefaultLineColourForNewLinks)
+{
+    auto *button = window->findChild<app::PictureButton *>(u"lineColBut"_s);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    map::DefaultLineColourPanel *panel = page->defaultLineColourPanel();
+    ASSERT_TRUE(panel->isVisible());
+    QTest::mouseClick(panel, Qt::LeftButton, {}, map::DefaultLineColourPanel::barRect(3).center());
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(program.settings().defaultLineColour, 0x00FF00); // green
+    const int a = makeIdea({80, 150}, u"sun"_s);
+    const int b = makeIdea({300, 150}, u"rain"_s);
+    links().addLink(ideas().idea(a)->tag, ideas().idea(b)->tag);
+    EXPECT_EQ(links().link(1)->colour, 0x00FF00);
 }
 
 } // namespace
