@@ -30,6 +30,19 @@ QPointF towards(double phi, double length)
     return {length * std::cos(phi), -length * std::sin(phi)};
 }
 
+// A new link's colour before the settings give it one: blue.
+constexpr Colour kBlue = 16711680;
+
+bool touches(const Link &link, const QString &ideaTag)
+{
+    return linkEnd1(link.tag) == ideaTag || linkEnd2(link.tag) == ideaTag;
+}
+
+QString makeTag(const QString &name, const QString &end1, const QString &end2)
+{
+    return name + u'=' + end1 + u'-' + end2;
+}
+
 qint64 squaredDistance(QPoint a, QPoint b)
 {
     const qint64 dx = a.x() - b.x();
@@ -161,7 +174,7 @@ void Links::addLink(const QString &firstTag, const QString &secondTag)
     }
     Link &l = *m_slots[slot];
     l.line = QLineF(m_ideas.ideaCentre(m_ideas.ideaByTag(firstTag)), m_ideas.ideaCentre(m_ideas.ideaByTag(secondTag)));
-    l.tag = randomName(u'c', m_host.random()) + u'=' + firstTag + u'-' + secondTag;
+    l.tag = makeTag(randomName(u'c', m_host.random()), firstTag, secondTag);
     l.colour = s.defaultLineColour;
     l.arrowState = defaultArrowState(s.ArrowHeadsVisible);
     l.owner = state.userName;
@@ -172,7 +185,8 @@ void Links::addLink(const QString &firstTag, const QString &secondTag)
 void Links::drawLink(int slot)
 {
     Link *l = slotAt(slot);
-    if (slot == 0 || !l)
+    // A free slot stays free: only a link with a name is drawn.
+    if (slot == 0 || !l || l->tag.isEmpty())
         return;
     // An end whose idea has not arrived yet stays where it was drawn last.
     const int end1 = m_ideas.ideaByTag(linkEnd1(l->tag));
@@ -207,7 +221,7 @@ void Links::redrawLinksOf(int idea)
         return;
     for (int slot = 1; slot <= m_numlinks; ++slot) {
         const Link *l = m_slots[slot].get();
-        if (l && (linkEnd1(l->tag) == tag || linkEnd2(l->tag) == tag))
+        if (l && touches(*l, tag))
             drawLink(slot);
     }
 }
@@ -226,7 +240,7 @@ void Links::deleteLink(int slot)
     l->owner.clear();
     ++m_host.state().deletionsSinceTidy;
     if (m_selected == slot)
-        clearLinkSelection();
+        forgetSelection();
     Q_EMIT linkChanged(slot);
 }
 
@@ -237,7 +251,7 @@ void Links::deleteLinksOf(int idea)
         return;
     for (int slot = 1; slot <= m_numlinks; ++slot) {
         const Link *l = m_slots[slot].get();
-        if (l && (linkEnd1(l->tag) == tag || linkEnd2(l->tag) == tag))
+        if (l && touches(*l, tag))
             deleteLink(slot);
     }
 }
@@ -247,9 +261,7 @@ void Links::deleteSelectedLink()
     const int slot = m_selected;
     if (slot <= 0)
         return;
-    m_selected = 0;
     deleteLink(slot);
-    clearLinkSelection();
 }
 
 void Links::resetLinkSlot(int slot)
@@ -257,9 +269,11 @@ void Links::resetLinkSlot(int slot)
     Link *l = slotAt(slot);
     if (!l)
         return;
+    if (m_selected == slot)
+        forgetSelection();
     l->visible = false;
     l->tag.clear();
-    l->colour = 16711680;
+    l->colour = kBlue;
     l->arrowState = defaultArrowState(m_host.settings().ArrowHeadsVisible);
     l->timeStamp.clear();
     Q_EMIT linkChanged(slot);
@@ -291,7 +305,7 @@ int Links::countLinksOf(int idea) const
     int count = 0;
     for (int slot = 1; slot <= m_numlinks; ++slot) {
         const Link *l = m_slots[slot].get();
-        if (l && (linkEnd1(l->tag) == tag || linkEnd2(l->tag) == tag))
+        if (l && touches(*l, tag))
             ++count;
     }
     return count;
@@ -373,6 +387,12 @@ void Links::selectLink(int slot)
     Q_EMIT selectionChanged();
 }
 
+void Links::forgetSelection()
+{
+    m_selected = 0;
+    Q_EMIT selectionChanged();
+}
+
 void Links::clearLinkSelection()
 {
     const int slot = m_selected;
@@ -422,7 +442,7 @@ void Links::dragHandle(int end, QPointF centre)
             && !m_ideas.idea(idea)->tag.isEmpty())
             endTag = m_ideas.idea(idea)->tag;
     }
-    l->tag = end == 1 ? name + u'=' + endTag + u'-' + otherTag : name + u'=' + otherTag + u'-' + endTag;
+    l->tag = end == 1 ? makeTag(name, endTag, otherTag) : makeTag(name, otherTag, endTag);
     Q_EMIT linkChanged(m_selected);
     Q_EMIT selectionChanged();
 }
@@ -436,16 +456,17 @@ void Links::finishHandleDrag()
     saveLineData(m_selected);
 }
 
-int Links::nearestIdea(int idea, qint64 bound, bool visibleOnly, int besides) const
+int Links::nearestIdea(int idea, qint64 bound, Candidates candidates, int besides) const
 {
+    const bool handOn = candidates == Candidates::VisibleUnlinked;
     const QPoint centre = m_ideas.ideaCentre(idea);
     int found = 0;
     for (int other = 1; other <= m_ideas.numideas(); ++other) {
         const Idea *i = m_ideas.idea(other);
-        if (other == idea || other == besides || !i || (visibleOnly && !i->visible))
+        if (other == idea || other == besides || !i || (handOn && !i->visible))
             continue;
         const qint64 d = squaredDistance(m_ideas.ideaCentre(other), centre);
-        if (d < bound && !(visibleOnly && linked(other, idea))) {
+        if (d < bound && !(handOn && linked(other, idea))) {
             found = other;
             bound = d;
         }
@@ -457,7 +478,7 @@ void Links::autoLinkNewIdea(int idea)
 {
     const settings::Settings &s = m_host.settings();
     // Freed slots keep their last place but have no name, so they give no link.
-    const int found = nearestIdea(idea, s.FurthestDist2LinkNewNode2SQ, false, 0);
+    const int found = nearestIdea(idea, s.FurthestDist2LinkNewNode2SQ, Candidates::Any, 0);
     if (found > 0 && m_ideas.numideas() <= s.stopAutoConnectingAfter)
         addLink(ideaTag(idea), ideaTag(found));
 }
@@ -470,7 +491,7 @@ void Links::relinkDraggedIdea(int idea)
     const qint64 bound = s.dontMoveLinkUnlessCloserThanSQ;
     const int count = countLinksOf(idea);
     if (count == 0) {
-        const int found = nearestIdea(idea, bound, false, 0);
+        const int found = nearestIdea(idea, bound, Candidates::Any, 0);
         if (found > 0)
             addLink(ideaTag(idea), ideaTag(found));
         return;
@@ -480,17 +501,17 @@ void Links::relinkDraggedIdea(int idea)
     const QString tag = ideaTag(idea);
     for (int slot = 1; slot <= m_numlinks; ++slot) {
         Link *l = m_slots[slot].get();
-        if (!l || (linkEnd1(l->tag) != tag && linkEnd2(l->tag) != tag))
+        if (!l || !touches(*l, tag))
             continue;
         const bool draggedIsEnd1 = linkEnd1(l->tag) == tag;
         const int farEnd = m_ideas.ideaByTag(draggedIsEnd1 ? linkEnd2(l->tag) : linkEnd1(l->tag));
-        const int target = nearestIdea(idea, bound, true, farEnd);
+        const int target = nearestIdea(idea, bound, Candidates::VisibleUnlinked, farEnd);
         if (target == 0)
             continue;
         // The far end moves to the closer idea; the dragged idea keeps its
         // end and the link its name.
         const QString name = linkName(l->tag);
-        l->tag = draggedIsEnd1 ? name + u'=' + tag + u'-' + ideaTag(target) : name + u'=' + ideaTag(target) + u'-' + tag;
+        l->tag = draggedIsEnd1 ? makeTag(name, tag, ideaTag(target)) : makeTag(name, ideaTag(target), tag);
         drawLink(slot);
         saveLineData(slot);
     }

@@ -18,7 +18,7 @@ class Ideas;
 struct Link {
     // End 1 is p1(), end 2 is p2(), in page pixels.
     QLineF line;
-    Colour colour = 16711680; // blue
+    Colour colour = 16711680; // blue until a link is made
     bool visible = false;
     // name "=" tag of end 1 "-" tag of end 2; empty for a free slot.
     QString tag;
@@ -113,8 +113,14 @@ private:
     Link *slotAt(int slot);
     void loadSlot(int slot);
     int freeSlot() const;
-    // The nearest idea to the given one, strictly closer than the bound.
-    int nearestIdea(int idea, qint64 bound, bool visibleOnly, int besides) const;
+    // Any idea slot (freed ones too), or only visible ideas not yet linked
+    // to the given one.
+    enum class Candidates { Any, VisibleUnlinked };
+    // The nearest idea to the given one, strictly closer than the bound;
+    // the lowest slot wins a tie.
+    int nearestIdea(int idea, qint64 bound, Candidates candidates, int besides) const;
+    // Drops the selection without drawing the link again (it is gone).
+    void forgetSelection();
     QString ideaTag(int idea) const;
     void saveLineData(int slot);
 

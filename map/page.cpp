@@ -105,6 +105,8 @@ Page::Page(Ideas &ideas, Links &links, Host &host, QWidget *parent)
         // The idea properties dialog opens here once it exists.
     });
 
+    m_addLinkCursor = pageart::addLinkCursor();
+    m_lockedCursor = pageart::lockedCursor();
     m_binLidOn = pageart::binLidOn();
     m_binLidOffPicture = pageart::binLidOff();
     m_bin.setSize(m_binLidOn.size());
@@ -266,7 +268,7 @@ void Page::paintEvent(QPaintEvent *event)
     p.setRenderHint(QPainter::Antialiasing);
     for (int slot = 1; slot <= m_links.numlinks(); ++slot) {
         const Link *link = m_links.link(slot);
-        if (!link || !link->visible || !event->region().intersects(m_linkAreas[slot]))
+        if (!link || !link->visible || !event->region().intersects(linkArea(slot)))
             continue;
         const QColor colour = common::colourFromBgr(link->colour);
         p.setPen(QPen(colour, 3, Qt::SolidLine, Qt::RoundCap));
@@ -360,7 +362,7 @@ void Page::updateLinkPointer(QPointF point)
     const int near = m_links.ideaNear(point);
     m_ideaUnderPointer = near;
     if (near == 0) {
-        setCursor(m_dragLineShown ? pageart::addLinkCursor() : QCursor(Qt::ArrowCursor));
+        setCursor(m_dragLineShown ? m_addLinkCursor : QCursor(Qt::ArrowCursor));
         return;
     }
     if (m_ideas.numideas() < 2)
@@ -369,7 +371,7 @@ void Page::updateLinkPointer(QPointF point)
     if (typing.open && typing.text.isEmpty() && near == m_ideas.curIdea())
         setCursor(Qt::ArrowCursor);
     else
-        setCursor(pageart::addLinkCursor());
+        setCursor(m_addLinkCursor);
 }
 
 void Page::startLinkDrag(QPointF point)
@@ -685,7 +687,7 @@ void Page::ideaPress(int slot, QMouseEvent *event)
         m_ideas.bringToFront(slot);
         // The format button shows here once it exists.
     } else if (state.noHoverInput) {
-        setCursor(pageart::lockedCursor());
+        setCursor(m_lockedCursor);
     }
     setDragLine({}, {}, false, false);
 }
@@ -705,17 +707,13 @@ void Page::ideaMove(int slot, QMouseEvent *event)
     if (buttons == Qt::NoButton) {
         // A selected box shows that it can be moved.
         if (!m_ideas.mayEditIdea(slot))
-            setCursor(pageart::lockedCursor());
+            setCursor(m_lockedCursor);
         else
             setCursor(m_ideas.idea(slot)->frame.isSelected() ? Qt::SizeAllCursor : Qt::ArrowCursor);
         return;
     }
     if (m_rubberBandShown || m_target != Target::Idea)
         return;
-    if (m_dragLineShown) {
-        setDragLine(m_dragLine.p1(), event->position(), true, m_dragLineSolid);
-        return;
-    }
     if (!m_ideas.mayEditIdea(slot) || state.connectedMode || !m_ideas.inUse(slot))
         return;
 
@@ -731,7 +729,6 @@ void Page::ideaMove(int slot, QMouseEvent *event)
     // An unlinked idea links to the first idea it comes near; an idea with
     // one link hands it on to a closer idea.
     m_links.relinkDraggedIdea(m_ideas.curIdea());
-    m_links.redrawLinksOf(m_ideas.curIdea());
     updateBinLid(slot);
 }
 
@@ -742,13 +739,6 @@ void Page::ideaRelease(int slot, QMouseEvent *event)
         return;
     if (state.connectedMode) {
         // The idea is sent to the connected program here once it exists.
-        restartPoll();
-        return;
-    }
-    if (m_dragLineShown) {
-        if (slot != m_linkSource && !m_links.linked(slot, m_linkSource) && m_linkSource > 0)
-            m_links.addLink(m_ideas.idea(slot)->tag, m_ideas.idea(m_linkSource)->tag);
-        setDragLine({}, {}, false, false);
         restartPoll();
         return;
     }

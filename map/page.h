@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPixmap>
@@ -153,7 +154,9 @@ private:
     QRect m_selectionArea;
     LinePalette *m_palette = nullptr;
     DefaultLineColourPanel *m_defaultLinePanel = nullptr;
-    std::array<QRect, 256> m_linkAreas;
+    std::array<QRect, 256> m_linkAreas; // where each link was last drawn
+    QCursor m_addLinkCursor;
+    QCursor m_lockedCursor;
 
     TypingBox *m_textEdit = nullptr;
     QRect m_bin;

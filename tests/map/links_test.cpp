@@ -149,6 +149,18 @@ TEST_F(LinksTest, DistanceToALink)
     EXPECT_EQ(links.linkAtPoint({200, 106}), 1);
     EXPECT_EQ(links.linkAtPoint({200, 107}), 0);
     EXPECT_EQ(links.linkAtPoint({310, 100}), 0);
+
+    // a diagonal and a vertical link: the direction counts in whole degrees
+    const int c = make(300, 300);
+    const int d = make(100, 300);
+    links.addLink(tag(a), tag(c));
+    links.addLink(tag(a), tag(d));
+    const std::tuple<int, QPointF, int> more[] = {
+        {2, {200, 150}, 35}, {2, {200, 200}, 0}, {3, {106, 200}, 6}, {3, {107, 200}, 7}, {3, {100, 320}, 99}};
+    for (const auto &[slot, point, distance] : more)
+        EXPECT_EQ(links.distanceToLink(slot, point), distance) << slot << ": " << point.x() << "," << point.y();
+    // where links cross, the highest slot is found
+    EXPECT_EQ(links.linkAtPoint({100, 100}), 3);
 }
 
 TEST_F(LinksTest, AddLinkEndsOnCentresAndKnowsItsEnds)
@@ -248,18 +260,26 @@ TEST_F(LinksTest, AutoLinkTiesFreedSlotsAndTheStopSetting)
     EXPECT_TRUE(links.linked(middle, left));
     EXPECT_FALSE(links.linked(middle, right));
 
-    // a freed slot nearest to a new idea gives no link
+    // the nearest is a freed slot (it keeps its place but has no name): no
+    // link. New ideas reuse freed slots from the top down, so free two.
+    const int below = make(200, 130);
+    make(600, 400);
     ideas.deleteIdea(middle);
-    const int before = linksInUse();
-    const int far = make(200, 110);
-    EXPECT_EQ(linksInUse(), before + 1); // linked to left or right, not the freed slot
-    EXPECT_EQ(links.countLinksOf(far), 1);
+    ideas.deleteIdea(below);
+    const int fresh = make(200, 105);
+    EXPECT_EQ(fresh, below);
+    EXPECT_EQ(links.countLinksOf(fresh), 0);
 
-    host.s.stopAutoConnectingAfter = 3;
-    make(120, 300);
-    make(140, 300);
+    // more ideas than stopAutoConnectingAfter: no automatic links
+    host.s.stopAutoConnectingAfter = 4;
+    const int late = make(120, 300);
     EXPECT_EQ(ideas.numideas(), 5);
-    EXPECT_EQ(links.countLinksOf(ideas.numideas()), 0);
+    EXPECT_EQ(links.countLinksOf(late), 0);
+    // nor are dragged ideas linked or handed on
+    const int loose = late;
+    ideas.moveIdea(loose, 100, 120);
+    links.relinkDraggedIdea(loose);
+    EXPECT_EQ(links.countLinksOf(loose), 0);
 }
 
 TEST_F(LinksTest, DraggedIdeaLinksAndHandsOn)
@@ -363,10 +383,17 @@ TEST_F(LinksTest, DeletingLinksAndTheirRecords)
     EXPECT_EQ(host.st.deletionsSinceTidy, 1);
     EXPECT_TRUE(links.link(1)->tag.isEmpty());
     EXPECT_EQ(links.numlinks(), 2);
-    // an idea's links go with it
+    // an idea's links go with it, also the selected one
+    links.selectLink(2);
     ideas.deleteIdea(c);
     EXPECT_EQ(linksInUse(), 0);
+    EXPECT_EQ(links.selectedLink(), 0);
     EXPECT_EQ(host.st.deletionsSinceTidy, 3);
+    // and deleted links stay gone when every link is drawn again
+    links.redrawAllLinks();
+    ideas.resizeText(true);
+    EXPECT_EQ(linksInUse(), 0);
+    EXPECT_EQ(links.linkAtPoint(ideas.ideaCentre(a)), 0);
 }
 
 } // namespace

@@ -443,13 +443,37 @@ TEST_F(PageLinks, DefaultLineColourForNewLinks)
     QTest::mouseClick(button, Qt::LeftButton);
     map::DefaultLineColourPanel *panel = page->defaultLineColourPanel();
     ASSERT_TRUE(panel->isVisible());
-    QTest::mouseClick(panel, Qt::LeftButton, {}, map::DefaultLineColourPanel::barRect(3).center());
+    QTest::mouseClick(panel, Qt::LeftButton, {}, map::DefaultLineColourPanel::barRect(1).center());
     EXPECT_FALSE(panel->isVisible());
-    EXPECT_EQ(program.settings().defaultLineColour, 0x00FF00); // green
+    EXPECT_EQ(program.settings().defaultLineColour, 0x0080FF); // orange, red in the low byte
     const int a = makeIdea({80, 150}, u"sun"_s);
     const int b = makeIdea({300, 150}, u"rain"_s);
     links().addLink(ideas().idea(a)->tag, ideas().idea(b)->tag);
-    EXPECT_EQ(links().link(1)->colour, 0x00FF00);
+    EXPECT_EQ(links().link(1)->colour, 0x0080FF);
+}
+
+TEST_F(PageLinks, AnotherPupilsLinkIsNotSelected)
+{
+    const int a = makeIdea({80, 150}, u"sun"_s);
+    const int b = makeIdea({300, 150}, u"rain"_s);
+    links().addLink(ideas().idea(a)->tag, ideas().idea(b)->tag);
+    program.state().sharedMode = true;
+    program.state().userName = u"Sam"_s;
+    // the link was made before the pupil gave a name: nobody owns it
+    click(links().link(1)->line.center());
+    EXPECT_EQ(links().selectedLink(), 1);
+    click({200, 400});
+    QTest::keyClick(page->textEdit(), Qt::Key_Escape);
+
+    program.state().userName = u"Alex"_s;
+    links().addLink(ideas().idea(b)->tag, ideas().idea(a)->tag);
+    program.state().userName = u"Sam"_s;
+    links().deleteLink(1);
+    click(links().link(2)->line.center());
+    EXPECT_EQ(links().selectedLink(), 0);
+    auto *notice = page->findChild<QLabel *>(u"NoMoreIdeas"_s);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text(), u"This line was created by someone else!");
 }
 
 } // namespace
