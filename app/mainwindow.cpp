@@ -124,6 +124,19 @@ MainWindow::MainWindow(Program &program)
 
     QApplication::instance()->installEventFilter(this);
 
+    // The poll runs on the page's timer; record writes and polls may ask for
+    // the red notice.
+    connect(&m_paper->nodeRefreshTimer(), &QTimer::timeout, this,
+            [this] { m_program.changePoll().tick(m_paper->nodeRefreshTimer().interval()); });
+    connect(&m_program.records(), &storage::Records::written, this, [this] {
+        if (m_program.state().pollWanted)
+            m_paper->nodeRefreshTimer().start();
+        else
+            m_paper->nodeRefreshTimer().stop();
+    });
+    connect(&m_program.records(), &storage::Records::redNotice, m_paper, &map::Page::showRedNotice);
+    connect(&m_program.changePoll(), &collab::ChangePoll::redNotice, m_paper, &map::Page::showRedNotice);
+
     m_errorInfoTimer.setInterval(250);
     connect(&m_errorInfoTimer, &QTimer::timeout, this, &MainWindow::showDiagnostics);
 }
@@ -182,6 +195,7 @@ void MainWindow::layOut()
 
     const int pageTop = kToolbarHeight;
     m_paper->setGeometry(0, pageTop, w, h - pageTop - kBottomBarHeight);
+    state.pageSize = m_paper->size();
     m_leftThinLine->setGeometry(0, 0, 1, m_paper->height());
     m_thinRightLine->setGeometry(m_paper->width() - 1, 0, 1, m_paper->height());
 

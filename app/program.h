@@ -4,6 +4,8 @@
 #include "map/host.h"
 #include "map/ideas.h"
 #include "map/links.h"
+#include "storage/records.h"
+#include "collab/changepoll.h"
 #include "settings/errorlog.h"
 #include "settings/language.h"
 #include "settings/settings.h"
@@ -36,6 +38,12 @@ public:
 
     map::Ideas &ideas() { return m_ideas; }
     map::Links &links() { return m_links; }
+    storage::Records &records() { return m_records; }
+    collab::ChangePoll &changePoll() { return m_poll; }
+
+    void saveIdeaData(int slot) override { m_records.saveIdeaData(slot); }
+    void saveLineData(int slot) override { m_records.saveLineData(slot); }
+    void tidyIfDue() override { m_poll.tidyIfDue(); }
 
     const settings::Language &language() const { return m_language; }
 
@@ -83,6 +91,8 @@ private:
     QRandomGenerator m_random;
     map::Ideas m_ideas{*this};
     map::Links m_links{*this, m_ideas};
+    storage::Records m_records{*this, m_ideas, m_links};
+    collab::ChangePoll m_poll{*this, m_ideas, m_links, m_records};
 };
 
 } // namespace app

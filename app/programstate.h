@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <array>
@@ -46,6 +47,15 @@ struct ProgramState {
     // Set while a record file is written or the exit question is open, so
     // that the poll and the tidy-up leave the map alone.
     bool busy = false;
+    // A poll of the working folder is running.
+    bool pollInProgress = false;
+    // Something was written since the map was last saved or cleared.
+    bool mapChanged = false;
+    // Seconds each of the next idea writes waits, lowered by 0.1 a write;
+    // set when a pupil joins a shared map.
+    float writeDelay = 0;
+    // The page's size in pixels: record files hold positions as fractions of it.
+    QSize pageSize;
 
     // The printer that printing uses; empty for the system's default.
     QString printerName;

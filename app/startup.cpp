@@ -8,6 +8,7 @@
 #include "platform/printers.h"
 #include "platform/registry.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace app {
@@ -66,7 +67,8 @@ std::unique_ptr<MainWindow> startUp(Program &program, const QString &commandLine
     // The writing window fills its font list here once it exists.
 
     state.workingFolder = program.settings().DataPath;
-    // The record-file lists follow the working folder once records exist.
+    // A first run has no data folder yet; the records go there.
+    QDir().mkpath(state.workingFolder);
 
     // Picture suggestions are offered when a word list lies beside the
     // program; its words are loaded here once suggestions exist.
@@ -81,9 +83,11 @@ std::unique_ptr<MainWindow> startUp(Program &program, const QString &commandLine
         // exist; then no start screen is shown.
         return window;
     }
-    // The working folder's idea and link records are read back, rtf.rtf is
-    // loaded into the writing window and the start screen is shown here, as
-    // each of them arrives.
+    // The map of the last run comes back from the working folder's records.
+    program.changePoll().lookForNewNodeData();
+    program.changePoll().lookForNewLineData();
+    // rtf.rtf is loaded into the writing window and the start screen is
+    // shown here, as each of them arrives.
     return window;
 }
 

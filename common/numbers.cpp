@@ -119,6 +119,11 @@ double roundHalfEven(double value)
     return std::fmod(lower, 2.0) == 0 ? lower : lower + 1;
 }
 
+QString formatSingle(float value)
+{
+    return QString::number(double(value), 'g', 7);
+}
+
 std::optional<qint16> wholeNumber16(QStringView text)
 {
     return wholeNumber<qint16>(text);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringView>
 
 #include <optional>
@@ -22,5 +23,9 @@ std::optional<qint32> wholeNumber32(QStringView text);
 // "True" or "False" in any letter case, or a whole text that is a number
 // (0 is False, anything else True); nothing for any other text.
 std::optional<bool> booleanFromText(QStringView text);
+
+// A single-precision number as our files hold it: its shortest form with at
+// most 7 significant digits (0.4166667, 92.5, 93).
+QString formatSingle(float value);
 
 } // namespace common

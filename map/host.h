@@ -29,6 +29,11 @@ public:
     virtual void reportError(const QString &procedure, const QString &description) = 0;
     // The generator behind idea and link names, seeded at start-up.
     virtual QRandomGenerator &random() = 0;
+    // Writes the record of an idea or a link slot now.
+    virtual void saveIdeaData(int slot) = 0;
+    virtual void saveLineData(int slot) = 0;
+    // Rebuilds the map from its records when enough deletions have gathered.
+    virtual void tidyIfDue() = 0;
 };
 
 } // namespace map

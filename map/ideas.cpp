@@ -80,6 +80,38 @@ void Ideas::loadSlot(int slot)
     m_slots[slot]->frame.setSelected(false);
 }
 
+int Ideas::slotForRecord()
+{
+    int slot = freeSlot();
+    if (slot == 0) {
+        if (m_numideas >= kMostIdeas)
+            return 0;
+        slot = ++m_numideas;
+        loadSlot(slot);
+    }
+    return slot;
+}
+
+void Ideas::setTimeStamp(int slot, const QString &stamp)
+{
+    if (Idea *i = slotAt(slot); i && slot > 0)
+        i->timeStamp = stamp;
+}
+
+void Ideas::clear()
+{
+    for (int slot = 1; slot < kSlots; ++slot) {
+        if (m_slots[slot])
+            resetIdeaSlot(slot);
+        if (slot > 2)
+            m_slots[slot].reset();
+    }
+    m_numideas = 0;
+    m_curIdea = 0;
+    m_numsel = 0;
+    Q_EMIT selectionChanged();
+}
+
 void Ideas::createIdea(QPointF centre)
 {
     const settings::Settings &s = m_host.settings();
@@ -518,9 +550,9 @@ void Ideas::bringToFront(int slot)
     Q_EMIT ideaChanged(slot);
 }
 
-void Ideas::saveIdeaData(int)
+void Ideas::saveIdeaData(int slot)
 {
-    // The idea's record file is written here once record files exist.
+    m_host.saveIdeaData(slot);
 }
 
 void Ideas::autoLinkNewIdea(int slot)

@@ -81,6 +81,14 @@ public:
 
     int freeSlot() const;
     void loadSlot(int slot);
+    // A slot for an idea read from its record: a free one, else a new one
+    // at the top; 0 when the table is full.
+    int slotForRecord();
+    // The record file's time as last written or read; nobody is told.
+    void setTimeStamp(int slot, const QString &stamp);
+    // Empties every slot, forgets the slots above 2 and starts counting
+    // from 0 again.
+    void clear();
 
     void createIdea(QPointF centre);
     void editIdeaText(int slot, bool isNewIdea);

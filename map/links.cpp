@@ -182,6 +182,55 @@ void Links::addLink(const QString &firstTag, const QString &secondTag)
     saveLineData(slot);
 }
 
+int Links::appendSlot()
+{
+    if (m_numlinks >= kMostLinks)
+        return 0;
+    ++m_numlinks;
+    loadSlot(m_numlinks);
+    return m_numlinks;
+}
+
+void Links::setFromRecord(int slot, const QString &name, const QString &end1, const QString &end2, Colour colour,
+                          const QString &arrowState, const QString &owner)
+{
+    Link *l = slotAt(slot);
+    if (!l || slot == 0)
+        return;
+    l->tag = makeTag(name, end1, end2);
+    l->colour = colour;
+    l->arrowState = arrowState;
+    l->owner = owner;
+    drawLink(slot);
+}
+
+void Links::setTimeStamp(int slot, const QString &stamp)
+{
+    if (Link *l = slotAt(slot); l && slot > 0)
+        l->timeStamp = stamp;
+}
+
+int Links::linkByName(const QString &name) const
+{
+    for (int slot = kSlots - 1; slot >= 1; --slot) {
+        if (m_slots[slot] && linkName(m_slots[slot]->tag) == name)
+            return slot;
+    }
+    return 0;
+}
+
+void Links::clear()
+{
+    forgetSelection();
+    for (int slot = 1; slot < kSlots; ++slot) {
+        if (m_slots[slot])
+            resetLinkSlot(slot);
+        if (slot > 2)
+            m_slots[slot].reset();
+    }
+    m_numlinks = 0;
+}
+
 void Links::drawLink(int slot)
 {
     Link *l = slotAt(slot);
@@ -533,9 +582,9 @@ bool Links::toggleArrowhead()
     return true;
 }
 
-void Links::saveLineData(int)
+void Links::saveLineData(int slot)
 {
-    // The link's record file is written here once record files exist.
+    m_host.saveLineData(slot);
 }
 
 } // namespace map

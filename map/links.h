@@ -66,6 +66,16 @@ public:
     const Link *link(int slot) const;
 
     void addLink(const QString &firstTag, const QString &secondTag);
+    // A link read from its record always takes a new slot at the end; 0
+    // when the table is full.
+    int appendSlot();
+    void setFromRecord(int slot, const QString &name, const QString &end1, const QString &end2, Colour colour,
+                       const QString &arrowState, const QString &owner);
+    void setTimeStamp(int slot, const QString &stamp);
+    // The highest slot whose link has this name; 0 for none.
+    int linkByName(const QString &name) const;
+    // Empties every slot, forgets the slots above 2, numlinks = 0.
+    void clear();
     void drawLink(int slot);
     void hideLink(int slot);
     void redrawAllLinks();

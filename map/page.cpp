@@ -790,8 +790,7 @@ void Page::deleteSelected()
 {
     m_ideas.deleteSelectedIdeas();
     closeBinLid();
-    // The working folder is tidied here when enough deletions have gathered,
-    // once record files exist.
+    m_host.tidyIfDue();
 }
 
 // ---- keys and buttons ------------------------------------------------------
@@ -821,8 +820,7 @@ bool Page::windowKey(QKeyEvent *event)
         if (m_links.selectedLink() > 0) {
             QApplication::beep();
             m_links.deleteSelectedLink();
-            // The working folder is tidied here when enough deletions have
-            // gathered, once record files exist.
+            m_host.tidyIfDue();
             return true;
         }
         if (m_ideas.typing().open || m_ideas.numsel() < 1)

@@ -30,6 +30,9 @@ public:
         errors << procedure + QStringLiteral(" - ") + description;
     }
     QRandomGenerator &random() override { return rng; }
+    void saveIdeaData(int slot) override { ideaWrites << slot; }
+    void saveLineData(int slot) override { linkWrites << slot; }
+    void tidyIfDue() override { ++tidyChecks; }
 
     settings::Settings s;
     app::ProgramState st;
@@ -37,6 +40,9 @@ public:
     QString answer = QStringLiteral("Yes");
     QStringList questions;
     QStringList errors;
+    QList<int> ideaWrites;
+    QList<int> linkWrites;
+    int tidyChecks = 0;
 };
 
 } // namespace testsupport

@@ -1,0 +1,191 @@
+#include "collab/changepoll.h"
+
+#include "app/programstate.h"
+#include "common/numbers.h"
+#include "common/paths.h"
+#include "map/host.h"
+#include "map/ideas.h"
+#include "map/links.h"
+#include "settings/settings.h"
+#include "storage/records.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+
+namespace collab {
+namespace {
+
+QString withoutTxt(const QString &fileName)
+{
+    return fileName.chopped(4);
+}
+
+} // namespace
+
+ChangePoll::ChangePoll(map::Host &host, map::Ideas &ideas, map::Links &links, storage::Records &records)
+    : m_host(host), m_ideas(ideas), m_links(links), m_records(records)
+{
+}
+
+bool ChangePoll::warnMode() const
+{
+    return m_host.settings().errorHandleMode == u"warn";
+}
+
+void ChangePoll::tick(int periodMs)
+{
+    const app::ProgramState &state = m_host.state();
+    if (state.presentationMode)
+        return;
+    // The sharing sign steps through its pictures here once sharing exists.
+    m_elapsedMs += periodMs;
+    if (m_elapsedMs < m_host.settings().RefreshIntervalMS)
+        return;
+    m_elapsedMs = 0;
+    QElapsedTimer took;
+    took.start();
+    poll();
+    if (warnMode())
+        Q_EMIT redNotice(common::formatSingle(static_cast<float>(took.elapsed()) / 1000.0F));
+}
+
+void ChangePoll::poll()
+{
+    app::ProgramState &state = m_host.state();
+    state.pollInProgress = true;
+    lookForNewNodeData();
+    lookForNewLineData();
+    m_links.redrawAllLinks();
+    state.pollInProgress = false;
+}
+
+QStringList ChangePoll::listRecords(const QString &pattern) const
+{
+    return QDir(m_host.state().workingFolder).entryList({pattern}, QDir::Files, QDir::Name);
+}
+
+void ChangePoll::killStupidNoNameFile()
+{
+    QFile::remove(common::joinPath(m_host.state().workingFolder, QStringLiteral(".txt")));
+}
+
+void ChangePoll::lookForNewNodeData()
+{
+    killStupidNoNameFile();
+    const QStringList files = listRecords(QStringLiteral("n*.txt"));
+    // The highest slot of each name, as the lookup by tag finds it.
+    QHash<QString, int> slots;
+    for (int slot = 1; slot <= m_ideas.numideas(); ++slot) {
+        if (const map::Idea *i = m_ideas.idea(slot); i && !i->tag.isEmpty())
+            slots.insert(i->tag, slot);
+    }
+    for (const QString &file : files) {
+        if (m_host.state().busy)
+            return; // the rest waits for the next poll
+        const QString tag = withoutTxt(file);
+        const int slot = slots.value(tag);
+        if (slot == 0) {
+            m_records.addNodeFromFile(tag);
+            continue;
+        }
+        const QString path = m_records.recordPath(tag);
+        if (!QFile::exists(path)) {
+            if (warnMode())
+                Q_EMIT redNotice(QStringLiteral("lookForNewNodeData- file not exist"));
+            continue;
+        }
+        if (m_records.fileDateTimeIfFileExists(path) != m_ideas.idea(slot)->timeStamp)
+            m_records.changeNodeFromFile(tag);
+    }
+    removeAnyDeletedIdeas(QSet<QString>(files.begin(), files.end()));
+}
+
+void ChangePoll::removeAnyDeletedIdeas(const QSet<QString> &listed)
+{
+    const map::Typing &typing = m_ideas.typing();
+    for (int slot = 1; slot <= m_ideas.numideas(); ++slot) {
+        // The idea being typed for the first time has no record yet.
+        if (typing.open && typing.isNewIdea && typing.slot == slot)
+            continue;
+        const map::Idea *i = m_ideas.idea(slot);
+        if (i && !listed.contains(i->tag + QStringLiteral(".txt")))
+            m_ideas.deleteIdea(slot);
+    }
+    tidyIfDue();
+}
+
+void ChangePoll::lookForNewLineData()
+{
+    const QStringList files = listRecords(QStringLiteral("c*.txt"));
+    QHash<QString, int> slots;
+    for (int slot = 1; slot <= m_links.numlinks(); ++slot) {
+        if (const map::Link *l = m_links.link(slot); l && !l->tag.isEmpty())
+            slots.insert(map::linkName(l->tag), slot);
+    }
+    for (const QString &file : files) {
+        if (m_host.state().busy)
+            return;
+        const QString name = withoutTxt(file);
+        const int slot = slots.value(name);
+        if (slot == 0) {
+            m_records.addLineFromFile(name);
+            continue;
+        }
+        const QString path = m_records.recordPath(name);
+        if (!QFile::exists(path)) {
+            if (warnMode())
+                Q_EMIT redNotice(QStringLiteral("lookForNewLineData-file not exist"));
+            continue;
+        }
+        if (m_records.fileDateTimeIfFileExists(path) != m_links.link(slot)->timeStamp)
+            m_records.changeLineFromFile(name);
+    }
+    removeDeletedLinks(QSet<QString>(files.begin(), files.end()));
+}
+
+void ChangePoll::removeDeletedLinks(const QSet<QString> &listed)
+{
+    for (int slot = 1; slot <= m_links.numlinks(); ++slot) {
+        const map::Link *l = m_links.link(slot);
+        // Free slots have no name and are deleted again; each counts towards
+        // the tidy-up, which then compacts them away.
+        if (l && !listed.contains(map::linkName(l->tag) + QStringLiteral(".txt")))
+            m_links.deleteLink(slot);
+    }
+    tidyIfDue();
+}
+
+void ChangePoll::tidyIfDue()
+{
+    if (m_host.state().deletionsSinceTidy > m_host.settings().NumberOfDeletions2TidyAfter)
+        tidyUp();
+}
+
+void ChangePoll::tidyUp()
+{
+    app::ProgramState &state = m_host.state();
+    // Not under a running poll or write, and not while a new idea is typed:
+    // it has no record yet and would be lost. The next check tries again.
+    const map::Typing &typing = m_ideas.typing();
+    if (state.pollInProgress || state.busy || (typing.open && typing.isNewIdea)) {
+        if (warnMode())
+            Q_EMIT redNotice(QStringLiteral("updating- cannot tidy up"));
+        return;
+    }
+    state.deletionsSinceTidy = 0;
+    QElapsedTimer took;
+    took.start();
+    m_ideas.deselectAll();
+    m_ideas.setCurIdea(0);
+    m_ideas.clear();
+    m_links.clear();
+    lookForNewNodeData();
+    lookForNewLineData();
+    if (warnMode())
+        Q_EMIT redNotice(QStringLiteral("Tidied up in ") +
+                         common::formatSingle(static_cast<float>(took.elapsed()) / 1000.0F));
+}
+
+} // namespace collab

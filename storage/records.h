@@ -1,0 +1,72 @@
+#pragma once
+
+#include "storage/recordformat.h"
+
+#include <QObject>
+#include <QString>
+
+namespace map {
+class Host;
+class Ideas;
+class Links;
+} // namespace map
+
+namespace storage {
+
+// The working folder's record files: every idea and every link is a small
+// file there, written whole at every change and read back by the poll. The
+// page is a view of the folder.
+class Records : public QObject
+{
+    Q_OBJECT
+
+public:
+    Records(map::Host &host, map::Ideas &ideas, map::Links &links);
+
+    QString recordPath(const QString &name) const;
+
+    void saveIdeaData(int slot);
+    void saveLineData(int slot);
+
+    // AddNodeFromFile and ChangeNodeFromFile: false when the record could
+    // not be read whole (it is tried again at the next poll).
+    bool addNodeFromFile(const QString &tag);
+    bool changeNodeFromFile(const QString &tag);
+    // AddLineFromFile and ChangeLineFromFile: a short record is read as far
+    // as it goes; a missing one is passed over without a word.
+    void addLineFromFile(const QString &name);
+    void changeLineFromFile(const QString &name);
+
+    // Empties the map before another is started, opened or joined, and the
+    // local data folder with it when that is the working folder. The page
+    // colour stays.
+    void clearMap();
+
+    void saveBackgroundColour(Colour colour);
+    // The colour that "bgcol.bin" holds, if it holds one.
+    std::optional<Colour> loadBackgroundColour() const;
+
+    // The record file's modification time to the millisecond, as text;
+    // empty (and the "NOT EXIST" notice) when the file is missing.
+    QString fileDateTimeIfFileExists(const QString &path);
+
+    // Record files opened for reading since the last call.
+    int takeFilesRead();
+
+Q_SIGNALS:
+    // A record was written: the poll timer runs again if it is wanted.
+    void written();
+    void redNotice(const QString &text);
+
+private:
+    std::optional<QByteArray> readRecord(const QString &path);
+    void applyIdeaRecord(int slot, const IdeaRecord &record);
+    bool write(const QString &name, const QByteArray &bytes, const QString &procedure, bool delay);
+
+    map::Host &m_host;
+    map::Ideas &m_ideas;
+    map::Links &m_links;
+    int m_filesRead = 0;
+};
+
+} // namespace storage
