@@ -91,7 +91,7 @@ Arrowhead arrowheadOf(const Link &link)
 {
     Arrowhead head;
     const double state = common::numberAtStart(link.arrowState);
-    if (state == 0 || !link.visible)
+    if (state == 0 || !link.visible || !link.endsKnown)
         return head;
     double theta = angleRadians(link.line.y1() - link.line.y2(), link.line.x2() - link.line.x1());
     if (state == 2)
@@ -244,6 +244,7 @@ void Links::drawLink(int slot)
         l->line.setP1(m_ideas.ideaCentre(end1));
     if (end2 > 0)
         l->line.setP2(m_ideas.ideaCentre(end2));
+    l->endsKnown = end1 > 0 && end2 > 0;
     l->visible = true;
     Q_EMIT linkChanged(slot);
 }
@@ -410,7 +411,7 @@ int Links::linkAtPoint(QPointF point) const
 {
     for (int slot = m_numlinks; slot >= 1; --slot) {
         const Link *l = m_slots[slot].get();
-        if (l && l->visible && distanceToLink(slot, point) < 7)
+        if (l && l->visible && l->endsKnown && distanceToLink(slot, point) < 7)
             return slot;
     }
     return 0;

@@ -20,6 +20,9 @@ struct Link {
     QLineF line;
     Colour colour = 16711680; // blue until a link is made
     bool visible = false;
+    // Both ends' ideas are on the page; until then the link is kept but not
+    // drawn (its record may arrive before its ideas').
+    bool endsKnown = false;
     // name "=" tag of end 1 "-" tag of end 2; empty for a free slot.
     QString tag;
     // "0" none, "2" pointing at end 2, any other number at end 1.

@@ -268,7 +268,7 @@ void Page::paintEvent(QPaintEvent *event)
     p.setRenderHint(QPainter::Antialiasing);
     for (int slot = 1; slot <= m_links.numlinks(); ++slot) {
         const Link *link = m_links.link(slot);
-        if (!link || !link->visible || !event->region().intersects(linkArea(slot)))
+        if (!link || !link->visible || !link->endsKnown || !event->region().intersects(linkArea(slot)))
             continue;
         const QColor colour = common::colourFromBgr(link->colour);
         p.setPen(QPen(colour, 3, Qt::SolidLine, Qt::RoundCap));

@@ -65,6 +65,7 @@ TEST(Arrowhead, TipAtTheMiddleBarbsBehindIt)
         map::Link link;
         link.line = c.line;
         link.visible = true;
+        link.endsKnown = true;
         link.arrowState = c.state;
         const map::Arrowhead head = map::arrowheadOf(link);
         ASSERT_TRUE(head.shown);
@@ -86,6 +87,7 @@ TEST(Arrowhead, TipAtTheMiddleBarbsBehindIt)
     map::Link horizontal;
     horizontal.line = QLineF(100, 100, 200, 100);
     horizontal.visible = true;
+    horizontal.endsKnown = true;
     horizontal.arrowState = u"1"_s;
     EXPECT_NEAR(map::arrowheadOf(horizontal).back.p1().x(), 161.09, 0.01);
 

@@ -1,0 +1,267 @@
+#include "collab/changepoll.h"
+
+#include "app/program.h"
+#include "app/prompts.h"
+#include "common/textfile.h"
+#include "platform/fonts.h"
+#include "storage/recordformat.h"
+#include "storage/records.h"
+#include "tests/support/printers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Remembers the failures shown in "warn" mode.
+class ShownReports : public app::Prompts
+{
+public:
+    void infoBox(const QString &text) override { shown << text; }
+    QString askYesNo(const QString &) override { return u"Yes"_s; }
+    QString askOkCancel(const QString &) override { return u"Yes"_s; }
+    QString askExit() override { return u"No"_s; }
+    QStringList shown;
+};
+
+// One pupil's copy of the program, working in the given folder.
+struct Pupil {
+    Pupil(const QString &programFolder, const QString &workingFolder, QSize page = {800, 600})
+        : program(programFolder)
+    {
+        platform::installFontSubstitutions();
+        program.readSettingsFile();
+        program.state().workingFolder = workingFolder;
+        program.state().pageSize = page;
+        program.setPrompts(&reports);
+    }
+    int type(QPointF at, const QString &text)
+    {
+        map::Ideas &ideas = program.ideas();
+        ideas.createIdea(at);
+        ideas.setTypedText(text);
+        const int slot = ideas.typing().slot;
+        ideas.commitIdeaText();
+        return slot;
+    }
+    void poll() { program.changePoll().poll(); }
+    int ideaNamed(const QString &text)
+    {
+        for (int slot = 1; slot <= program.ideas().numideas(); ++slot) {
+            if (program.ideas().inUse(slot) && program.ideas().idea(slot)->frame.text() == text)
+                return slot;
+        }
+        return 0;
+    }
+    int linksInUse()
+    {
+        int n = 0;
+        for (int slot = 1; slot <= program.links().numlinks(); ++slot)
+            n += program.links().link(slot)->visible ? 1 : 0;
+        return n;
+    }
+
+    app::Program program;
+    ShownReports reports;
+};
+
+class TwoPupils : public testing::Test
+{
+protected:
+    // File times differ at least by the file system's resolution.
+    static void later() { QThread::msleep(15); }
+
+    QTemporaryDir root;
+    QString shared = root.filePath(u"shared"_s);
+    bool made = QDir().mkpath(shared);
+    Pupil a{root.filePath(u"a"_s), shared};
+    Pupil b{root.filePath(u"b"_s), shared};
+};
+
+TEST_F(TwoPupils, IdeasTravelThroughTheFolder)
+{
+    const int mine = a.type({200, 150}, u"river"_s);
+    b.poll();
+    int theirs = b.ideaNamed(u"river"_s);
+    ASSERT_NE(theirs, 0);
+    EXPECT_EQ(b.program.ideas().idea(theirs)->tag, a.program.ideas().idea(mine)->tag);
+    EXPECT_EQ(b.program.ideas().ideaCentre(theirs), a.program.ideas().ideaCentre(mine));
+
+    later();
+    a.program.ideas().editIdeaText(mine, false);
+    a.program.ideas().setTypedText(u"big river"_s);
+    a.program.ideas().commitIdeaText();
+    later();
+    a.program.ideas().moveBy(mine, 100, 50, false);
+    a.program.ideas().finishMove(mine, false, {800, 600});
+    b.poll();
+    theirs = b.ideaNamed(u"big river"_s);
+    ASSERT_NE(theirs, 0);
+    EXPECT_EQ(b.program.ideas().ideaCentre(theirs), a.program.ideas().ideaCentre(mine));
+
+    a.program.ideas().deleteIdea(mine);
+    b.poll();
+    EXPECT_EQ(b.ideaNamed(u"big river"_s), 0);
+}
+
+TEST_F(TwoPupils, LinksTravelAndWaitForTheirIdeas)
+{
+    const int one = a.type({200, 150}, u"sea"_s);
+    const int two = a.type({300, 150}, u"fish"_s); // close enough to be linked at once
+    ASSERT_EQ(a.linksInUse(), 1);
+    // the link's record is read before its ideas': kept, not drawn yet
+    b.program.changePoll().lookForNewLineData();
+    ASSERT_EQ(b.linksInUse(), 1);
+    EXPECT_FALSE(b.program.links().link(1)->endsKnown);
+    b.poll();
+    EXPECT_TRUE(b.program.links().link(1)->endsKnown);
+    EXPECT_TRUE(b.program.links().linked(b.ideaNamed(u"sea"_s), b.ideaNamed(u"fish"_s)));
+
+    later();
+    a.program.links().setArrowState(1, u"2"_s);
+    b.poll();
+    EXPECT_EQ(b.program.links().link(1)->arrowState, u"2");
+
+    a.program.links().deleteLink(1);
+    b.poll();
+    EXPECT_EQ(b.linksInUse(), 0);
+    EXPECT_NE(one, two);
+}
+
+TEST(RecordFiles, PositionsAreFractionsOfThePage)
+{
+    QTemporaryDir root;
+    Pupil small(root.filePath(u"a"_s), root.path(), {600, 400});
+    const int slot = small.type({150, 100}, u"moon"_s);
+    const std::optional<storage::IdeaRecord> record = storage::readIdeaRecord(
+        common::readTextFile(small.program.records().recordPath(small.program.ideas().idea(slot)->tag))->toUtf8());
+    ASSERT_TRUE(record);
+    // the box widened to the right of its first centre when its text came
+    const QPoint centre = small.program.ideas().ideaCentre(slot);
+    EXPECT_FLOAT_EQ(record->x, centre.x() / 600.0F);
+    EXPECT_FLOAT_EQ(record->y, 0.25F);
+
+    Pupil big(root.filePath(u"b"_s), root.path(), {1200, 800});
+    big.poll();
+    const int read = big.ideaNamed(u"moon"_s);
+    ASSERT_NE(read, 0);
+    EXPECT_EQ(big.program.ideas().ideaCentre(read), QPoint(centre.x() * 2, 200));
+    EXPECT_EQ(big.program.ideas().idea(read)->frame.width(), small.program.ideas().idea(slot)->frame.width());
+}
+
+TEST(RecordFiles, DamagedRecordsNeverStopThePoll)
+{
+    QTemporaryDir root;
+    const QString folder = root.filePath(u"work"_s);
+    QDir().mkpath(folder);
+    Pupil pupil(root.filePath(u"program"_s), folder);
+    pupil.program.settings().errorHandleMode = u"warn"_s;
+    auto put = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(QDir(folder).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    storage::IdeaRecord whole;
+    whole.text = u"complete"_s;
+    whole.x = 0.5F;
+    whole.y = 0.5F;
+    whole.fontName = u"Arial"_s;
+    whole.fontSize = 14;
+    const QByteArray bytes = storage::ideaRecordBytes(whole);
+    put(u"n1.txt"_s, bytes.left(bytes.indexOf("\"False\"")));
+    put(u"n2.txt"_s, QByteArray());
+    put(u"n3.txt"_s, QByteArray("\x00\xff\xfe\x13\x10garbage", 12));
+    put(u"c4.txt"_s, "\"n1\"\r\n\"n3\"\r\n");
+    put(u".txt"_s, "\"\"\r\n");
+
+    pupil.poll();
+    pupil.poll();
+    EXPECT_EQ(pupil.program.ideas().numideas(), 0);
+    // the same failure is shown once, however often it is retried
+    EXPECT_EQ(pupil.reports.shown.count(u"AddNodeFromFile - Input past end of file"_s), 1);
+    EXPECT_FALSE(QFile::exists(QDir(folder).filePath(u".txt"_s)));
+    EXPECT_EQ(pupil.linksInUse(), 1);
+    EXPECT_EQ(pupil.program.links().link(1)->arrowState, u"n3");
+
+    // the record has arrived whole: the next poll adds the idea
+    put(u"n1.txt"_s, bytes);
+    pupil.poll();
+    EXPECT_NE(pupil.ideaNamed(u"complete"_s), 0);
+    // a record gone between listing and reading is passed over
+    EXPECT_FALSE(pupil.program.records().addNodeFromFile(u"n404"_s));
+    // nothing was written beside the working folder
+    EXPECT_EQ(QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({u"work"_s}));
+}
+
+TEST(RecordFiles, TidyUpRebuildsFromTheFolder)
+{
+    QTemporaryDir root;
+    Pupil pupil(root.filePath(u"program"_s), root.path());
+    pupil.program.settings().FurthestDist2LinkNewNode2SQ = 0;
+    map::Ideas &ideas = pupil.program.ideas();
+    for (int i = 0; i < 8; ++i)
+        pupil.type({80.0 + 80 * i, 100}, u"idea %1"_s.arg(i));
+    pupil.program.links().addLink(ideas.idea(7)->tag, ideas.idea(8)->tag);
+    const QPoint seventh = ideas.ideaCentre(7);
+
+    for (int slot = 1; slot <= 5; ++slot)
+        ideas.deleteIdea(slot);
+    pupil.program.tidyIfDue();
+    EXPECT_EQ(ideas.numideas(), 8); // five deletions: nothing yet
+
+    // a new idea being typed holds the tidy-up back: it has no record yet
+    ideas.createIdea({500, 400});
+    ideas.deleteIdea(6);
+    pupil.program.tidyIfDue();
+    EXPECT_EQ(ideas.numideas(), 8);
+    EXPECT_EQ(pupil.program.state().deletionsSinceTidy, 6);
+    ideas.commitIdeaText(); // empty: the new idea goes
+    pupil.program.tidyIfDue();
+    EXPECT_EQ(ideas.numideas(), 2);
+    EXPECT_EQ(pupil.program.state().deletionsSinceTidy, 0);
+    const int seventhAgain = pupil.ideaNamed(u"idea 6"_s);
+    ASSERT_NE(seventhAgain, 0);
+    EXPECT_EQ(ideas.ideaCentre(seventhAgain), seventh);
+    EXPECT_EQ(pupil.linksInUse(), 1);
+}
+
+TEST(RecordFiles, ClearMapEmptiesOnlyTheLocalDataFolder)
+{
+    QTemporaryDir root;
+    Pupil pupil(root.filePath(u"program"_s), root.filePath(u"program/data"_s));
+    QDir().mkpath(root.filePath(u"program/data"_s));
+    const QString data = root.filePath(u"program/data"_s);
+    pupil.type({100, 100}, u"sun"_s);
+    for (const QString &name : {u"n9.bmp"_s, u"x.wav"_s, u"infopw.ptx"_s, u"bgcol.bin"_s, u"rtf.rtf"_s, u"keep.doc"_s})
+        common::writeTextFileLines(QDir(data).filePath(name), {u"x"_s});
+    pupil.program.records().clearMap();
+    EXPECT_EQ(QDir(data).entryList(QDir::Files), QStringList({u"keep.doc"_s}));
+    EXPECT_EQ(pupil.program.ideas().numideas(), 0);
+    EXPECT_FALSE(pupil.program.state().mapChanged);
+
+    // a shared folder is never emptied
+    const QString shared = root.filePath(u"shared"_s);
+    QDir().mkpath(shared);
+    pupil.program.state().workingFolder = shared;
+    pupil.type({100, 100}, u"moon"_s);
+    pupil.program.records().clearMap();
+    EXPECT_EQ(QDir(shared).entryList({u"n*.txt"_s}, QDir::Files).size(), 1);
+}
+
+TEST(RecordFiles, PageColourFile)
+{
+    QTemporaryDir root;
+    Pupil pupil(root.filePath(u"program"_s), root.path());
+    EXPECT_FALSE(pupil.program.records().loadBackgroundColour());
+    pupil.program.records().saveBackgroundColour(65280);
+    EXPECT_EQ(common::readTextFileLines(QDir(root.path()).filePath(u"bgcol.bin"_s)), QStringList({u"\"65280\""_s}));
+    EXPECT_EQ(pupil.program.records().loadBackgroundColour(), 65280);
+}
+
+} // namespace
