@@ -90,13 +90,13 @@ void ChangePoll::lookForNewNodeData()
             m_records.addNodeFromFile(tag);
             continue;
         }
-        const QString path = m_records.recordPath(tag);
-        if (!QFile::exists(path)) {
+        const QString stamp = storage::Records::timeStamp(m_records.recordPath(tag));
+        if (stamp.isEmpty()) {
             if (warnMode())
                 Q_EMIT redNotice(QStringLiteral("lookForNewNodeData- file not exist"));
             continue;
         }
-        if (m_records.fileDateTimeIfFileExists(path) != m_ideas.idea(slot)->timeStamp)
+        if (stamp != m_ideas.idea(slot)->timeStamp)
             m_records.changeNodeFromFile(tag);
     }
     removeAnyDeletedIdeas(QSet<QString>(files.begin(), files.end()));
@@ -133,13 +133,13 @@ void ChangePoll::lookForNewLineData()
             m_records.addLineFromFile(name);
             continue;
         }
-        const QString path = m_records.recordPath(name);
-        if (!QFile::exists(path)) {
+        const QString stamp = storage::Records::timeStamp(m_records.recordPath(name));
+        if (stamp.isEmpty()) {
             if (warnMode())
                 Q_EMIT redNotice(QStringLiteral("lookForNewLineData-file not exist"));
             continue;
         }
-        if (m_records.fileDateTimeIfFileExists(path) != m_links.link(slot)->timeStamp)
+        if (stamp != m_links.link(slot)->timeStamp)
             m_records.changeLineFromFile(name);
     }
     removeDeletedLinks(QSet<QString>(files.begin(), files.end()));

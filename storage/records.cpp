@@ -35,15 +35,19 @@ QString Records::recordPath(const QString &name) const
     return common::joinPath(m_host.state().workingFolder, name + kTxt);
 }
 
-QString Records::fileDateTimeIfFileExists(const QString &path)
+QString Records::timeStamp(const QString &path)
 {
     const QFileInfo info(path);
-    if (!info.exists()) {
-        Q_EMIT redNotice(QStringLiteral("NOT EXIST"));
-        return {};
-    }
     // To the millisecond, so two changes within one second both show.
-    return info.lastModified().toString(Qt::ISODateWithMs);
+    return info.exists() ? info.lastModified().toString(Qt::ISODateWithMs) : QString();
+}
+
+QString Records::fileDateTimeIfFileExists(const QString &path)
+{
+    const QString stamp = timeStamp(path);
+    if (stamp.isEmpty())
+        Q_EMIT redNotice(QStringLiteral("NOT EXIST"));
+    return stamp;
 }
 
 bool Records::write(const QString &name, const QByteArray &bytes, const QString &procedure, bool delay)

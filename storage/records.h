@@ -49,6 +49,8 @@ public:
     // The record file's modification time to the millisecond, as text;
     // empty (and the "NOT EXIST" notice) when the file is missing.
     QString fileDateTimeIfFileExists(const QString &path);
+    // The same without the notice: empty when the file is missing.
+    static QString timeStamp(const QString &path);
 
     // Record files opened for reading since the last call.
     int takeFilesRead();

@@ -110,6 +110,31 @@ TEST_F(StartUp, HalfScreenWindowWithPageEdges)
     EXPECT_EQ(window->paper()->palette().color(QPalette::Window), QColor(255, 255, 0));
 }
 
+TEST_F(StartUp, TheLastMapComesBackFromTheWorkingFolder)
+{
+    {
+        // a first run writes two linked ideas and is ended without a word
+        app::Program first(folder.path());
+        const auto firstWindow = app::startUp(first, QString());
+        map::Ideas &ideas = first.ideas();
+        for (const auto &[x, text] : {std::pair{200.0, u"rain"_s}, std::pair{300.0, u"cloud"_s}}) {
+            ideas.createIdea({x, 200});
+            ideas.setTypedText(text);
+            ideas.commitIdeaText();
+        }
+        ASSERT_EQ(first.links().numlinks(), 1);
+    }
+    start();
+    const map::Ideas &ideas = program.ideas();
+    ASSERT_EQ(ideas.numideas(), 2);
+    // read back in the order of their names, which are random
+    QStringList texts = {ideas.idea(1)->frame.text(), ideas.idea(2)->frame.text()};
+    texts.sort();
+    EXPECT_EQ(texts, QStringList({u"cloud"_s, u"rain"_s}));
+    EXPECT_EQ(program.links().numlinks(), 1);
+    EXPECT_TRUE(program.links().linked(1, 2));
+}
+
 TEST_F(StartUp, RegistryRecordAndWordList)
 {
     ASSERT_TRUE(common::writeTextFileLines(folder.filePath(u"tagwords.txt"_s), {u"cat"_s}));
