@@ -9,6 +9,7 @@
 #include "map/page.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -129,6 +130,9 @@ MainWindow::MainWindow(Program &program)
     connect(&m_paper->nodeRefreshTimer(), &QTimer::timeout, this,
             [this] { m_program.changePoll().tick(m_paper->nodeRefreshTimer().interval()); });
     connect(&m_program.records(), &storage::Records::written, this, [this] {
+        // Not while a button is held: the page starts it again on release.
+        if (QGuiApplication::mouseButtons() != Qt::NoButton)
+            return;
         if (m_program.state().pollWanted)
             m_paper->nodeRefreshTimer().start();
         else

@@ -73,7 +73,9 @@ bool Program::exitProgram()
 
 void Program::seedRandom()
 {
-    m_random.seed(static_cast<quint32>(QDateTime::currentMSecsSinceEpoch()));
+    // The clock alone would give the same names to copies started in the
+    // same millisecond, as a whole class may; names are never checked.
+    m_random.seed(static_cast<quint32>(QDateTime::currentMSecsSinceEpoch()) ^ QRandomGenerator::system()->generate());
 }
 
 bool Program::warnMode() const

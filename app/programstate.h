@@ -17,6 +17,9 @@ inline constexpr std::array<int, 8> kFontSizes = {8, 10, 12, 14, 18, 24, 28, 32}
 struct ProgramState {
     // Folder holding the record files of the map being edited.
     QString workingFolder;
+    // The local data folder (DataPath), made absolute: the working folder
+    // when no shared map is open.
+    QString localDataFolder;
     bool sharedMode = false;
     // Ideas are being sent to the writing window or another program.
     bool connectedMode = false;

@@ -66,7 +66,9 @@ std::unique_ptr<MainWindow> startUp(Program &program, const QString &commandLine
     loadSettings(program, *window);
     // The writing window fills its font list here once it exists.
 
-    state.workingFolder = program.settings().DataPath;
+    // A relative data folder is taken from the program folder.
+    state.localDataFolder = QDir(program.programFolder()).absoluteFilePath(program.settings().DataPath);
+    state.workingFolder = state.localDataFolder;
     // A first run has no data folder yet; the records go there.
     QDir().mkpath(state.workingFolder);
 

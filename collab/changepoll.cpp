@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QHash>
 
+#include <utility>
+
 namespace collab {
 namespace {
 
@@ -37,7 +39,9 @@ bool ChangePoll::warnMode() const
 void ChangePoll::tick(int periodMs)
 {
     const app::ProgramState &state = m_host.state();
-    if (state.presentationMode)
+    // A message box opened by a pass runs the timer too: never a poll
+    // inside a poll or a tidy-up.
+    if (state.presentationMode || state.pollInProgress || m_tidying)
         return;
     // The sharing sign steps through its pictures here once sharing exists.
     m_elapsedMs += periodMs;
@@ -54,16 +58,25 @@ void ChangePoll::tick(int periodMs)
 void ChangePoll::poll()
 {
     app::ProgramState &state = m_host.state();
-    state.pollInProgress = true;
+    const bool wasPolling = std::exchange(state.pollInProgress, true);
     lookForNewNodeData();
     lookForNewLineData();
     m_links.redrawAllLinks();
-    state.pollInProgress = false;
+    state.pollInProgress = wasPolling;
+    // The passes' own checks are refused while the poll runs; this one is not.
+    tidyIfDue();
 }
 
-QStringList ChangePoll::listRecords(const QString &pattern) const
+std::optional<QStringList> ChangePoll::listRecords(const QString &pattern) const
 {
-    return QDir(m_host.state().workingFolder).entryList({pattern}, QDir::Files, QDir::Name);
+    const QDir folder(m_host.state().workingFolder);
+    if (m_host.state().workingFolder.isEmpty() || !folder.exists() || !folder.isReadable())
+        return std::nullopt;
+    QStringList files = folder.entryList({pattern}, QDir::Files, QDir::Name);
+    // Names are "n" or "c" and a number; one holding "=" or "-" would break
+    // the link tags built from it, so it is no record of ours.
+    files.removeIf([](const QString &name) { return name.contains(u'=') || name.contains(u'-'); });
+    return files;
 }
 
 void ChangePoll::killStupidNoNameFile()
@@ -74,7 +87,14 @@ void ChangePoll::killStupidNoNameFile()
 void ChangePoll::lookForNewNodeData()
 {
     killStupidNoNameFile();
-    const QStringList files = listRecords(QStringLiteral("n*.txt"));
+    const std::optional<QStringList> listed = listRecords(QStringLiteral("n*.txt"));
+    if (!listed) {
+        // A folder that cannot be read (a network share gone for a moment)
+        // is not a map whose records were all deleted.
+        m_host.reportError(QStringLiteral("lookForNewNodeData"), QStringLiteral("Path not found"));
+        return;
+    }
+    const QStringList &files = *listed;
     // The highest slot of each name, as the lookup by tag finds it.
     QHash<QString, int> slots;
     for (int slot = 1; slot <= m_ideas.numideas(); ++slot) {
@@ -118,7 +138,12 @@ void ChangePoll::removeAnyDeletedIdeas(const QSet<QString> &listed)
 
 void ChangePoll::lookForNewLineData()
 {
-    const QStringList files = listRecords(QStringLiteral("c*.txt"));
+    const std::optional<QStringList> listed = listRecords(QStringLiteral("c*.txt"));
+    if (!listed) {
+        m_host.reportError(QStringLiteral("lookForNewLineData"), QStringLiteral("Path not found"));
+        return;
+    }
+    const QStringList &files = *listed;
     QHash<QString, int> slots;
     for (int slot = 1; slot <= m_links.numlinks(); ++slot) {
         if (const map::Link *l = m_links.link(slot); l && !l->tag.isEmpty())
@@ -169,6 +194,8 @@ void ChangePoll::tidyUp()
     // Not under a running poll or write, and not while a new idea is typed:
     // it has no record yet and would be lost. The next check tries again.
     const map::Typing &typing = m_ideas.typing();
+    if (m_tidying)
+        return;
     if (state.pollInProgress || state.busy || (typing.open && typing.isNewIdea)) {
         if (warnMode())
             Q_EMIT redNotice(QStringLiteral("updating- cannot tidy up"));
@@ -181,8 +208,12 @@ void ChangePoll::tidyUp()
     m_ideas.setCurIdea(0);
     m_ideas.clear();
     m_links.clear();
+    // The rebuild's own reading passes may count deletions again (records
+    // that cannot be read whole); they never start another tidy-up.
+    m_tidying = true;
     lookForNewNodeData();
     lookForNewLineData();
+    m_tidying = false;
     if (warnMode())
         Q_EMIT redNotice(QStringLiteral("Tidied up in ") +
                          common::formatSingle(static_cast<float>(took.elapsed()) / 1000.0F));

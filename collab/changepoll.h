@@ -3,6 +3,9 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace map {
 class Host;
@@ -44,7 +47,8 @@ Q_SIGNALS:
     void redNotice(const QString &text);
 
 private:
-    QStringList listRecords(const QString &pattern) const;
+    // Nothing when the working folder cannot be read.
+    std::optional<QStringList> listRecords(const QString &pattern) const;
     void removeAnyDeletedIdeas(const QSet<QString> &listed);
     void removeDeletedLinks(const QSet<QString> &listed);
     bool warnMode() const;
@@ -54,6 +58,7 @@ private:
     map::Links &m_links;
     storage::Records &m_records;
     int m_elapsedMs = 0;
+    bool m_tidying = false;
 };
 
 } // namespace collab

@@ -69,7 +69,12 @@ QByteArray linkRecordBytes(const LinkRecord &r)
 
 std::optional<IdeaRecord> readIdeaRecord(const QByteArray &bytes)
 {
-    const QStringList v = common::readSequentialItems(common::decodeText(bytes), kIdeaValues);
+    // A record cut short by a copy still writing it lacks the closing quote
+    // of its last value.
+    const QString text = common::decodeText(bytes);
+    if (!QStringView(text).trimmed().endsWith(u'"'))
+        return std::nullopt;
+    const QStringList v = common::readSequentialItems(text, kIdeaValues);
     if (v.size() < kIdeaValues)
         return std::nullopt;
     IdeaRecord r;

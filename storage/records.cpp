@@ -19,10 +19,20 @@
 #include <QSaveFile>
 #include <QThread>
 
+#include <algorithm>
+
 namespace storage {
 namespace {
 
 const QString kTxt = QStringLiteral(".txt");
+constexpr int kMostPicture = 2000;
+constexpr int kBiggestFont = 200;
+
+// Values from a damaged or hostile record are kept within what a page can show.
+int clamped(int value, int most)
+{
+    return std::clamp(value, 0, most);
+}
 
 } // namespace
 
@@ -53,6 +63,10 @@ QString Records::fileDateTimeIfFileExists(const QString &path)
 bool Records::write(const QString &name, const QByteArray &bytes, const QString &procedure, bool delay)
 {
     app::ProgramState &state = m_host.state();
+    if (!QDir::isAbsolutePath(state.workingFolder)) {
+        m_host.reportError(procedure, QStringLiteral("Path not found"));
+        return false;
+    }
     state.busy = true;
     // Written beside the record and renamed over it, so that another copy
     // reading the folder never takes half a record for a whole one.
@@ -143,17 +157,20 @@ void Records::applyIdeaRecord(int slot, const IdeaRecord &r)
     m_ideas.updateIdea(slot, [&](map::Idea &i) {
         map::IdeaFrame &f = i.frame;
         f.setText(r.text);
-        // The place comes from the stored centre and the stored size; the
-        // box then sizes itself to its text in its font.
-        i.left = r.x * page.width() - r.width / 2.0;
-        i.top = r.y * page.height() - r.height / 2.0;
         f.setHasPicture(r.hasPicture);
-        f.setPicSize(r.picWidth, r.picHeight);
+        f.setPicSize(clamped(r.picWidth, kMostPicture), clamped(r.picHeight, kMostPicture));
         f.hasBorder = r.hasBorder;
         f.backColour = r.backColour;
         f.fontColour = r.fontColour;
         f.setIdeaFontName(r.fontName);
-        f.setIdeaFontSize(r.fontSize);
+        f.setIdeaFontSize(clamped(r.fontSize, kBiggestFont));
+        // Centred where the record says, as a fraction of this page; the box
+        // has sized itself to its text in its font, which another computer
+        // may measure a little differently.
+        const double x = std::clamp(double(r.x), -1.0, 2.0) * page.width();
+        const double y = std::clamp(double(r.y), -1.0, 2.0) * page.height();
+        i.left = x - f.width() / 2.0;
+        i.top = y - f.height() / 2.0;
         f.notes = r.notes;
         f.owner = r.owner;
         f.linkedFile = r.linkedFile;
@@ -172,6 +189,9 @@ void Records::applyIdeaRecord(int slot, const IdeaRecord &r)
 
 bool Records::addNodeFromFile(const QString &tag)
 {
+    // The time is taken before the contents: a record rewritten meanwhile
+    // then shows a newer time at the next poll and is read again.
+    const QString stamp = timeStamp(recordPath(tag));
     const std::optional<QByteArray> bytes = readRecord(recordPath(tag));
     const std::optional<IdeaRecord> record = bytes ? readIdeaRecord(*bytes) : std::nullopt;
     if (!record) {
@@ -189,7 +209,7 @@ bool Records::addNodeFromFile(const QString &tag)
         i.tag = tag;
         i.visible = true;
     });
-    m_ideas.setTimeStamp(slot, fileDateTimeIfFileExists(recordPath(tag)));
+    m_ideas.setTimeStamp(slot, stamp);
     // Links that were waiting for this idea are drawn now.
     m_links.redrawAllLinks();
     return true;
@@ -198,6 +218,7 @@ bool Records::addNodeFromFile(const QString &tag)
 bool Records::changeNodeFromFile(const QString &tag)
 {
     const int slot = m_ideas.ideaByTag(tag);
+    const QString stamp = timeStamp(recordPath(tag));
     const std::optional<QByteArray> bytes = readRecord(recordPath(tag));
     const std::optional<IdeaRecord> record = bytes ? readIdeaRecord(*bytes) : std::nullopt;
     if (slot == 0 || !record) {
@@ -206,7 +227,7 @@ bool Records::changeNodeFromFile(const QString &tag)
         return false;
     }
     applyIdeaRecord(slot, *record);
-    m_ideas.setTimeStamp(slot, fileDateTimeIfFileExists(recordPath(tag)));
+    m_ideas.setTimeStamp(slot, stamp);
     if (!m_host.state().sharedMode)
         m_links.redrawAllLinks();
     return true;
@@ -214,6 +235,7 @@ bool Records::changeNodeFromFile(const QString &tag)
 
 void Records::addLineFromFile(const QString &name)
 {
+    const QString stamp = timeStamp(recordPath(name));
     const std::optional<QByteArray> bytes = readRecord(recordPath(name));
     if (!bytes)
         return;
@@ -221,18 +243,19 @@ void Records::addLineFromFile(const QString &name)
     if (slot == 0)
         return;
     const LinkRecord r = readLinkRecord(*bytes);
-    m_links.setTimeStamp(slot, fileDateTimeIfFileExists(recordPath(name)));
+    m_links.setTimeStamp(slot, stamp);
     m_links.setFromRecord(slot, name, r.end1, r.end2, r.colour, r.arrowState, r.owner);
 }
 
 void Records::changeLineFromFile(const QString &name)
 {
     const int slot = m_links.linkByName(name);
+    const QString stamp = timeStamp(recordPath(name));
     const std::optional<QByteArray> bytes = readRecord(recordPath(name));
     if (slot == 0 || !bytes)
         return;
     const LinkRecord r = readLinkRecord(*bytes);
-    m_links.setTimeStamp(slot, fileDateTimeIfFileExists(recordPath(name)));
+    m_links.setTimeStamp(slot, stamp);
     m_links.setFromRecord(slot, name, r.end1, r.end2, r.colour, r.arrowState, r.owner);
 }
 
@@ -241,7 +264,7 @@ void Records::clearMap()
     app::ProgramState &state = m_host.state();
     // A presentation stops here once presenting exists; the caller beeps.
     const QDir working(state.workingFolder);
-    if (state.workingFolder == m_host.settings().DataPath) {
+    if (state.workingFolder == state.localDataFolder && QDir::isAbsolutePath(state.workingFolder)) {
         // Only the local data folder is emptied, never a shared one.
         const QStringList patterns = {QStringLiteral("*.txt"), QStringLiteral("*.bmp"), QStringLiteral("*.wav"),
                                       QStringLiteral("*.ptx"), QStringLiteral("*.bin")};
@@ -255,7 +278,8 @@ void Records::clearMap()
     m_links.clear();
     // The standard dialogs forget their file name and the writing window is
     // emptied here as they arrive.
-    QFile::remove(working.filePath(QStringLiteral("rtf.rtf")));
+    if (QDir::isAbsolutePath(state.workingFolder))
+        QFile::remove(working.filePath(QStringLiteral("rtf.rtf")));
     m_ideas.deselectAll();
     state.mapChanged = false;
     state.deletionsSinceTidy = 0;

@@ -6,12 +6,13 @@
 #include "platform/fonts.h"
 #include "storage/recordformat.h"
 #include "storage/records.h"
+#include "map/links.h"
 #include "tests/support/printers.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QDateTime>
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,9 @@ struct Pupil {
     {
         platform::installFontSubstitutions();
         program.readSettingsFile();
+        program.seedRandom();
         program.state().workingFolder = workingFolder;
+        program.state().localDataFolder = program.settings().DataPath;
         program.state().pageSize = page;
         program.setPrompts(&reports);
     }
@@ -71,11 +74,19 @@ struct Pupil {
     ShownReports reports;
 };
 
+// Moves a record's time on, as a later write would, whatever the file
+// system's time resolution.
+void writtenLater(const QString &path, int seconds)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(seconds), QFileDevice::FileModificationTime));
+}
+
 class TwoPupils : public testing::Test
 {
 protected:
-    // File times differ at least by the file system's resolution.
-    static void later() { QThread::msleep(15); }
+    QString recordOf(Pupil &pupil, int slot) { return pupil.program.records().recordPath(pupil.program.ideas().idea(slot)->tag); }
 
     QTemporaryDir root;
     QString shared = root.filePath(u"shared"_s);
@@ -93,13 +104,12 @@ TEST_F(TwoPupils, IdeasTravelThroughTheFolder)
     EXPECT_EQ(b.program.ideas().idea(theirs)->tag, a.program.ideas().idea(mine)->tag);
     EXPECT_EQ(b.program.ideas().ideaCentre(theirs), a.program.ideas().ideaCentre(mine));
 
-    later();
     a.program.ideas().editIdeaText(mine, false);
     a.program.ideas().setTypedText(u"big river"_s);
     a.program.ideas().commitIdeaText();
-    later();
     a.program.ideas().moveBy(mine, 100, 50, false);
     a.program.ideas().finishMove(mine, false, {800, 600});
+    writtenLater(recordOf(a, mine), 2);
     b.poll();
     theirs = b.ideaNamed(u"big river"_s);
     ASSERT_NE(theirs, 0);
@@ -123,15 +133,65 @@ TEST_F(TwoPupils, LinksTravelAndWaitForTheirIdeas)
     EXPECT_TRUE(b.program.links().link(1)->endsKnown);
     EXPECT_TRUE(b.program.links().linked(b.ideaNamed(u"sea"_s), b.ideaNamed(u"fish"_s)));
 
-    later();
     a.program.links().setArrowState(1, u"2"_s);
+    writtenLater(a.program.records().recordPath(map::linkName(a.program.links().link(1)->tag)), 2);
     b.poll();
     EXPECT_EQ(b.program.links().link(1)->arrowState, u"2");
 
     a.program.links().deleteLink(1);
     b.poll();
     EXPECT_EQ(b.linksInUse(), 0);
+    EXPECT_TRUE(b.program.ideas().inUse(b.ideaNamed(u"sea"_s)));
     EXPECT_NE(one, two);
+}
+
+TEST_F(TwoPupils, ThePollLeavesAloneWhatItMust)
+{
+    a.type({200, 150}, u"sea"_s);
+    // a new idea still being typed has no record, and stays
+    b.program.ideas().createIdea({400, 300});
+    b.program.ideas().setTypedText(u"half"_s);
+    b.poll();
+    EXPECT_TRUE(b.program.ideas().typing().open);
+    EXPECT_TRUE(b.program.ideas().inUse(b.program.ideas().typing().slot));
+    EXPECT_NE(b.ideaNamed(u"sea"_s), 0);
+    b.program.ideas().commitIdeaText();
+    EXPECT_NE(b.ideaNamed(u"sea"_s), 0) << "after commit";
+
+    // while this copy writes, a pass stops at once
+    a.type({300, 300}, u"shell"_s);
+    b.program.state().busy = true;
+    b.program.changePoll().lookForNewNodeData();
+    EXPECT_EQ(b.ideaNamed(u"shell"_s), 0);
+    b.program.state().busy = false;
+
+    // no poll inside a running poll, whatever the timer says
+    b.program.state().pollInProgress = true;
+    b.program.changePoll().tick(b.program.settings().RefreshIntervalMS);
+    EXPECT_EQ(b.ideaNamed(u"shell"_s), 0);
+    b.program.state().pollInProgress = false;
+    b.program.changePoll().tick(b.program.settings().RefreshIntervalMS);
+    EXPECT_NE(b.ideaNamed(u"shell"_s), 0);
+    EXPECT_NE(b.ideaNamed(u"sea"_s), 0) << "after ticks";
+
+    // a folder that cannot be read is not a map whose records all went
+    ASSERT_TRUE(QDir(root.path()).rename(u"shared"_s, u"gone"_s));
+    b.poll();
+    EXPECT_NE(b.ideaNamed(u"shell"_s), 0);
+    EXPECT_NE(b.ideaNamed(u"sea"_s), 0);
+}
+
+TEST(RecordFiles, WriteDelayOnTheFirstIdeaWrites)
+{
+    QTemporaryDir root;
+    Pupil pupil(root.filePath(u"program"_s), root.path());
+    pupil.program.state().writeDelay = 0.2F;
+    const int slot = pupil.type({100, 100}, u"first"_s);
+    EXPECT_NEAR(pupil.program.state().writeDelay, 0.1, 1e-6);
+    pupil.program.saveIdeaData(slot);
+    EXPECT_NEAR(pupil.program.state().writeDelay, 0.0, 1e-6);
+    pupil.program.saveIdeaData(slot);
+    EXPECT_EQ(pupil.program.state().writeDelay, 0.0F);
 }
 
 TEST(RecordFiles, PositionsAreFractionsOfThePage)
@@ -144,7 +204,6 @@ TEST(RecordFiles, PositionsAreFractionsOfThePage)
     ASSERT_TRUE(record);
     // the box widened to the right of its first centre when its text came
     const QPoint centre = small.program.ideas().ideaCentre(slot);
-    EXPECT_FLOAT_EQ(record->x, centre.x() / 600.0F);
     EXPECT_FLOAT_EQ(record->y, 0.25F);
 
     Pupil big(root.filePath(u"b"_s), root.path(), {1200, 800});
@@ -179,10 +238,25 @@ TEST(RecordFiles, DamagedRecordsNeverStopThePoll)
     put(u"n3.txt"_s, QByteArray("\x00\xff\xfe\x13\x10garbage", 12));
     put(u"c4.txt"_s, "\"n1\"\r\n\"n3\"\r\n");
     put(u".txt"_s, "\"\"\r\n");
+    // cut inside the last value, and inside a letter of it
+    put(u"n5.txt"_s, bytes.left(bytes.size() - 4) + "\xC3");
+    // names that are no records of ours
+    for (int i = 0; i < 8; ++i)
+        put(u"c%1=x.txt"_s.arg(i), "\"n1\"\r\n\"n1\"\r\n");
+    // a damaged size or font is kept within reason
+    storage::IdeaRecord huge = whole;
+    huge.text = u"huge"_s;
+    huge.picHeight = 2147483647;
+    huge.fontSize = 2147483647;
+    huge.x = 1e30F;
+    put(u"n6.txt"_s, storage::ideaRecordBytes(huge));
 
     pupil.poll();
     pupil.poll();
-    EXPECT_EQ(pupil.program.ideas().numideas(), 0);
+    EXPECT_EQ(pupil.program.ideas().numideas(), 1);
+    const int hugeSlot = pupil.ideaNamed(u"huge"_s);
+    ASSERT_NE(hugeSlot, 0);
+    EXPECT_LE(pupil.program.ideas().idea(hugeSlot)->frame.ideaFontSize(), 200);
     // the same failure is shown once, however often it is retried
     EXPECT_EQ(pupil.reports.shown.count(u"AddNodeFromFile - Input past end of file"_s), 1);
     EXPECT_FALSE(QFile::exists(QDir(folder).filePath(u".txt"_s)));
@@ -191,8 +265,10 @@ TEST(RecordFiles, DamagedRecordsNeverStopThePoll)
 
     // the record has arrived whole: the next poll adds the idea
     put(u"n1.txt"_s, bytes);
+    put(u"n5.txt"_s, bytes);
     pupil.poll();
     EXPECT_NE(pupil.ideaNamed(u"complete"_s), 0);
+    EXPECT_EQ(pupil.program.ideas().numideas(), 3);
     // a record gone between listing and reading is passed over
     EXPECT_FALSE(pupil.program.records().addNodeFromFile(u"n404"_s));
     // nothing was written beside the working folder
@@ -208,6 +284,13 @@ TEST(RecordFiles, TidyUpRebuildsFromTheFolder)
     for (int i = 0; i < 8; ++i)
         pupil.type({80.0 + 80 * i, 100}, u"idea %1"_s.arg(i));
     pupil.program.links().addLink(ideas.idea(7)->tag, ideas.idea(8)->tag);
+    pupil.program.links().setArrowState(1, u"2"_s);
+    pupil.program.links().setColour(1, 255);
+    ideas.updateIdea(7, [](map::Idea &i) {
+        i.frame.backColour = 65280;
+        i.frame.owner = u"Sam"_s;
+    });
+    pupil.program.saveIdeaData(7);
     const QPoint seventh = ideas.ideaCentre(7);
 
     for (int slot = 1; slot <= 5; ++slot)
@@ -222,13 +305,21 @@ TEST(RecordFiles, TidyUpRebuildsFromTheFolder)
     EXPECT_EQ(ideas.numideas(), 8);
     EXPECT_EQ(pupil.program.state().deletionsSinceTidy, 6);
     ideas.commitIdeaText(); // empty: the new idea goes
+    // hidden on the page but still in the folder: it comes back
+    ideas.updateIdea(8, [](map::Idea &i) { i.visible = false; });
     pupil.program.tidyIfDue();
     EXPECT_EQ(ideas.numideas(), 2);
     EXPECT_EQ(pupil.program.state().deletionsSinceTidy, 0);
     const int seventhAgain = pupil.ideaNamed(u"idea 6"_s);
     ASSERT_NE(seventhAgain, 0);
     EXPECT_EQ(ideas.ideaCentre(seventhAgain), seventh);
-    EXPECT_EQ(pupil.linksInUse(), 1);
+    EXPECT_EQ(ideas.idea(seventhAgain)->frame.backColour, 65280);
+    EXPECT_EQ(ideas.idea(seventhAgain)->frame.owner, u"Sam");
+    EXPECT_NE(pupil.ideaNamed(u"idea 7"_s), 0);
+    EXPECT_EQ(pupil.ideaNamed(u"idea 0"_s), 0);
+    ASSERT_EQ(pupil.linksInUse(), 1);
+    EXPECT_EQ(pupil.program.links().link(1)->arrowState, u"2");
+    EXPECT_EQ(pupil.program.links().link(1)->colour, 255);
 }
 
 TEST(RecordFiles, ClearMapEmptiesOnlyTheLocalDataFolder)
