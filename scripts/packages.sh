@@ -5,7 +5,7 @@ set -euo pipefail
 
 build_packages=(
     cmake ninja-build g++ ccache pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev libzip-dev
     qt6-qpa-plugins qt6-image-formats-plugins
     fonts-liberation fonts-comic-neue fonts-dejavu-core
 )
