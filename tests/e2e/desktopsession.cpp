@@ -235,6 +235,17 @@ QImage DesktopSession::screenshot()
     return QImage::fromData(png, "PNG");
 }
 
+QImage DesktopSession::waitForScreen(const std::function<bool(const QImage &)> &condition, int milliseconds)
+{
+    QDeadlineTimer deadline(milliseconds);
+    QImage shot = screenshot();
+    while (!shot.isNull() && !condition(shot) && !deadline.hasExpired()) {
+        pause(100);
+        shot = screenshot();
+    }
+    return shot;
+}
+
 void DesktopSession::saveScreenshot(const QString &name)
 {
     screenshot().save(QDir::current().filePath(name + QStringLiteral(".png")));

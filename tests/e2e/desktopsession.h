@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <optional>
 
 namespace testsupport {
@@ -48,6 +49,9 @@ public:
     void key(const QString &keyName);
 
     QImage screenshot();
+    // Takes screenshots until the condition holds or the time is up; the
+    // program draws a moment after the events that xdotool sends it.
+    QImage waitForScreen(const std::function<bool(const QImage &)> &condition, int milliseconds = 5000);
     // Keeps a screenshot beside the test's output for a person to look at.
     void saveScreenshot(const QString &name);
 

@@ -49,7 +49,9 @@ TEST_F(ExitTest, YesWritesTheDefaultSettingsAndEnds)
 {
     // the main window fills the screen: toolbar, white page, grey bottom bar
     EXPECT_EQ(window, QRect(0, 0, 1280, 800));
-    const QImage start = desktop.screenshot();
+    const QImage start = desktop.waitForScreen([](const QImage &shot) {
+        return shot.pixelColor(640, 790) == QColor(0xC0, 0xC0, 0xC0);
+    });
     ASSERT_FALSE(start.isNull());
     EXPECT_EQ(start.pixelColor(640, 30), QColor(0x00, 0x00, 0x80));
     EXPECT_EQ(start.pixelColor(640, 400), QColor(Qt::white));
@@ -58,7 +60,9 @@ TEST_F(ExitTest, YesWritesTheDefaultSettingsAndEnds)
     const QRect question = askToExit();
     ASSERT_TRUE(question.isValid());
     EXPECT_EQ(question.size(), QSize(260, 236));
-    const QImage asking = desktop.screenshot();
+    const QImage asking = desktop.waitForScreen([&](const QImage &shot) {
+        return shot.pixelColor(question.left() + 130, question.top() + 225) == QColor(0xC0, 0xC0, 0xC0);
+    });
     // the dialog's dark-blue title bar and its grey face
     EXPECT_EQ(asking.pixelColor(question.left() + 200, question.top() + 20), QColor(0x00, 0x00, 0x80));
     EXPECT_EQ(asking.pixelColor(question.left() + 130, question.top() + 225), QColor(0xC0, 0xC0, 0xC0));

@@ -35,19 +35,6 @@ bool isTypingBox(const QImage &shot, QPoint p)
     return shot.pixelColor(p) == QColor(0xFF, 0xFF, 0xC0);
 }
 
-// Takes screenshots until the condition holds or five seconds have passed.
-QImage waitForScreen(testsupport::DesktopSession &desktop, const std::function<bool(const QImage &)> &condition)
-{
-    QImage shot;
-    for (int i = 0; i < 50; ++i) {
-        shot = desktop.screenshot();
-        if (condition(shot))
-            break;
-        QThread::msleep(100);
-    }
-    return shot;
-}
-
 TEST(IdeasOnThePage, ThreeIdeasOneIntoTheBin)
 {
     testsupport::DesktopSession desktop;
@@ -61,12 +48,12 @@ TEST(IdeasOnThePage, ThreeIdeasOneIntoTheBin)
     for (int i = 0; i < 3; ++i) {
         desktop.click(places[i]);
         // the light yellow typing box opens where the page was clicked
-        const QImage opened = waitForScreen(desktop, [&](const QImage &shot) { return isTypingBox(shot, places[i] + QPoint(20, 0)); });
+        const QImage opened = desktop.waitForScreen([&](const QImage &shot) { return isTypingBox(shot, places[i] + QPoint(20, 0)); });
         ASSERT_TRUE(isTypingBox(opened, places[i] + QPoint(20, 0))) << "no typing box at idea " << i;
         desktop.type(words[i]);
     }
     desktop.key(u"Return"_s);
-    const QImage written = waitForScreen(desktop, [&](const QImage &shot) { return !isTypingBox(shot, places[2] + QPoint(20, 0)); });
+    const QImage written = desktop.waitForScreen([&](const QImage &shot) { return !isTypingBox(shot, places[2] + QPoint(20, 0)); });
     for (const QPoint &p : places)
         EXPECT_GE(darkPixelsAround(written, p), 4) << p.x() << "," << p.y();
 
@@ -74,7 +61,10 @@ TEST(IdeasOnThePage, ThreeIdeasOneIntoTheBin)
     const QPoint bin(window->right() - 8 - 28, window->bottom() - 32 - 8 - 32);
     ASSERT_GT(bin.y(), kPageTop);
     desktop.drag(places[1], bin);
-    const QImage after = waitForScreen(desktop, [&](const QImage &shot) { return darkPixelsAround(shot, places[1]) == 0; });
+    // the program gets the drag's last events a moment after xdotool sends them
+    const QImage after = desktop.waitForScreen([&](const QImage &shot) {
+        return darkPixelsAround(shot, places[1]) == 0 && darkPixelsAround(shot, bin) == 0;
+    });
     desktop.saveScreenshot(u"ideas-after-bin"_s);
 
     EXPECT_GE(darkPixelsAround(after, places[0]), 4);
