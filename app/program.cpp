@@ -2,6 +2,9 @@
 
 #include "app/prompts.h"
 #include "common/textfile.h"
+#include "storage/ziparchive.h"
+
+#include <QDir>
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -69,6 +72,47 @@ bool Program::exitProgram()
     // offer made, as each of those arrives.
     saveSettings();
     return true;
+}
+
+void Program::saveMapFile(const QString &path, settings::Colour pageColour)
+{
+    // The writing window's text is saved as rtf.rtf here once it exists; an
+    // rtf.rtf already in the folder is packed as it is.
+    m_records.saveBackgroundColour(pageColour);
+    storage::ZipArchive archive;
+    bool ok = archive.create(path);
+    archive.setBaseFolder(m_state.workingFolder);
+    for (const QString &pattern :
+         {QStringLiteral("*.txt"), QStringLiteral("*.bmp"), QStringLiteral("*.rtf"), QStringLiteral("*.wav"), QStringLiteral("*.bin")})
+        ok = ok && archive.appendFiles(pattern);
+    ok = ok && archive.write();
+    archive.close();
+    if (!ok && m_prompts) {
+        m_prompts->infoBox(QStringLiteral("Sorry, the file couldn't be saved here.\r\r( %1 - %2 )")
+                               .arg(archive.errorString())
+                               .arg(archive.errorNumber()));
+    }
+    m_state.mapChanged = false;
+}
+
+std::optional<settings::Colour> Program::openMapFile(const QString &path)
+{
+    // A shared map's "join in.mlm" is joined here once sharing exists.
+    m_state.sharedMode = false;
+    m_records.clearMap();
+    m_state.workingFolder = m_state.localDataFolder;
+    QDir().mkpath(m_state.workingFolder);
+    // unpackMapFile: what cannot be read is left out, without a word.
+    storage::ZipArchive archive;
+    if (archive.open(path))
+        archive.extractAll(m_state.workingFolder);
+    archive.close();
+    const std::optional<settings::Colour> colour = m_records.loadBackgroundColour();
+    // The page background picture and rtf.rtf are loaded here as they arrive.
+    m_poll.lookForNewNodeData();
+    m_poll.lookForNewLineData();
+    m_state.pollWanted = false;
+    return colour;
 }
 
 void Program::seedRandom()

@@ -66,6 +66,14 @@ public:
     // true: the program is then to end at once, running nothing more.
     bool exitProgram();
 
+    // Packs the working folder into the map file at path (the page colour
+    // goes in as bgcol.bin). A failure is shown to the pupil.
+    void saveMapFile(const QString &path, settings::Colour pageColour);
+    // Replaces the map with the one in the file, in the local data folder.
+    // Gives the page colour the file holds, if it holds one. A damaged or
+    // foreign file opens as an empty or partial map, without a word.
+    std::optional<settings::Colour> openMapFile(const QString &path);
+
     // Seeds the generator behind idea and link names from the clock.
     void seedRandom();
     QRandomGenerator &random() override { return m_random; }

@@ -2,12 +2,14 @@
 
 #include "app/mainwindow.h"
 #include "app/program.h"
+#include "common/colour.h"
 #include "common/paths.h"
 #include "map/page.h"
 #include "platform/fonts.h"
 #include "platform/printers.h"
 #include "platform/registry.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -81,8 +83,12 @@ std::unique_ptr<MainWindow> startUp(Program &program, const QString &commandLine
     window->show();
 
     if (mapPath.size() >= kShortestMapPath) {
-        // The map named on the command line is opened here once map files
-        // exist; then no start screen is shown.
+        // The map named on the command line; no start screen then.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (const std::optional<settings::Colour> colour = program.openMapFile(mapPath))
+            window->paper()->setPageColour(common::colourFromBgr(*colour));
+        window->paper()->nodeRefreshTimer().stop();
+        QApplication::restoreOverrideCursor();
         return window;
     }
     // The map of the last run comes back from the working folder's records.

@@ -355,4 +355,53 @@ TEST(RecordFiles, PageColourFile)
     EXPECT_EQ(pupil.program.records().loadBackgroundColour(), 65280);
 }
 
+TEST(MapFiles, SavedAndOpenedOnAnotherPage)
+{
+    QTemporaryDir root;
+    const QString dataA = root.filePath(u"a/data"_s);
+    QDir().mkpath(dataA);
+    Pupil a(root.filePath(u"a"_s), dataA, {800, 600});
+    const int sea = a.type({200, 150}, u"sea"_s);
+    a.type({300, 150}, u"fish \"nemo\""_s);
+    ASSERT_EQ(a.linksInUse(), 1);
+    for (const QString &name : {u"rtf.rtf"_s, a.program.ideas().idea(sea)->tag + u".wav"_s, u"sub.txt.bak"_s})
+        common::writeTextFileLines(QDir(dataA).filePath(name), {u"kept"_s});
+    const QString map = root.filePath(u"ocean.mlm"_s);
+    a.program.saveMapFile(map, 65280);
+    EXPECT_FALSE(a.program.state().mapChanged);
+    EXPECT_TRUE(a.reports.shown.isEmpty());
+
+    // another pupil's computer, a bigger page, and an old map in its folder
+    const QString dataB = root.filePath(u"b/data"_s);
+    Pupil b(root.filePath(u"b"_s), dataB, {1600, 1200});
+    b.program.state().localDataFolder = dataB;
+    QDir().mkpath(dataB);
+    b.type({100, 100}, u"old map"_s);
+    const std::optional<settings::Colour> colour = b.program.openMapFile(map);
+    EXPECT_EQ(colour, 65280);
+    EXPECT_EQ(b.ideaNamed(u"old map"_s), 0);
+    const int seaB = b.ideaNamed(u"sea"_s);
+    ASSERT_NE(seaB, 0);
+    EXPECT_NE(b.ideaNamed(u"fish 'nemo'"_s), 0);
+    EXPECT_EQ(b.program.ideas().ideaCentre(seaB), a.program.ideas().ideaCentre(sea) * 2);
+    EXPECT_EQ(b.linksInUse(), 1);
+    QStringList files = QDir(dataB).entryList(QDir::Files);
+    EXPECT_TRUE(files.contains(u"rtf.rtf"_s));
+    EXPECT_TRUE(files.contains(u"bgcol.bin"_s));
+    EXPECT_TRUE(files.contains(a.program.ideas().idea(sea)->tag + u".wav"_s));
+    EXPECT_FALSE(files.contains(u"sub.txt.bak"_s));
+    EXPECT_FALSE(b.program.state().mapChanged);
+
+    // a map that cannot be read opens as an empty map, without a word
+    common::writeTextFileLines(root.filePath(u"broken.mlm"_s), {u"not a map"_s});
+    EXPECT_FALSE(b.program.openMapFile(root.filePath(u"broken.mlm"_s)));
+    EXPECT_EQ(b.program.ideas().numideas(), 0);
+    EXPECT_TRUE(b.reports.shown.isEmpty());
+
+    // a map that cannot be saved says so
+    b.program.saveMapFile(root.filePath(u"no/such/folder/map.mlm"_s), 0);
+    ASSERT_EQ(b.reports.shown.size(), 1);
+    EXPECT_TRUE(b.reports.shown[0].startsWith(u"Sorry, the file couldn't be saved here.\r\r( "_s));
+}
+
 } // namespace
