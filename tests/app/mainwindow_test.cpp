@@ -135,6 +135,37 @@ TEST_F(StartUp, TheLastMapComesBackFromTheWorkingFolder)
     EXPECT_TRUE(program.links().linked(1, 2));
 }
 
+TEST_F(StartUp, AMapNamedOnTheCommandLineOpens)
+{
+    QTemporaryDir other;
+    const QString map = other.filePath(u"my ocean.mlm"_s);
+    {
+        app::Program maker(other.path());
+        maker.readSettingsFile();
+        maker.state().workingFolder = other.path();
+        maker.state().pageSize = {800, 600};
+        maker.ideas().createIdea({200, 200});
+        maker.ideas().setTypedText(u"whale"_s);
+        maker.ideas().commitIdeaText();
+        maker.saveMapFile(map, 255);
+    }
+    // quoted, as a file manager passes it; the quotes go
+    window = app::startUp(program, u"\""_s + map + u"\""_s);
+    ASSERT_TRUE(window);
+    ASSERT_EQ(program.ideas().numideas(), 1);
+    EXPECT_EQ(program.ideas().idea(1)->frame.text(), u"whale");
+    EXPECT_EQ(window->paper()->palette().color(QPalette::Window), QColor(Qt::red));
+    EXPECT_FALSE(window->paper()->nodeRefreshTimer().isActive());
+}
+
+TEST_F(StartUp, AShortArgumentIsNoMap)
+{
+    window = app::startUp(program, u"\"ab\""_s);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(program.ideas().numideas(), 0);
+    EXPECT_EQ(program.state().workingFolder, folder.path() + u"/data"_s);
+}
+
 TEST_F(StartUp, RegistryRecordAndWordList)
 {
     ASSERT_TRUE(common::writeTextFileLines(folder.filePath(u"tagwords.txt"_s), {u"cat"_s}));
