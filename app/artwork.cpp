@@ -150,6 +150,25 @@ QPixmap exitQuestion()
     return pixmap;
 }
 
+QPixmap saveQuestion()
+{
+    QPixmap pixmap = blank({96, 88});
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    // A page with lines dropping into an open folder.
+    p.setPen(QPen(QColor(0x60, 0x60, 0x70), 1.5));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(30, 6, 38, 46));
+    p.setPen(QPen(QColor(0x30, 0x90, 0xe0), 2));
+    for (int y : {16, 24, 32, 40})
+        p.drawLine(QPointF(36, y), QPointF(62, y));
+    p.setPen(QPen(QColor(0x90, 0x60, 0x10), 2));
+    p.setBrush(QColor(0xf0, 0xc0, 0x40));
+    QPolygonF folder({{8, 44}, {40, 44}, {46, 50}, {88, 50}, {82, 84}, {14, 84}});
+    p.drawPolygon(folder);
+    return pixmap;
+}
+
 QPixmap logo(int size)
 {
     QPixmap pixmap = blank({size * 2, size});

@@ -21,6 +21,8 @@ QPixmap lineColourButton();
 QPixmap minimiseButton();
 // The open door of the "Exit?" question.
 QPixmap exitQuestion();
+// A folder taking in a page: the "Save?" question.
+QPixmap saveQuestion();
 // Three joined bubbles: the program's own sign.
 QPixmap logo(int size);
 

@@ -172,6 +172,7 @@ void MainWindow::applySettings()
 {
     const settings::Settings &s = m_program.settings();
     m_paper->setPageColour(common::colourFromBgr(s.defaultPageColour));
+    m_program.state().pageColour = s.defaultPageColour;
     if (m_program.warnMode())
         m_errorInfoTimer.start();
     else

@@ -4,6 +4,8 @@
 #include "app/program.h"
 
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -96,6 +98,79 @@ ExitForm::ExitForm(Program &program, QWidget *mainWindow) : DialogFrame(program,
 
     centreOn(*this, mainWindow ? mainWindow->frameGeometry() : screenRect(nullptr));
     finishLoading();
+}
+
+SaveOffer::SaveOffer(Program &program, QWidget *parent) : DialogFrame(program, {260, 236}, parent)
+{
+    setObjectName(QStringLiteral("SaveOffer"));
+    setWindowTitle(QStringLiteral("Save?"));
+    auto *picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("savePic"));
+    picture->setPixmap(artwork::saveQuestion());
+    picture->move(20, 44);
+    picture->adjustSize();
+    auto *question = new QLabel(QStringLiteral("Save?"), this);
+    question->setObjectName(QStringLiteral("saveCap"));
+    QFont font(QStringLiteral("Arial"), 18);
+    font.setBold(true);
+    question->setFont(font);
+    question->setAlignment(Qt::AlignCenter);
+    question->setGeometry(120, 44, 124, 88);
+    AnimatedButton *yes = addButton(QStringLiteral("ok_but"), AnimatedButton::Picture::Yes, QStringLiteral("Yes"), {20, 140});
+    addButton(QStringLiteral("cancel_but"), AnimatedButton::Picture::No, QStringLiteral("No"), {144, 140});
+    yes->setDefault(true);
+    yes->setFocus();
+    centreOn(*this, screenRect(parent));
+    finishLoading();
+}
+
+void SaveOffer::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        answer(QStringLiteral("No"));
+        return;
+    case Qt::Key_Y:
+        answer(QStringLiteral("Yes"));
+        return;
+    case Qt::Key_N:
+        // Closed without an answer: the map goes to "unsaved.mlm".
+        answer(QString());
+        return;
+    default:
+        DialogFrame::keyPressEvent(event);
+    }
+}
+
+QString DialogPrompts::askSave()
+{
+    SaveOffer question(m_program, m_parent);
+    question.exec();
+    return m_program.dialogAnswer();
+}
+
+std::optional<Prompts::SaveChoice> DialogPrompts::chooseSaveFile(const QString &folder, const QString &suggestedName,
+                                                                 bool withText)
+{
+    QFileDialog dialog(m_parent, m_program.language().translateText(QStringLiteral("Save")), folder);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    QStringList types = {QStringLiteral("mindloom files (*.mlm)"),
+                         QStringLiteral("Export as picture (*.bmp)"),
+                         QStringLiteral("Export as a list (*.txt)"),
+                         QStringLiteral("Export as a pagewright file (*.pwr)"),
+                         QStringLiteral("Export as picture (*.jpg)"),
+                         QStringLiteral("Export as picture (*.png)"),
+                         QStringLiteral("Save as a collaborative file (*.mlm)")};
+    if (withText)
+        types << QStringLiteral("Just save my text (*.rtf)");
+    dialog.setNameFilters(types);
+    dialog.selectNameFilter(types.first());
+    if (!suggestedName.isEmpty())
+        dialog.selectFile(suggestedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return SaveChoice{dialog.selectedFiles().first(), int(types.indexOf(dialog.selectedNameFilter())) + 1};
 }
 
 void DialogPrompts::infoBox(const QString &text)

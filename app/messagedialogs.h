@@ -28,6 +28,19 @@ public:
     ExitForm(Program &program, QWidget *mainWindow);
 };
 
+// "Save?" with Yes (the default; also the key Y) and No (also Escape); the
+// key N closes it with no answer.
+class SaveOffer : public DialogFrame
+{
+    Q_OBJECT
+
+public:
+    SaveOffer(Program &program, QWidget *parent);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+};
+
 // The message windows of one running copy, shown over its main window.
 class DialogPrompts : public Prompts
 {
@@ -38,6 +51,9 @@ public:
     QString askYesNo(const QString &text) override;
     QString askOkCancel(const QString &text) override;
     QString askExit() override;
+    QString askSave() override;
+    std::optional<SaveChoice> chooseSaveFile(const QString &folder, const QString &suggestedName,
+                                             bool withText) override;
 
 private:
     QString ask(InfoForm::Kind kind, const QString &text);

@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "app/prompts.h"
+#include "common/paths.h"
 #include "common/textfile.h"
 #include "storage/ziparchive.h"
 
@@ -67,9 +68,10 @@ bool Program::exitProgram()
         m_state.busy = false;
         return false;
     }
-    // Before the settings, the writing window's text is saved as rtf.rtf,
-    // the sound device closed and, for a map that is not shared, the save
-    // offer made, as each of those arrives.
+    // The writing window's text is saved as rtf.rtf and the sound device
+    // closed here as they arrive.
+    if (!m_state.sharedMode)
+        offerSave();
     saveSettings();
     return true;
 }
@@ -100,6 +102,7 @@ std::optional<settings::Colour> Program::openMapFile(const QString &path)
     // A shared map's "join in.mlm" is joined here once sharing exists.
     m_state.sharedMode = false;
     m_records.clearMap();
+    m_rememberedFileName.clear();
     m_state.workingFolder = m_state.localDataFolder;
     QDir().mkpath(m_state.workingFolder);
     // unpackMapFile: what cannot be read is left out, without a word.
@@ -113,6 +116,48 @@ std::optional<settings::Colour> Program::openMapFile(const QString &path)
     m_poll.lookForNewLineData();
     m_state.pollWanted = false;
     return colour;
+}
+
+void Program::offerSave()
+{
+    m_dialogAnswer.clear();
+    if (!m_state.mapChanged)
+        return;
+    const QString answer = m_prompts ? m_prompts->askSave() : QString();
+    if (answer == u"Yes") {
+        showSaveDialog();
+        return;
+    }
+    // Without a documents folder the map goes to the pupil's home folder,
+    // not to the root of the file system.
+    const QString folder = m_settings.saveFolder.isEmpty() ? QDir::homePath() : m_settings.saveFolder;
+    saveMapFile(common::joinPath(folder, QStringLiteral("unsaved.mlm")), m_state.pageColour);
+}
+
+void Program::showSaveDialog()
+{
+    if (!m_prompts)
+        return;
+    const QString suggested = m_rememberedFileName.endsWith(u"mlm") ? m_rememberedFileName.chopped(4) : QString();
+    // The writing window's text adds "Just save my text" once it exists.
+    const std::optional<Prompts::SaveChoice> choice = m_prompts->chooseSaveFile(m_settings.saveFolder, suggested, false);
+    if (!choice)
+        return;
+    m_rememberedFileName = choice->path;
+    switch (choice->type) {
+    case 1:
+        saveMapFile(choice->path, m_state.pageColour);
+        break;
+    case 4:
+        if (m_ideas.curIdea() == 0)
+            m_prompts->infoBox(QStringLiteral("Click an idea to start from."));
+        // The pagewright export starts here once it exists.
+        break;
+    default:
+        // The picture, list and collaborative saves and "Just save my text"
+        // come with their exports.
+        break;
+    }
 }
 
 void Program::seedRandom()

@@ -74,6 +74,14 @@ public:
     // foreign file opens as an empty or partial map, without a word.
     std::optional<settings::Colour> openMapFile(const QString &path);
 
+    // "Save?" before the map is replaced or the program ends: "Yes" lets the
+    // pupil choose a name; any other answer saves to "unsaved.mlm" in the
+    // save folder, so declining never loses the map.
+    void offerSave();
+    // The save dialog and what its chosen file type does.
+    void showSaveDialog();
+    const QString &rememberedFileName() const { return m_rememberedFileName; }
+
     // Seeds the generator behind idea and link names from the clock.
     void seedRandom();
     QRandomGenerator &random() override { return m_random; }
@@ -96,6 +104,7 @@ private:
     settings::ErrorLog m_errorLog;
     QString m_dialogAnswer;
     Prompts *m_prompts = nullptr;
+    QString m_rememberedFileName;
     QRandomGenerator m_random;
     map::Ideas m_ideas{*this};
     map::Links m_links{*this, m_ideas};

@@ -59,6 +59,8 @@ struct ProgramState {
     float writeDelay = 0;
     // The page's size in pixels: record files hold positions as fractions of it.
     QSize pageSize;
+    // The page's colour (blue-green-red), packed into map files.
+    qint32 pageColour = 16777215;
 
     // The printer that printing uses; empty for the system's default.
     QString printerName;

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace app {
 
 // The program's own message windows. Each is modal and leaves its answer
@@ -20,6 +22,17 @@ public:
     virtual QString askOkCancel(const QString &text) = 0;
     // "Exit?": "Yes" or "No".
     virtual QString askExit() = 0;
+    // "Save?": "Yes", "No", or empty when the pupil closed it with N.
+    virtual QString askSave() = 0;
+
+    // The save dialog: a path and the position (1 to 8) of the file type
+    // chosen; nothing when the pupil cancelled.
+    struct SaveChoice {
+        QString path;
+        int type = 0;
+    };
+    virtual std::optional<SaveChoice> chooseSaveFile(const QString &folder, const QString &suggestedName,
+                                                     bool withText) = 0;
 };
 
 } // namespace app

@@ -85,8 +85,10 @@ std::unique_ptr<MainWindow> startUp(Program &program, const QString &commandLine
     if (mapPath.size() >= kShortestMapPath) {
         // The map named on the command line; no start screen then.
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        if (const std::optional<settings::Colour> colour = program.openMapFile(mapPath))
+        if (const std::optional<settings::Colour> colour = program.openMapFile(mapPath)) {
             window->paper()->setPageColour(common::colourFromBgr(*colour));
+            state.pageColour = *colour;
+        }
         window->paper()->nodeRefreshTimer().stop();
         QApplication::restoreOverrideCursor();
         return window;

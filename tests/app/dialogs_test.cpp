@@ -145,6 +145,17 @@ TEST_F(MessageDialogs, DialogsUseTheLanguageFileButNotForTheMessage)
     EXPECT_EQ(seen, QStringList({u"Oui"_s, u"Non"_s, u"Exit?"_s}));
 }
 
+TEST_F(MessageDialogs, SaveOfferKeys)
+{
+    const std::tuple<int, QString> cases[] = {{Qt::Key_Return, u"Yes"_s}, {Qt::Key_Y, u"Yes"_s},
+                                              {Qt::Key_Escape, u"No"_s}, {Qt::Key_N, QString()}};
+    for (const auto &[key, answer] : cases) {
+        program.dialogAnswer() = u"before"_s;
+        const auto watcher = testsupport::pressKeyInNextDialog(key, u"cancel_but"_s);
+        EXPECT_EQ(prompts.askSave(), answer) << key;
+    }
+}
+
 TEST_F(MessageDialogs, TitleBarDragsTheDialog)
 {
     QPoint moved;

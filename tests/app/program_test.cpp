@@ -5,6 +5,7 @@
 #include "tests/support/printers.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -29,6 +30,18 @@ public:
     }
     QString askYesNo(const QString &) override { return {}; }
     QString askOkCancel(const QString &) override { return {}; }
+    QString askSave() override
+    {
+        saveQuestions++;
+        m_program.dialogAnswer() = saveAnswer;
+        return saveAnswer;
+    }
+    std::optional<SaveChoice> chooseSaveFile(const QString &folder, const QString &suggested, bool) override
+    {
+        offeredFolder = folder;
+        suggestedName = suggested;
+        return choice;
+    }
     QString askExit() override
     {
         busyWhenAsked = m_program.state().busy;
@@ -40,6 +53,11 @@ public:
     QStringList shown;
     QStringList answersWhenShown;
     QString exitAnswer;
+    QString saveAnswer = u"No"_s;
+    int saveQuestions = 0;
+    std::optional<SaveChoice> choice;
+    QString offeredFolder;
+    QString suggestedName;
     bool busyWhenAsked = false;
     QString answerWhenAsked = u"<not asked>"_s;
 
@@ -127,6 +145,57 @@ TEST_F(ProgramTest, ExitAsksWhileBusyAndSavesOnlyOnYes)
     const QStringList written = common::readTextFileLines(program.settingsFilePath()).value_or(QStringList());
     EXPECT_EQ(written.size(), 55);
     EXPECT_TRUE(written.contains(u"maxNumIdeas=12"_s));
+}
+
+TEST_F(ProgramTest, SaveOfferNeverLosesTheMap)
+{
+    const QString saves = folder.filePath(u"My maps"_s);
+    QDir().mkpath(saves);
+    useSettings({u"SaveDir="_s + saves});
+    program.state().workingFolder = folder.filePath(u"data"_s);
+    QDir().mkpath(program.state().workingFolder);
+    program.state().pageSize = {800, 600};
+
+    // nothing changed: nothing asked
+    program.offerSave();
+    EXPECT_EQ(prompts.saveQuestions, 0);
+
+    program.ideas().createIdea({100, 100});
+    program.ideas().setTypedText(u"sun"_s);
+    program.ideas().commitIdeaText();
+    ASSERT_TRUE(program.state().mapChanged);
+    // "No" (or no answer): unsaved.mlm in the save folder
+    program.offerSave();
+    EXPECT_EQ(prompts.saveQuestions, 1);
+    EXPECT_TRUE(QFile::exists(saves + u"/unsaved.mlm"_s));
+    EXPECT_FALSE(program.state().mapChanged);
+
+    // "Yes": the pupil names it, as a map file
+    program.state().mapChanged = true;
+    prompts.saveAnswer = u"Yes"_s;
+    prompts.choice = app::Prompts::SaveChoice{saves + u"/sky.mlm"_s, 1};
+    program.offerSave();
+    EXPECT_EQ(prompts.offeredFolder, saves);
+    EXPECT_TRUE(QFile::exists(saves + u"/sky.mlm"_s));
+    EXPECT_EQ(program.rememberedFileName(), saves + u"/sky.mlm"_s);
+    // the next save dialog suggests the name again, without its ending
+    program.showSaveDialog();
+    EXPECT_EQ(prompts.suggestedName, saves + u"/sky"_s);
+
+    // the pagewright export wants an idea to start from
+    prompts.shown.clear();
+    prompts.choice = app::Prompts::SaveChoice{saves + u"/sky.pwr"_s, 4};
+    program.ideas().setCurIdea(0);
+    program.showSaveDialog();
+    EXPECT_EQ(prompts.shown, QStringList({u"Click an idea to start from."_s}));
+
+    // the exit question's "Yes" offers to save a changed map first
+    program.state().mapChanged = true;
+    prompts.saveAnswer = u"No"_s;
+    QFile::remove(saves + u"/unsaved.mlm"_s);
+    prompts.exitAnswer = u"Yes"_s;
+    EXPECT_TRUE(program.exitProgram());
+    EXPECT_TRUE(QFile::exists(saves + u"/unsaved.mlm"_s));
 }
 
 TEST(ErrorLogLine, GeneralDateThenTheReport)

@@ -28,6 +28,8 @@ public:
     QString askYesNo(const QString &) override { return u"Yes"_s; }
     QString askOkCancel(const QString &) override { return u"Yes"_s; }
     QString askExit() override { return u"No"_s; }
+    QString askSave() override { return u"No"_s; }
+    std::optional<SaveChoice> chooseSaveFile(const QString &, const QString &, bool) override { return std::nullopt; }
     QStringList shown;
 };
 
