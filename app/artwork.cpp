@@ -102,6 +102,70 @@ QPixmap minimiseButton()
     });
 }
 
+namespace {
+
+QPixmap toolbarTile(const std::function<void(QPainter &)> &glyph)
+{
+    QPixmap pixmap = blank({36, 36});
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0xff, 0xff, 0xff, 90), 1));
+    p.setBrush(QColor(0xff, 0xff, 0xff, 40));
+    p.drawRoundedRect(QRectF(1, 1, 34, 34), 7, 7);
+    glyph(p);
+    return pixmap;
+}
+
+void paintPage(QPainter &p, QRectF r)
+{
+    p.setPen(QPen(QColor(0x60, 0x60, 0x70), 1.2));
+    p.setBrush(Qt::white);
+    p.drawRect(r);
+    p.setPen(QPen(QColor(0x30, 0x90, 0xe0), 1.5));
+    for (double y = r.top() + 5; y < r.bottom() - 3; y += 4)
+        p.drawLine(QPointF(r.left() + 3, y), QPointF(r.right() - 3, y));
+}
+
+void paintFolder(QPainter &p, QRectF r)
+{
+    p.setPen(QPen(QColor(0x90, 0x60, 0x10), 1.5));
+    p.setBrush(QColor(0xf0, 0xc0, 0x40));
+    p.drawPolygon(QPolygonF({r.topLeft(), r.topLeft() + QPointF(r.width() * 0.4, 0),
+                             r.topLeft() + QPointF(r.width() * 0.5, 4), r.topRight() + QPointF(0, 4), r.bottomRight(),
+                             r.bottomLeft()}));
+}
+
+} // namespace
+
+QPixmap newMapButton()
+{
+    return toolbarTile([](QPainter &p) {
+        paintPage(p, QRectF(9, 6, 18, 24));
+        paintBadge(p, {26, 26}, 6, QColor(0x40, 0xb0, 0x50));
+        p.setPen(QPen(Qt::white, 2));
+        p.drawLine(QPointF(23, 26), QPointF(29, 26));
+        p.drawLine(QPointF(26, 23), QPointF(26, 29));
+    });
+}
+
+QPixmap openMapButton()
+{
+    return toolbarTile([](QPainter &p) {
+        paintFolder(p, QRectF(5, 10, 26, 20));
+        paintPage(p, QRectF(12, 5, 14, 12));
+    });
+}
+
+QPixmap saveMapButton()
+{
+    return toolbarTile([](QPainter &p) {
+        paintFolder(p, QRectF(5, 14, 26, 17));
+        p.setPen(QPen(QColor(0x10, 0x60, 0x20), 1.5));
+        p.setBrush(QColor(0x30, 0xb0, 0x40));
+        p.drawPolygon(QPolygonF({{15, 4}, {21, 4}, {21, 11}, {25, 11}, {18, 18}, {11, 11}, {15, 11}}));
+    });
+}
+
 QPixmap lineColourButton()
 {
     QPixmap pixmap = blank({36, 36});

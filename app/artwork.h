@@ -16,6 +16,10 @@ QPixmap yesFrame(int frame);
 QPixmap noFrame(int frame);
 
 QPixmap exitButton();
+// The map buttons: a new page, an open folder, a page going into a folder.
+QPixmap newMapButton();
+QPixmap openMapButton();
+QPixmap saveMapButton();
 // A coloured line between two bubbles: the colour of new links.
 QPixmap lineColourButton();
 QPixmap minimiseButton();

@@ -81,12 +81,35 @@ MainWindow::MainWindow(Program &program)
     m_maxMinBut = new PictureButton(artwork::minimiseButton(), m_maxToolbar);
     m_maxMinBut->setObjectName(QStringLiteral("maxMinBut"));
     m_maxMinBut->setToolTip(QStringLiteral("Minimise"));
+    // The map buttons at the toolbar's left.
+    const auto mapButton = [this](const QPixmap &picture, const char *name, const QString &tip, int left) {
+        auto *button = new PictureButton(picture, m_maxToolbar);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setToolTip(tip);
+        button->move(left, 4);
+        connect(button, &PictureButton::pressed, this, &MainWindow::leavePage);
+        return button;
+    };
+    m_newBut = mapButton(artwork::newMapButton(), "newBut", QStringLiteral("New"), 8);
+    m_openBut = mapButton(artwork::openMapButton(), "openBut", QStringLiteral("Open"), 48);
+    m_saveBut = mapButton(artwork::saveMapButton(), "saveBut", QStringLiteral("Save"), 88);
+    // In a shared map these ask whether to keep sharing instead, once
+    // sharing exists.
+    connect(m_newBut, &PictureButton::clicked, this, [this] {
+        m_program.offerSave();
+        // The start screen's new-map choice, until the start screen exists.
+        m_program.newMap();
+        m_paper->nodeRefreshTimer().stop();
+    });
+    connect(m_openBut, &PictureButton::clicked, this, [this] {
+        if (const std::optional<qint32> colour = m_program.showOpenDialog())
+            showPageColour(*colour);
+        m_paper->nodeRefreshTimer().stop();
+    });
+    connect(m_saveBut, &PictureButton::clicked, this, [this] { m_program.showSaveDialog(); });
     // Until the page colour panel exists, the colour of new links has its
-    // own button at the toolbar's left.
-    m_lineColBut = new PictureButton(artwork::lineColourButton(), m_maxToolbar);
-    m_lineColBut->setObjectName(QStringLiteral("lineColBut"));
-    m_lineColBut->setToolTip(QStringLiteral("Change default Line colour"));
-    m_lineColBut->move(8, 4);
+    // own button beside the map buttons.
+    m_lineColBut = mapButton(artwork::lineColourButton(), "lineColBut", QStringLiteral("Change default Line colour"), 140);
     connect(m_lineColBut, &PictureButton::clicked, this,
             [this] { m_paper->openDefaultLineColourPanel(QPoint(m_lineColBut->x(), kToolbarHeight)); });
     connect(m_maxExitBut, &PictureButton::pressed, this, &MainWindow::leavePage);
@@ -161,6 +184,12 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     return m_paper->windowKey(static_cast<QKeyEvent *>(event));
 }
 
+void MainWindow::showPageColour(qint32 bgr)
+{
+    m_paper->setPageColour(common::colourFromBgr(bgr));
+    m_program.state().pageColour = bgr;
+}
+
 void MainWindow::leavePage()
 {
     m_paper->closePanels(QString());
@@ -171,8 +200,7 @@ void MainWindow::leavePage()
 void MainWindow::applySettings()
 {
     const settings::Settings &s = m_program.settings();
-    m_paper->setPageColour(common::colourFromBgr(s.defaultPageColour));
-    m_program.state().pageColour = s.defaultPageColour;
+    showPageColour(s.defaultPageColour);
     if (m_program.warnMode())
         m_errorInfoTimer.start();
     else

@@ -37,6 +37,8 @@ public:
 
     // The exit button's release: asks "Exit?" and, on "Yes", ends.
     void exitProgram();
+    // The page (and what map files store of it) takes this colour.
+    void showPageColour(qint32 bgr);
 
     map::Page *paper() const { return m_paper; }
     QLabel *progNameCap() const { return m_progNameCap; }
@@ -63,6 +65,9 @@ private:
     PictureButton *m_maxExitBut = nullptr;
     PictureButton *m_maxMinBut = nullptr;
     PictureButton *m_lineColBut = nullptr;
+    PictureButton *m_newBut = nullptr;
+    PictureButton *m_openBut = nullptr;
+    PictureButton *m_saveBut = nullptr;
     map::Page *m_paper = nullptr;
     QWidget *m_leftThinLine = nullptr;
     QWidget *m_thinRightLine = nullptr;

@@ -173,6 +173,19 @@ std::optional<Prompts::SaveChoice> DialogPrompts::chooseSaveFile(const QString &
     return SaveChoice{dialog.selectedFiles().first(), int(types.indexOf(dialog.selectedNameFilter())) + 1};
 }
 
+std::optional<QString> DialogPrompts::chooseOpenFile(const QString &folder)
+{
+    QFileDialog dialog(m_parent, m_program.language().translateText(QStringLiteral("Open")), folder);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({QStringLiteral("mindloom files (*.mlm)")});
+    dialog.setDefaultSuffix(QStringLiteral("mlm"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
 void DialogPrompts::infoBox(const QString &text)
 {
     ask(InfoForm::Kind::Info, text);

@@ -54,6 +54,7 @@ public:
     QString askSave() override;
     std::optional<SaveChoice> chooseSaveFile(const QString &folder, const QString &suggestedName,
                                              bool withText) override;
+    std::optional<QString> chooseOpenFile(const QString &folder) override;
 
 private:
     QString ask(InfoForm::Kind kind, const QString &text);

@@ -160,6 +160,29 @@ void Program::showSaveDialog()
     }
 }
 
+std::optional<settings::Colour> Program::showOpenDialog()
+{
+    if (!m_prompts)
+        return std::nullopt;
+    const std::optional<QString> path = m_prompts->chooseOpenFile(m_settings.saveFolder);
+    if (!path)
+        return std::nullopt;
+    const std::optional<settings::Colour> colour = openMapFile(*path);
+    m_rememberedFileName = *path;
+    return colour;
+}
+
+void Program::newMap()
+{
+    m_records.clearMap();
+    m_rememberedFileName.clear();
+    m_state.sharedMode = false;
+    m_state.workingFolder = m_state.localDataFolder;
+    QDir().mkpath(m_state.workingFolder);
+    m_state.pollWanted = false;
+    m_ideas.createIdea(QPointF(m_state.pageSize.width() / 2.0, m_state.pageSize.height() / 2.0));
+}
+
 void Program::seedRandom()
 {
     // The clock alone would give the same names to copies started in the

@@ -81,6 +81,12 @@ public:
     // The save dialog and what its chosen file type does.
     void showSaveDialog();
     const QString &rememberedFileName() const { return m_rememberedFileName; }
+    // The open dialog; the chosen map replaces this one. Gives the page
+    // colour the file holds, if any.
+    std::optional<settings::Colour> showOpenDialog();
+    // A new, empty map in the local data folder, with a first idea in the
+    // middle of the page.
+    void newMap();
 
     // Seeds the generator behind idea and link names from the clock.
     void seedRandom();

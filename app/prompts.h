@@ -33,6 +33,8 @@ public:
     };
     virtual std::optional<SaveChoice> chooseSaveFile(const QString &folder, const QString &suggestedName,
                                                      bool withText) = 0;
+    // The open dialog: the map file chosen, or nothing.
+    virtual std::optional<QString> chooseOpenFile(const QString &folder) = 0;
 };
 
 } // namespace app

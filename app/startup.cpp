@@ -2,7 +2,6 @@
 
 #include "app/mainwindow.h"
 #include "app/program.h"
-#include "common/colour.h"
 #include "common/paths.h"
 #include "map/page.h"
 #include "platform/fonts.h"
@@ -85,10 +84,8 @@ std::unique_ptr<MainWindow> startUp(Program &program, const QString &commandLine
     if (mapPath.size() >= kShortestMapPath) {
         // The map named on the command line; no start screen then.
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        if (const std::optional<settings::Colour> colour = program.openMapFile(mapPath)) {
-            window->paper()->setPageColour(common::colourFromBgr(*colour));
-            state.pageColour = *colour;
-        }
+        if (const std::optional<settings::Colour> colour = program.openMapFile(mapPath))
+            window->showPageColour(*colour);
         window->paper()->nodeRefreshTimer().stop();
         QApplication::restoreOverrideCursor();
         return window;

@@ -36,6 +36,11 @@ public:
         m_program.dialogAnswer() = saveAnswer;
         return saveAnswer;
     }
+    std::optional<QString> chooseOpenFile(const QString &folder) override
+    {
+        offeredFolder = folder;
+        return openChoice;
+    }
     std::optional<SaveChoice> chooseSaveFile(const QString &folder, const QString &suggested, bool) override
     {
         offeredFolder = folder;
@@ -56,6 +61,7 @@ public:
     QString saveAnswer = u"No"_s;
     int saveQuestions = 0;
     std::optional<SaveChoice> choice;
+    std::optional<QString> openChoice;
     QString offeredFolder;
     QString suggestedName;
     bool busyWhenAsked = false;
@@ -188,6 +194,23 @@ TEST_F(ProgramTest, SaveOfferNeverLosesTheMap)
     program.ideas().setCurIdea(0);
     program.showSaveDialog();
     EXPECT_EQ(prompts.shown, QStringList({u"Click an idea to start from."_s}));
+
+    // the open dialog brings a saved map back; New starts an empty one
+    program.ideas().createIdea({300, 300});
+    program.ideas().setTypedText(u"rain"_s);
+    program.ideas().commitIdeaText();
+    program.state().localDataFolder = program.state().workingFolder;
+    prompts.openChoice = saves + u"/sky.mlm"_s;
+    program.showOpenDialog();
+    EXPECT_EQ(program.ideas().numideas(), 1);
+    EXPECT_EQ(program.ideas().idea(1)->frame.text(), u"sun");
+    EXPECT_EQ(program.rememberedFileName(), saves + u"/sky.mlm"_s);
+    program.newMap();
+    EXPECT_EQ(program.ideas().numideas(), 1);
+    EXPECT_TRUE(program.ideas().typing().open);
+    EXPECT_EQ(program.ideas().ideaCentre(1).y(), 300);
+    EXPECT_TRUE(QDir(program.state().workingFolder).entryList({u"n*.txt"_s}, QDir::Files).isEmpty());
+    program.ideas().commitIdeaText();
 
     // the exit question's "Yes" offers to save a changed map first
     program.state().mapChanged = true;

@@ -30,6 +30,7 @@ public:
     QString askExit() override { return u"No"_s; }
     QString askSave() override { return u"No"_s; }
     std::optional<SaveChoice> chooseSaveFile(const QString &, const QString &, bool) override { return std::nullopt; }
+    std::optional<QString> chooseOpenFile(const QString &) override { return std::nullopt; }
     QStringList shown;
 };
 
