@@ -168,21 +168,16 @@ QPixmap saveMapButton()
 
 QPixmap lineColourButton()
 {
-    QPixmap pixmap = blank({36, 36});
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0xff, 0xff, 0xff, 90), 1));
-    p.setBrush(QColor(0xff, 0xff, 0xff, 40));
-    p.drawRoundedRect(QRectF(1, 1, 34, 34), 7, 7);
-    QLinearGradient rainbow(6, 30, 30, 6);
-    rainbow.setColorAt(0, QColor(0xFF, 0x00, 0x00));
-    rainbow.setColorAt(0.5, QColor(0xFF, 0xFF, 0x00));
-    rainbow.setColorAt(1, QColor(0x00, 0xC0, 0xFF));
-    p.setPen(QPen(QBrush(rainbow), 4, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(9, 27), QPointF(27, 9));
-    paintBadge(p, {9, 27}, 5, QColor(0xf0, 0xa0, 0x20));
-    paintBadge(p, {27, 9}, 5, QColor(0x40, 0xb0, 0x50));
-    return pixmap;
+    return toolbarTile([](QPainter &p) {
+        QLinearGradient rainbow(6, 30, 30, 6);
+        rainbow.setColorAt(0, QColor(0xFF, 0x00, 0x00));
+        rainbow.setColorAt(0.5, QColor(0xFF, 0xFF, 0x00));
+        rainbow.setColorAt(1, QColor(0x00, 0xC0, 0xFF));
+        p.setPen(QPen(QBrush(rainbow), 4, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(9, 27), QPointF(27, 9));
+        paintBadge(p, {9, 27}, 5, QColor(0xf0, 0xa0, 0x20));
+        paintBadge(p, {27, 9}, 5, QColor(0x40, 0xb0, 0x50));
+    });
 }
 
 QPixmap exitQuestion()

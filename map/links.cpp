@@ -264,16 +264,24 @@ void Links::redrawAllLinks()
         drawLink(slot);
 }
 
-void Links::redrawLinksOf(int idea)
+std::vector<int> Links::linksOf(int idea) const
 {
+    std::vector<int> found;
     const QString tag = ideaTag(idea);
     if (tag.isEmpty())
-        return;
+        return found;
     for (int slot = 1; slot <= m_numlinks; ++slot) {
         const Link *l = m_slots[slot].get();
         if (l && touches(*l, tag))
-            drawLink(slot);
+            found.push_back(slot);
     }
+    return found;
+}
+
+void Links::redrawLinksOf(int idea)
+{
+    for (int slot : linksOf(idea))
+        drawLink(slot);
 }
 
 void Links::deleteLink(int slot)
@@ -296,14 +304,8 @@ void Links::deleteLink(int slot)
 
 void Links::deleteLinksOf(int idea)
 {
-    const QString tag = ideaTag(idea);
-    if (tag.isEmpty())
-        return;
-    for (int slot = 1; slot <= m_numlinks; ++slot) {
-        const Link *l = m_slots[slot].get();
-        if (l && touches(*l, tag))
-            deleteLink(slot);
-    }
+    for (int slot : linksOf(idea))
+        deleteLink(slot);
 }
 
 void Links::deleteSelectedLink()
@@ -349,16 +351,7 @@ void Links::setArrowState(int slot, const QString &state)
 
 int Links::countLinksOf(int idea) const
 {
-    const QString tag = ideaTag(idea);
-    if (tag.isEmpty())
-        return 0;
-    int count = 0;
-    for (int slot = 1; slot <= m_numlinks; ++slot) {
-        const Link *l = m_slots[slot].get();
-        if (l && touches(*l, tag))
-            ++count;
-    }
-    return count;
+    return static_cast<int>(linksOf(idea).size());
 }
 
 bool Links::linked(int ideaA, int ideaB) const

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace map {
 
@@ -124,6 +125,8 @@ Q_SIGNALS:
 
 private:
     Link *slotAt(int slot);
+    // The slots whose end 1 or end 2 is the idea.
+    std::vector<int> linksOf(int idea) const;
     void loadSlot(int slot);
     int freeSlot() const;
     // Any idea slot (freed ones too), or only visible ideas not yet linked
