@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QCursor>
 #include <QPixmap>
 
 class QPainter;
@@ -36,5 +37,15 @@ inline const QColor kLightGrey{0xC0, 0xC0, 0xC0};
 
 // A dark-blue bar with a soft light across its top `lightHeight` pixels.
 void paintBar(QPainter &painter, const QRect &rect, int lightHeight);
+
+// The idea bin at the page's bottom right, with its lid on or lifted.
+QPixmap binLidOn();
+QPixmap binLidOff();
+// "A" with a plus or a minus: the text-size buttons.
+QPixmap textSizeButton(bool bigger);
+// A padlock: the pointer over ideas the pupil may not change.
+QCursor lockedCursor();
+// An arrow with a small link: a press here starts a link.
+QCursor addLinkCursor();
 
 } // namespace app::artwork

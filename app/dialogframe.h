@@ -49,8 +49,6 @@ public:
 protected:
     DialogFrame(Program &program, QSize size, QWidget *parent);
 
-    Program &program() { return m_program; }
-
     AnimatedButton *addButton(const QString &objectName, AnimatedButton::Picture picture, const QString &caption,
                               QPoint at);
     // The answer: "Yes" or "No".

@@ -100,11 +100,7 @@ void Program::saveMapFile(const QString &path, settings::Colour pageColour)
 std::optional<settings::Colour> Program::openMapFile(const QString &path)
 {
     // A shared map's "join in.mlm" is joined here once sharing exists.
-    m_state.sharedMode = false;
-    m_records.clearMap();
-    m_rememberedFileName.clear();
-    m_state.workingFolder = m_state.localDataFolder;
-    QDir().mkpath(m_state.workingFolder);
+    startLocalMap();
     // unpackMapFile: what cannot be read is left out, without a word.
     storage::ZipArchive archive;
     if (archive.open(path))
@@ -114,7 +110,6 @@ std::optional<settings::Colour> Program::openMapFile(const QString &path)
     // The page background picture and rtf.rtf are loaded here as they arrive.
     m_poll.lookForNewNodeData();
     m_poll.lookForNewLineData();
-    m_state.pollWanted = false;
     return colour;
 }
 
@@ -172,14 +167,21 @@ std::optional<settings::Colour> Program::showOpenDialog()
     return colour;
 }
 
-void Program::newMap()
+void Program::startLocalMap()
 {
+    // Cleared while the previous working folder is still current, so a
+    // shared folder is never emptied.
     m_records.clearMap();
     m_rememberedFileName.clear();
     m_state.sharedMode = false;
+    m_state.pollWanted = false;
     m_state.workingFolder = m_state.localDataFolder;
     QDir().mkpath(m_state.workingFolder);
-    m_state.pollWanted = false;
+}
+
+void Program::newMap()
+{
+    startLocalMap();
     m_ideas.createIdea(QPointF(m_state.pageSize.width() / 2.0, m_state.pageSize.height() / 2.0));
 }
 

@@ -103,6 +103,10 @@ public:
     bool warnMode() const;
 
 private:
+    // The map is emptied and the local data folder becomes the working
+    // folder again, with no poll: the start of New and Open.
+    void startLocalMap();
+
     QString m_programFolder;
     ProgramState m_state;
     settings::Settings m_settings;

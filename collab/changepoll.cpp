@@ -84,42 +84,51 @@ void ChangePoll::killStupidNoNameFile()
     QFile::remove(common::joinPath(m_host.state().workingFolder, QStringLiteral(".txt")));
 }
 
-void ChangePoll::lookForNewNodeData()
+std::optional<QSet<QString>> ChangePoll::readPass(const Pass &pass)
 {
-    killStupidNoNameFile();
-    const std::optional<QStringList> listed = listRecords(QStringLiteral("n*.txt"));
+    const std::optional<QStringList> listed = listRecords(pass.pattern);
     if (!listed) {
         // A folder that cannot be read (a network share gone for a moment)
         // is not a map whose records were all deleted.
-        m_host.reportError(QStringLiteral("lookForNewNodeData"), QStringLiteral("Path not found"));
-        return;
+        m_host.reportError(pass.procedure, QStringLiteral("Path not found"));
+        return std::nullopt;
     }
-    const QStringList &files = *listed;
-    // The highest slot of each name, as the lookup by tag finds it.
-    QHash<QString, int> slots;
-    for (int slot = 1; slot <= m_ideas.numideas(); ++slot) {
-        if (const map::Idea *i = m_ideas.idea(slot); i && !i->tag.isEmpty())
-            slots.insert(i->tag, slot);
-    }
-    for (const QString &file : files) {
+    for (const QString &file : *listed) {
         if (m_host.state().busy)
-            return; // the rest waits for the next poll
-        const QString tag = withoutTxt(file);
-        const int slot = slots.value(tag);
+            return std::nullopt; // the rest waits for the next poll
+        const QString name = withoutTxt(file);
+        const int slot = pass.known.value(name);
         if (slot == 0) {
-            m_records.addNodeFromFile(tag);
+            pass.add(name);
             continue;
         }
-        const QString stamp = storage::Records::timeStamp(m_records.recordPath(tag));
+        const QString stamp = storage::Records::timeStamp(m_records.recordPath(name));
         if (stamp.isEmpty()) {
             if (warnMode())
-                Q_EMIT redNotice(QStringLiteral("lookForNewNodeData- file not exist"));
+                Q_EMIT redNotice(pass.vanishedNotice);
             continue;
         }
-        if (stamp != m_ideas.idea(slot)->timeStamp)
-            m_records.changeNodeFromFile(tag);
+        if (stamp != pass.storedStamp(slot))
+            pass.change(name);
     }
-    removeAnyDeletedIdeas(QSet<QString>(files.begin(), files.end()));
+    return QSet<QString>(listed->begin(), listed->end());
+}
+
+void ChangePoll::lookForNewNodeData()
+{
+    killStupidNoNameFile();
+    Pass pass{QStringLiteral("n*.txt"), QStringLiteral("lookForNewNodeData"),
+              QStringLiteral("lookForNewNodeData- file not exist"), {},
+              [this](int slot) { return m_ideas.idea(slot)->timeStamp; },
+              [this](const QString &tag) { m_records.addNodeFromFile(tag); },
+              [this](const QString &tag) { m_records.changeNodeFromFile(tag); }};
+    // The highest slot of each name, as the lookup by tag finds it.
+    for (int slot = 1; slot <= m_ideas.numideas(); ++slot) {
+        if (const map::Idea *i = m_ideas.idea(slot); i && !i->tag.isEmpty())
+            pass.known.insert(i->tag, slot);
+    }
+    if (const std::optional<QSet<QString>> listed = readPass(pass))
+        removeAnyDeletedIdeas(*listed);
 }
 
 void ChangePoll::removeAnyDeletedIdeas(const QSet<QString> &listed)
@@ -138,36 +147,17 @@ void ChangePoll::removeAnyDeletedIdeas(const QSet<QString> &listed)
 
 void ChangePoll::lookForNewLineData()
 {
-    const std::optional<QStringList> listed = listRecords(QStringLiteral("c*.txt"));
-    if (!listed) {
-        m_host.reportError(QStringLiteral("lookForNewLineData"), QStringLiteral("Path not found"));
-        return;
-    }
-    const QStringList &files = *listed;
-    QHash<QString, int> slots;
+    Pass pass{QStringLiteral("c*.txt"), QStringLiteral("lookForNewLineData"),
+              QStringLiteral("lookForNewLineData-file not exist"), {},
+              [this](int slot) { return m_links.link(slot)->timeStamp; },
+              [this](const QString &name) { m_records.addLineFromFile(name); },
+              [this](const QString &name) { m_records.changeLineFromFile(name); }};
     for (int slot = 1; slot <= m_links.numlinks(); ++slot) {
         if (const map::Link *l = m_links.link(slot); l && !l->tag.isEmpty())
-            slots.insert(map::linkName(l->tag), slot);
+            pass.known.insert(map::linkName(l->tag), slot);
     }
-    for (const QString &file : files) {
-        if (m_host.state().busy)
-            return;
-        const QString name = withoutTxt(file);
-        const int slot = slots.value(name);
-        if (slot == 0) {
-            m_records.addLineFromFile(name);
-            continue;
-        }
-        const QString stamp = storage::Records::timeStamp(m_records.recordPath(name));
-        if (stamp.isEmpty()) {
-            if (warnMode())
-                Q_EMIT redNotice(QStringLiteral("lookForNewLineData-file not exist"));
-            continue;
-        }
-        if (stamp != m_links.link(slot)->timeStamp)
-            m_records.changeLineFromFile(name);
-    }
-    removeDeletedLinks(QSet<QString>(files.begin(), files.end()));
+    if (const std::optional<QSet<QString>> listed = readPass(pass))
+        removeDeletedLinks(*listed);
 }
 
 void ChangePoll::removeDeletedLinks(const QSet<QString> &listed)

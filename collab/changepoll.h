@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace map {
@@ -47,6 +49,21 @@ Q_SIGNALS:
     void redNotice(const QString &text);
 
 private:
+    // One kind of record: where to look and what to do with what is found.
+    struct Pass {
+        QString pattern;
+        QString procedure;
+        QString vanishedNotice;
+        // Slot of each name already on the page.
+        QHash<QString, int> known;
+        std::function<QString(int)> storedStamp;
+        std::function<void(const QString &)> add;
+        std::function<void(const QString &)> change;
+    };
+    // Adds the new records and reads again those whose time changed; the
+    // names listed, or nothing when the pass ended early (an unreadable
+    // folder, or this copy writing).
+    std::optional<QSet<QString>> readPass(const Pass &pass);
     // Nothing when the working folder cannot be read.
     std::optional<QStringList> listRecords(const QString &pattern) const;
     void removeAnyDeletedIdeas(const QSet<QString> &listed);

@@ -1,5 +1,6 @@
 #include "map/page.h"
 
+#include "app/artwork.h"
 #include "app/picturebutton.h"
 #include "app/programstate.h"
 #include "common/colour.h"
@@ -8,7 +9,6 @@
 #include "map/ideas.h"
 #include "map/linepalette.h"
 #include "map/links.h"
-#include "map/pageart.h"
 #include "settings/settings.h"
 
 #include <QApplication>
@@ -105,16 +105,16 @@ Page::Page(Ideas &ideas, Links &links, Host &host, QWidget *parent)
         // The idea properties dialog opens here once it exists.
     });
 
-    m_addLinkCursor = pageart::addLinkCursor();
-    m_lockedCursor = pageart::lockedCursor();
-    m_binLidOn = pageart::binLidOn();
-    m_binLidOffPicture = pageart::binLidOff();
+    m_addLinkCursor = app::artwork::addLinkCursor();
+    m_lockedCursor = app::artwork::lockedCursor();
+    m_binLidOn = app::artwork::binLidOn();
+    m_binLidOffPicture = app::artwork::binLidOff();
     m_bin.setSize(m_binLidOn.size());
 
-    m_biggerBut = new app::PictureButton(pageart::textSizeButton(true), this);
+    m_biggerBut = new app::PictureButton(app::artwork::textSizeButton(true), this);
     m_biggerBut->setObjectName(QStringLiteral("MakeTextBiggerBut"));
     m_biggerBut->setToolTip(QStringLiteral("Make text bigger"));
-    m_smallerBut = new app::PictureButton(pageart::textSizeButton(false), this);
+    m_smallerBut = new app::PictureButton(app::artwork::textSizeButton(false), this);
     m_smallerBut->setObjectName(QStringLiteral("MakeTextSmallerBut"));
     m_smallerBut->setToolTip(QStringLiteral("Make text smaller"));
     for (app::PictureButton *button : {m_biggerBut, m_smallerBut})
