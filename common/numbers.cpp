@@ -119,6 +119,11 @@ double roundHalfEven(double value)
     return std::fmod(lower, 2.0) == 0 ? lower : lower + 1;
 }
 
+QString booleanText(bool value)
+{
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
 QString formatSingle(float value)
 {
     return QString::number(double(value), 'g', 7);

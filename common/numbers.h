@@ -24,6 +24,9 @@ std::optional<qint32> wholeNumber32(QStringView text);
 // (0 is False, anything else True); nothing for any other text.
 std::optional<bool> booleanFromText(QStringView text);
 
+// A Boolean as our files hold it: "True" or "False".
+QString booleanText(bool value);
+
 // A single-precision number as our files hold it: its shortest form with at
 // most 7 significant digits (0.4166667, 92.5, 93).
 QString formatSingle(float value);

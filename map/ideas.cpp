@@ -448,7 +448,6 @@ void Ideas::keepIdeaOnPage(int slot, QSize page)
 
 void Ideas::resizeText(bool bigger)
 {
-    static constexpr std::array kSizes = {8, 10, 12, 14, 18, 24, 28, 32};
     std::vector<int> targets;
     if (!sharedAndSingleSelect()) {
         for (int slot = 1; slot <= m_numideas; ++slot) {
@@ -460,10 +459,10 @@ void Ideas::resizeText(bool bigger)
     }
     for (int slot : targets) {
         Idea &i = *m_slots[slot];
-        const auto step = std::find(kSizes.begin(), kSizes.end(), i.frame.ideaFontSize());
-        if (step == kSizes.end())
+        const auto step = std::find(app::kFontSizes.begin(), app::kFontSizes.end(), i.frame.ideaFontSize());
+        if (step == app::kFontSizes.end())
             continue;
-        const auto next = bigger ? std::min(step + 1, kSizes.end() - 1) : std::max(step - 1, kSizes.begin());
+        const auto next = bigger ? std::min(step + 1, app::kFontSizes.end() - 1) : std::max(step - 1, app::kFontSizes.begin());
         const int oldWidth = i.frame.width();
         const int oldHeight = i.frame.height();
         i.frame.setIdeaFontSize(*next);

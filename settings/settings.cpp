@@ -10,11 +10,6 @@ namespace {
 using Reader = void (*)(Settings &, const QString &);
 using Writer = QString (*)(const Settings &);
 
-QString booleanText(bool value)
-{
-    return value ? QStringLiteral("True") : QStringLiteral("False");
-}
-
 // A value that does not convert leaves the field as it was.
 template <auto Field>
 void readBoolean(Settings &s, const QString &text)
@@ -54,7 +49,7 @@ void readBooleanAt(Settings &s, const QString &text)
 template <auto Field>
 QString writeBoolean(const Settings &s)
 {
-    return booleanText(s.*Field);
+    return common::booleanText(s.*Field);
 }
 template <auto Field>
 QString writeNumber(const Settings &s)
@@ -74,7 +69,7 @@ QString writeTextAt(const Settings &s)
 template <auto Array, std::size_t I>
 QString writeBooleanAt(const Settings &s)
 {
-    return booleanText((s.*Array)[I]);
+    return common::booleanText((s.*Array)[I]);
 }
 
 // The window always starts maximised at the next run, whatever this run did.

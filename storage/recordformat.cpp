@@ -13,11 +13,6 @@ namespace {
 constexpr int kIdeaValues = 17;
 constexpr int kLinkValues = 5;
 
-QString booleanText(bool value)
-{
-    return value ? QStringLiteral("True") : QStringLiteral("False");
-}
-
 QByteArray quotedLines(const QStringList &values)
 {
     QByteArray bytes;
@@ -48,11 +43,11 @@ QByteArray ideaRecordBytes(const IdeaRecord &r)
                         common::formatSingle(r.height),
                         common::formatSingle(r.x),
                         common::formatSingle(r.y),
-                        booleanText(r.hasPicture),
+                        common::booleanText(r.hasPicture),
                         r.picRelFileName,
                         QString::number(r.picWidth),
                         QString::number(r.picHeight),
-                        booleanText(r.hasBorder),
+                        common::booleanText(r.hasBorder),
                         QString::number(r.backColour),
                         QString::number(r.fontColour),
                         r.fontName,
