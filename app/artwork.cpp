@@ -369,3 +369,141 @@ QCursor addLinkCursor()
 }
 
 } // namespace app::artwork
+
+namespace app::artwork {
+namespace {
+
+void paintSpeechBubble(QPainter &p, QRectF r, QColor colour)
+{
+    paintBadge(p, r.center(), r.height() / 2, colour);
+    p.setBrush(colour);
+    p.setPen(Qt::NoPen);
+    p.drawPolygon(QPolygonF({r.center() + QPointF(-2, r.height() / 2 - 3), r.center() + QPointF(-8, r.height() / 2 + 5),
+                             r.center() + QPointF(4, r.height() / 2 - 2)}));
+}
+
+// The small picture at the left of each start choice.
+void paintChoiceGlyph(QPainter &p, StartChoice choice, QRectF r)
+{
+    switch (choice) {
+    case StartChoice::NewMap:
+        paintPage(p, r.adjusted(6, 2, -6, -2));
+        paintBadge(p, r.bottomRight() - QPointF(6, 6), 7, QColor(0x40, 0xb0, 0x50));
+        p.setPen(QPen(Qt::white, 2));
+        p.drawLine(r.bottomRight() - QPointF(10, 6), r.bottomRight() - QPointF(2, 6));
+        p.drawLine(r.bottomRight() - QPointF(6, 10), r.bottomRight() - QPointF(6, 2));
+        break;
+    case StartChoice::HelpVideos: {
+        p.setPen(QPen(QColor(0x20, 0x20, 0x30), 1.5));
+        p.setBrush(QColor(0x30, 0x30, 0x40));
+        const QRectF screen = r.adjusted(0, 6, 0, -6);
+        p.drawRoundedRect(screen, 4, 4);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        const QPointF c = screen.center();
+        p.drawPolygon(QPolygonF({c + QPointF(-6, -8), c + QPointF(9, 0), c + QPointF(-6, 8)}));
+        break;
+    }
+    case StartChoice::Share:
+        paintSpeechBubble(p, QRectF(r.left(), r.top() + 4, 22, 18), QColor(0x30, 0x90, 0xe0));
+        paintSpeechBubble(p, QRectF(r.right() - 22, r.top() + 14, 22, 18), QColor(0xf0, 0xa0, 0x20));
+        break;
+    case StartChoice::OpenMap:
+        paintFolder(p, r.adjusted(0, 6, 0, -4));
+        break;
+    case StartChoice::Template: {
+        paintPage(p, r.adjusted(6, 2, -6, -2));
+        p.setRenderHint(QPainter::Antialiasing);
+        const QPointF c = r.center();
+        paintBadge(p, c + QPointF(0, -7), 5, QColor(0xf0, 0xa0, 0x20));
+        paintBadge(p, c + QPointF(-6, 7), 4, QColor(0x30, 0x90, 0xe0));
+        paintBadge(p, c + QPointF(6, 7), 4, QColor(0x40, 0xb0, 0x50));
+        break;
+    }
+    }
+}
+
+} // namespace
+
+QPixmap startChoiceButton(StartChoice choice)
+{
+    static const char *const captions[] = {"New concept map", "Help videos", "Share a concept map", "Open a concept map",
+                                           "Start from a template"};
+    static const QColor faces[] = {QColor(0x2e, 0x8b, 0x3e), QColor(0x7a, 0x3e, 0xa8), QColor(0x1f, 0x6f, 0xc0),
+                                   QColor(0xd0, 0x7a, 0x10), QColor(0xb0, 0x30, 0x60)};
+    const auto index = static_cast<int>(choice);
+    QPixmap pixmap = blank({201, 57});
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF face(1.5, 1.5, 197, 53);
+    QLinearGradient fill(face.topLeft(), face.bottomLeft());
+    fill.setColorAt(0, faces[index].lighter(135));
+    fill.setColorAt(1, faces[index]);
+    p.setPen(QPen(faces[index].darker(150), 1.5));
+    p.setBrush(fill);
+    p.drawRoundedRect(face, 12, 12);
+    // A soft light across the top half.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xff, 0xff, 0xff, 45));
+    p.drawRoundedRect(QRectF(4, 3, 193, 22), 10, 10);
+    // The glyph sits on a white disc so every colour reads on every face.
+    p.setBrush(QColor(0xff, 0xff, 0xff, 220));
+    p.drawEllipse(QRectF(8, 8, 41, 41));
+    paintChoiceGlyph(p, choice, QRectF(15, 15, 27, 27));
+    QFont font(QStringLiteral("Arial"), 12);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(56, 4, 140, 49), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap,
+               QString::fromLatin1(captions[index]));
+    return pixmap;
+}
+
+QPixmap startTitle()
+{
+    QPixmap pixmap(640, 61);
+    pixmap.fill(kDarkBlue);
+    QPainter p(&pixmap);
+    paintBar(p, pixmap.rect(), 18);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.drawPixmap(12, 8, logo(44));
+    QFont font(QStringLiteral("Arial"), 24);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(112, 0, 400, 61), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("mindloom"));
+    return pixmap;
+}
+
+QPixmap playButton()
+{
+    return roundButton(QColor(0x2e, 0x8b, 0x3e), [](QPainter &p, QRectF face) {
+        const QPointF c = face.center();
+        p.setBrush(Qt::white);
+        p.setPen(QPen(Qt::white, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolygon(QPolygonF({c + QPointF(-4, -7), c + QPointF(7, 0), c + QPointF(-4, 7)}));
+    });
+}
+
+QPixmap stopButton()
+{
+    return roundButton(QColor(0x30, 0x30, 0x40), [](QPainter &p, QRectF face) {
+        p.setBrush(Qt::white);
+        p.setPen(Qt::NoPen);
+        p.drawRect(QRectF(face.center() - QPointF(6, 6), QSizeF(12, 12)));
+    });
+}
+
+QPixmap introPicture()
+{
+    QPixmap pixmap = blank({96, 96});
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xff, 0xff, 0xff, 230));
+    p.drawRoundedRect(QRectF(0, 0, 96, 96), 14, 14);
+    p.drawPixmap(4, 26, logo(44));
+    return pixmap;
+}
+
+} // namespace app::artwork

@@ -43,6 +43,18 @@ QPixmap binLidOn();
 QPixmap binLidOff();
 // "A" with a plus or a minus: the text-size buttons.
 QPixmap textSizeButton(bool bigger);
+// The five choices of the start screen, in the order of their numbers.
+enum class StartChoice { NewMap, HelpVideos, Share, OpenMap, Template };
+// A 201 x 57 button for one start choice, its caption drawn in.
+QPixmap startChoiceButton(StartChoice choice);
+// The 640 x 61 band across the top of the start screen.
+QPixmap startTitle();
+// Play and stop for the introduction videos.
+QPixmap playButton();
+QPixmap stopButton();
+// Shown beside the first introduction video.
+QPixmap introPicture();
+
 // A padlock: the pointer over ideas the pupil may not change.
 QCursor lockedCursor();
 // An arrow with a small link: a press here starts a link.

@@ -5,6 +5,7 @@
 #include "app/messagedialogs.h"
 #include "app/picturebutton.h"
 #include "app/program.h"
+#include "app/splash.h"
 #include "common/colour.h"
 #include "map/page.h"
 
@@ -93,19 +94,10 @@ MainWindow::MainWindow(Program &program)
     m_newBut = mapButton(artwork::newMapButton(), "newBut", QStringLiteral("New"), 8);
     m_openBut = mapButton(artwork::openMapButton(), "openBut", QStringLiteral("Open"), 48);
     m_saveBut = mapButton(artwork::saveMapButton(), "saveBut", QStringLiteral("Save"), 88);
-    // In a shared map these ask whether to keep sharing instead, once
-    // sharing exists.
-    connect(m_newBut, &PictureButton::clicked, this, [this] {
-        m_program.offerSave();
-        // The start screen's new-map choice, until the start screen exists.
-        m_program.newMap();
-        m_paper->nodeRefreshTimer().stop();
-    });
-    connect(m_openBut, &PictureButton::clicked, this, [this] {
-        if (const std::optional<qint32> colour = m_program.showOpenDialog())
-            showPageColour(*colour);
-        m_paper->nodeRefreshTimer().stop();
-    });
+    // In a shared map Open and Save ask whether to keep sharing instead,
+    // once sharing exists.
+    connect(m_newBut, &PictureButton::clicked, this, &MainWindow::newButton);
+    connect(m_openBut, &PictureButton::clicked, this, &MainWindow::openMap);
     connect(m_saveBut, &PictureButton::clicked, this, [this] { m_program.showSaveDialog(); });
     // Until the page colour panel exists, the colour of new links has its
     // own button beside the map buttons.
@@ -188,6 +180,64 @@ void MainWindow::showPageColour(qint32 bgr)
 {
     m_paper->setPageColour(common::colourFromBgr(bgr));
     m_program.state().pageColour = bgr;
+}
+
+void MainWindow::showSplash()
+{
+    if (m_splash && m_splash->isVisible())
+        return;
+    // A fresh start screen each time: the introduction plays from its start.
+    auto *splash = new Splash(m_program, this);
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    connect(splash, &Splash::chosen, this, &MainWindow::startChosen);
+    m_splash = splash;
+    splash->show();
+}
+
+Splash *MainWindow::splash() const
+{
+    return m_splash;
+}
+
+void MainWindow::newButton()
+{
+    if (!m_program.state().sharedMode)
+        m_program.offerSave();
+    // The writing window closes here once it exists.
+    showSplash();
+}
+
+void MainWindow::openMap()
+{
+    if (const std::optional<qint32> colour = m_program.showOpenDialog())
+        showPageColour(*colour);
+    m_paper->nodeRefreshTimer().stop();
+}
+
+void MainWindow::startChosen(artwork::StartChoice choice)
+{
+    using Choice = artwork::StartChoice;
+    switch (choice) {
+    case Choice::NewMap:
+        m_program.newMap();
+        m_paper->nodeRefreshTimer().stop();
+        break;
+    case Choice::OpenMap:
+        m_program.state().sharedMode = false;
+        // The simple file dialog takes its place when the settings turn the
+        // standard dialogs off, once it exists.
+        openMap();
+        break;
+    case Choice::Share:
+        // Starting or joining a shared map comes with sharing.
+        break;
+    case Choice::Template:
+        m_program.state().sharedMode = false;
+        // The template chooser opens here once it exists.
+        break;
+    case Choice::HelpVideos:
+        break;
+    }
 }
 
 void MainWindow::leavePage()

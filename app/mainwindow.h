@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/artwork.h"
+
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -17,6 +20,7 @@ namespace app {
 class DialogPrompts;
 class PictureButton;
 class Program;
+class Splash;
 
 // The program's one borderless window: the dark-blue toolbar, the page and
 // the grey bar at the bottom. It draws its own frame, so its exit button is
@@ -40,6 +44,15 @@ public:
     // The page (and what map files store of it) takes this colour.
     void showPageColour(qint32 bgr);
 
+    // The start screen, unless it is showing already.
+    void showSplash();
+    // The start screen while it is showing, else null.
+    Splash *splash() const;
+    // The New button's release: the save offer, then the start screen.
+    void newButton();
+    // The open dialog; the chosen map replaces this one.
+    void openMap();
+
     map::Page *paper() const { return m_paper; }
     QLabel *progNameCap() const { return m_progNameCap; }
     PictureButton *exitButton() const { return m_maxExitBut; }
@@ -58,6 +71,7 @@ private:
     // What every toolbar button's press does first.
     void leavePage();
     void showDiagnostics();
+    void startChosen(artwork::StartChoice choice);
 
     Program &m_program;
     std::unique_ptr<DialogPrompts> m_prompts;
@@ -77,6 +91,7 @@ private:
     QLabel *m_progNameCap = nullptr;
     QComboBox *m_fontSizeDrop = nullptr;
     QTimer m_errorInfoTimer;
+    QPointer<Splash> m_splash;
 };
 
 // "numideas=" and the highest idea slot in use, two blanks, "idea.count="

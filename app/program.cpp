@@ -138,6 +138,12 @@ void Program::showSaveDialog()
     const std::optional<Prompts::SaveChoice> choice = m_prompts->chooseSaveFile(m_settings.saveFolder, suggested, false);
     if (!choice)
         return;
+    const QFileInfo target(choice->path);
+    const QFileInfo folder(target.absolutePath());
+    if (target.fileName().isEmpty() || target.isDir() || !folder.isDir() || !folder.isWritable()) {
+        m_prompts->infoBox(QStringLiteral("Sorry. This file cannot be saved here."));
+        return;
+    }
     m_rememberedFileName = choice->path;
     switch (choice->type) {
     case 1:
@@ -162,6 +168,13 @@ std::optional<settings::Colour> Program::showOpenDialog()
     const std::optional<QString> path = m_prompts->chooseOpenFile(m_settings.saveFolder);
     if (!path)
         return std::nullopt;
+    // A file that cannot be read at all leaves the map as it is: opening it
+    // would empty the page for nothing.
+    const QFileInfo chosen(*path);
+    if (!chosen.isFile() || !chosen.isReadable()) {
+        m_prompts->infoBox(QStringLiteral("Sorry. This file cannot be opened."));
+        return std::nullopt;
+    }
     const std::optional<settings::Colour> colour = openMapFile(*path);
     m_rememberedFileName = *path;
     return colour;

@@ -2,6 +2,7 @@
 
 #include "app/mainwindow.h"
 #include "app/program.h"
+#include "app/splash.h"
 #include "common/paths.h"
 #include "map/page.h"
 #include "platform/fonts.h"
@@ -93,8 +94,8 @@ std::unique_ptr<MainWindow> startUp(Program &program, const QString &commandLine
     // The map of the last run comes back from the working folder's records.
     program.changePoll().lookForNewNodeData();
     program.changePoll().lookForNewLineData();
-    // rtf.rtf is loaded into the writing window and the start screen is
-    // shown here, as each of them arrives.
+    // rtf.rtf is loaded into the writing window here once it exists.
+    window->showSplash();
     return window;
 }
 

@@ -7,6 +7,7 @@ build_packages=(
     cmake ninja-build g++ ccache pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev libzip-dev
     qt6-qpa-plugins qt6-image-formats-plugins
+    qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     fonts-liberation fonts-comic-neue fonts-dejavu-core
 )
 test_packages=(

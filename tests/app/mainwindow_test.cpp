@@ -5,6 +5,7 @@
 
 #include "app/picturebutton.h"
 #include "app/program.h"
+#include "app/splash.h"
 #include "app/startup.h"
 #include "common/textfile.h"
 #include "tests/support/dialoganswers.h"
@@ -32,11 +33,16 @@ protected:
     {
         ASSERT_TRUE(common::writeTextFileLines(program.settingsFilePath(), lines));
     }
-    void start()
+    // Starts without a map file; the start screen is closed unless the
+    // test is about it.
+    void start(bool keepSplash = false)
     {
         window = app::startUp(program, QString());
         ASSERT_TRUE(window);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(window->splash());
+        if (!keepSplash)
+            window->splash()->close();
     }
     QWidget *child(const QString &name) const { return window->findChild<QWidget *>(name); }
     QRect screenArea() const { return window->screen()->availableGeometry(); }

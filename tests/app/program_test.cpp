@@ -221,6 +221,37 @@ TEST_F(ProgramTest, SaveOfferNeverLosesTheMap)
     EXPECT_TRUE(QFile::exists(saves + u"/unsaved.mlm"_s));
 }
 
+TEST_F(ProgramTest, DialogChoicesThatCannotWorkAreRefusedAndTheMapKept)
+{
+    useSettings({});
+    program.state().workingFolder = folder.filePath(u"data"_s);
+    program.state().localDataFolder = program.state().workingFolder;
+    QDir().mkpath(program.state().workingFolder);
+    program.state().pageSize = {800, 600};
+    program.ideas().createIdea({100, 100});
+    program.ideas().setTypedText(u"sun"_s);
+    program.ideas().commitIdeaText();
+
+    // Open: a file that is gone, or a folder
+    for (const QString &path : {folder.filePath(u"gone.mlm"_s), folder.path()}) {
+        prompts.shown.clear();
+        prompts.openChoice = path;
+        EXPECT_FALSE(program.showOpenDialog());
+        EXPECT_EQ(prompts.shown, QStringList({u"Sorry. This file cannot be opened."_s}));
+        EXPECT_EQ(program.ideas().numideas(), 1);
+        EXPECT_EQ(QDir(program.state().workingFolder).entryList({u"n*.txt"_s}, QDir::Files).size(), 1);
+    }
+
+    // Save: into a folder that is not there, or over a folder
+    for (const QString &path : {folder.filePath(u"nowhere/sun.mlm"_s), folder.filePath(u"data"_s)}) {
+        prompts.shown.clear();
+        prompts.choice = app::Prompts::SaveChoice{path, 1};
+        program.showSaveDialog();
+        EXPECT_EQ(prompts.shown, QStringList({u"Sorry. This file cannot be saved here."_s}));
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(u"nowhere"_s)));
+}
+
 TEST(ErrorLogLine, GeneralDateThenTheReport)
 {
     const QDateTime when(QDate(2026, 3, 9), QTime(14, 5, 7));

@@ -197,6 +197,21 @@ bool DesktopSession::waitForNoWindow(const QString &title, int milliseconds)
     return true;
 }
 
+std::optional<QRect> DesktopSession::waitForStartScreen()
+{
+    return waitForWindow(QStringLiteral("mindloom - start"));
+}
+
+bool DesktopSession::closeStartScreen()
+{
+    const std::optional<QRect> start = waitForStartScreen();
+    if (!start)
+        return false;
+    // Its exit button: 36 pixels wide at 592, 12.
+    click(start->topLeft() + QPoint(592 + 18, 12 + 18));
+    return waitForNoWindow(QStringLiteral("mindloom - start"));
+}
+
 void DesktopSession::click(QPoint p)
 {
     runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});

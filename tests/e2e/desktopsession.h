@@ -42,6 +42,11 @@ public:
     // Waits until no visible window has this title.
     bool waitForNoWindow(const QString &title, int milliseconds = 10000);
 
+    // The start screen that mindloom shows when started without a map file:
+    // where it is, and closing it by its exit button.
+    std::optional<QRect> waitForStartScreen();
+    bool closeStartScreen();
+
     void click(QPoint screenPoint);
     // Presses the left button, moves in small steps and lets go.
     void drag(QPoint from, QPoint to);

@@ -33,6 +33,7 @@ protected:
         const std::optional<QRect> found = desktop.waitForWindow(u"mindloom"_s);
         ASSERT_TRUE(found) << desktop.mindloomOutput().toStdString();
         window = *found;
+        ASSERT_TRUE(desktop.closeStartScreen());
     }
     // Presses exit and waits for the question.
     QRect askToExit()

@@ -42,6 +42,7 @@ TEST(IdeasOnThePage, ThreeIdeasOneIntoTheBin)
     ASSERT_TRUE(desktop.startMindloom());
     const std::optional<QRect> window = desktop.waitForWindow(u"mindloom"_s);
     ASSERT_TRUE(window) << desktop.mindloomOutput().toStdString();
+    ASSERT_TRUE(desktop.closeStartScreen());
 
     const QPoint places[] = {{300, 250}, {700, 300}, {450, 550}};
     const QString words[] = {u"volcano"_s, u"lava"_s, u"ash"_s};

@@ -63,6 +63,53 @@ TEST(MapFromTheCommandLine, ItsIdeasAreOnThePage)
     EXPECT_FALSE(boxAt(shot, {600, 350}));
     // the map was unpacked into the program's own data folder
     EXPECT_EQ(QDir(desktop.programFolder() + u"/data"_s).entryList({u"n*.txt"_s}, QDir::Files).size(), 2);
+    // and no start screen came in between
+    EXPECT_FALSE(desktop.waitForWindow(u"mindloom - start"_s, 1000));
+}
+
+TEST(StartScreen, NewMapThenNewKeepsItAsUnsaved)
+{
+    testsupport::DesktopSession desktop;
+    ASSERT_TRUE(desktop.start());
+    const QString documents = desktop.homeFolder() + u"/Documents"_s;
+    QDir().mkpath(documents);
+
+    ASSERT_TRUE(desktop.startMindloom());
+    ASSERT_TRUE(desktop.waitForWindow(u"mindloom"_s)) << desktop.mindloomOutput().toStdString();
+    const std::optional<QRect> start = desktop.waitForStartScreen();
+    ASSERT_TRUE(start);
+    desktop.saveScreenshot(u"start-screen"_s);
+    // "New concept map", the top one of the five
+    desktop.click(start->topLeft() + QPoint(424 + 100, 72 + 28));
+    ASSERT_TRUE(desktop.waitForNoWindow(u"mindloom - start"_s));
+
+    // a typing box in the middle of the page
+    const QPoint middle(640, 44 + (800 - 44 - 32) / 2);
+    const auto typing = [&](const QImage &shot) { return shot.pixelColor(middle) == QColor(0xFF, 0xFF, 0xC0); };
+    ASSERT_TRUE(typing(desktop.waitForScreen(typing)));
+    desktop.type(u"sun"_s);
+    // New, then "No" to "Save?"
+    desktop.click({8 + 18, 4 + 18});
+    const std::optional<QRect> question = desktop.waitForWindow(u"Save?"_s);
+    ASSERT_TRUE(question);
+    desktop.click(question->topLeft() + QPoint(144 + 48, 140 + 36));
+    ASSERT_TRUE(desktop.waitForNoWindow(u"Save?"_s));
+
+    // the map is kept as unsaved.mlm, and the start screen is back
+    EXPECT_TRUE(desktop.waitForStartScreen());
+    const QString unsaved = documents + u"/unsaved.mlm"_s;
+    ASSERT_TRUE(QFile::exists(unsaved));
+    // it holds the idea that was typed
+    const QString check = desktop.homeFolder() + u"/check"_s;
+    {
+        app::Program reader(check);
+        reader.readSettingsFile();
+        reader.state().localDataFolder = check + u"/data"_s;
+        reader.state().pageSize = {1280, 800 - 44 - 32};
+        reader.openMapFile(unsaved);
+        ASSERT_EQ(reader.ideas().numideas(), 1);
+        EXPECT_EQ(reader.ideas().idea(1)->frame.text(), u"sun");
+    }
 }
 
 } // namespace

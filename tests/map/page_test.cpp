@@ -6,6 +6,7 @@
 #include "app/mainwindow.h"
 #include "app/picturebutton.h"
 #include "app/program.h"
+#include "app/splash.h"
 #include "app/startup.h"
 #include "common/textfile.h"
 #include "tests/support/dialoganswers.h"
@@ -31,6 +32,8 @@ protected:
         ASSERT_TRUE(common::writeTextFileLines(program.settingsFilePath(), settingsLines));
         window = app::startUp(program, QString());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        // The page is used as the start screen leaves it.
+        window->splash()->close();
         page = window->paper();
     }
 

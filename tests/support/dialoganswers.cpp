@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -61,6 +62,21 @@ DialogWatcher pressKeyInNextDialog(int key, const QString &thenClick)
         QTest::keyClick(&dialog, static_cast<Qt::Key>(key));
         if (open && open->isVisible())
             clickButton(*open, thenClick);
+    });
+}
+
+DialogWatcher chooseInNextFileDialog(const QString &path)
+{
+    return whenDialogOpens([path](QWidget &dialog) {
+        auto *files = qobject_cast<QFileDialog *>(&dialog);
+        if (!files) {
+            ADD_FAILURE() << "the next dialog is no file dialog";
+            if (auto *modal = qobject_cast<QDialog *>(&dialog))
+                modal->done(0);
+            return;
+        }
+        files->selectFile(path);
+        static_cast<QDialog *>(files)->accept();
     });
 }
 

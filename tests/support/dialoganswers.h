@@ -23,4 +23,8 @@ using DialogWatcher = std::unique_ptr<QTimer>;
 // still open, clicks the button with the given name.
 [[nodiscard]] DialogWatcher pressKeyInNextDialog(int key, const QString &thenClick);
 
+// Chooses the file at path in the next file dialog that opens, as if the
+// pupil had picked it and pressed its Open or Save button.
+[[nodiscard]] DialogWatcher chooseInNextFileDialog(const QString &path);
+
 } // namespace testsupport
