@@ -266,7 +266,8 @@ bool Splash::eventFilter(QObject *watched, QEvent *event)
 {
     noticeHover(watched, event);
     // The title picture moves the window.
-    if (watched == m_title) {
+    const bool mouseEvent = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove;
+    if (watched == m_title && mouseEvent) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
             m_dragOffset = mouse->globalPosition().toPoint() - pos();
