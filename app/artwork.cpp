@@ -507,3 +507,39 @@ QPixmap introPicture()
 }
 
 } // namespace app::artwork
+
+namespace app::artwork {
+
+QPixmap shareQuestion()
+{
+    QPixmap pixmap = blank({72, 72});
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(kDarkBlue, 3));
+    p.drawLine(QPointF(20, 24), QPointF(52, 48));
+    paintBadge(p, {20, 24}, 15, QColor(0x30, 0x90, 0xe0));
+    paintBadge(p, {52, 48}, 15, QColor(0xf0, 0xa0, 0x20));
+    return pixmap;
+}
+
+QPixmap sharingSign(int frame)
+{
+    QPixmap pixmap = blank({36, 36});
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0xff, 0xff, 0xff, 90), 1));
+    p.setBrush(QColor(0xff, 0xff, 0xff, 40));
+    p.drawRoundedRect(QRectF(1, 1, 34, 34), 7, 7);
+    // Two bubbles pass a small dot between them, there and back.
+    const QPointF a(10, 18);
+    const QPointF b(26, 18);
+    p.setPen(QPen(Qt::white, 1.5));
+    p.drawLine(a, b);
+    paintBadge(p, a, 6, QColor(0x30, 0x90, 0xe0));
+    paintBadge(p, b, 6, QColor(0xf0, 0xa0, 0x20));
+    const double t = (1 + swing(frame + 6)) / 2;
+    paintBadge(p, a + (b - a) * t + QPointF(0, -9), 3, QColor(0x40, 0xb0, 0x50));
+    return pixmap;
+}
+
+} // namespace app::artwork

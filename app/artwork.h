@@ -28,6 +28,10 @@ QPixmap minimiseButton();
 QPixmap exitQuestion();
 // A folder taking in a page: the "Save?" question.
 QPixmap saveQuestion();
+// Two pupils' bubbles: the "Share" question.
+QPixmap shareQuestion();
+// Frame 0..7 of the sign shown while the map is shared.
+QPixmap sharingSign(int frame);
 // Three joined bubbles: the program's own sign.
 QPixmap logo(int size);
 

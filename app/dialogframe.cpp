@@ -137,6 +137,8 @@ void DialogFrame::stepAnimation()
 
 void DialogFrame::answer(const QString &answer)
 {
+    if (!acceptsAnswer(answer))
+        return;
     m_program.dialogAnswer() = answer;
     m_animation.stop();
     m_answered = true;

@@ -57,6 +57,15 @@ protected:
     // step of every dialog's construction.
     void finishLoading();
 
+    Program &program() const { return m_program; }
+
+    // A dialog may refuse an answer and stay open (a field still empty).
+    virtual bool acceptsAnswer(const QString &answer)
+    {
+        Q_UNUSED(answer);
+        return true;
+    }
+
     void reject() override;
     void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;

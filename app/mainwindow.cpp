@@ -5,12 +5,14 @@
 #include "app/messagedialogs.h"
 #include "app/picturebutton.h"
 #include "app/program.h"
+#include "app/sharedialogs.h"
 #include "app/splash.h"
 #include "common/colour.h"
 #include "map/page.h"
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -94,11 +96,18 @@ MainWindow::MainWindow(Program &program)
     m_newBut = mapButton(artwork::newMapButton(), "newBut", QStringLiteral("New"), 8);
     m_openBut = mapButton(artwork::openMapButton(), "openBut", QStringLiteral("Open"), 48);
     m_saveBut = mapButton(artwork::saveMapButton(), "saveBut", QStringLiteral("Save"), 88);
-    // In a shared map Open and Save ask whether to keep sharing instead,
-    // once sharing exists.
     connect(m_newBut, &PictureButton::clicked, this, &MainWindow::newButton);
     connect(m_openBut, &PictureButton::clicked, this, &MainWindow::openMap);
-    connect(m_saveBut, &PictureButton::clicked, this, [this] { m_program.showSaveDialog(); });
+    connect(m_saveBut, &PictureButton::clicked, this, &MainWindow::saveMap);
+    // The sign that the map is shared; pressing it offers to stop sharing.
+    m_collabImg = mapButton(artwork::sharingSign(0), "collabImg", QStringLiteral("Sharing"), 188);
+    m_collabImg->hide();
+    m_collabAnimation.setInterval(100);
+    connect(&m_collabAnimation, &QTimer::timeout, this, [this] {
+        m_collabFrame = (m_collabFrame + 1) % artwork::kAnimationFrames;
+        m_collabImg->setPicture(artwork::sharingSign(m_collabFrame));
+    });
+    connect(m_collabImg, &PictureButton::clicked, this, [this] { m_program.askToKeepSharing(true); });
     // Until the page colour panel exists, the colour of new links has its
     // own button beside the map buttons.
     m_lineColBut = mapButton(artwork::lineColourButton(), "lineColBut", QStringLiteral("Change default Line colour"), 140);
@@ -123,6 +132,11 @@ MainWindow::MainWindow(Program &program)
     m_nameCap->setObjectName(QStringLiteral("nameCap"));
     m_nameCap->setFont(captionFont);
     m_nameCap->hide();
+    m_showOwnerCheck = new QCheckBox(QStringLiteral("Show author"), m_bottombar);
+    m_showOwnerCheck->setObjectName(QStringLiteral("showOwnerCheck"));
+    m_showOwnerCheck->setFont(QFont(QStringLiteral("Arial"), 10));
+    m_showOwnerCheck->hide();
+    connect(m_showOwnerCheck, &QCheckBox::toggled, m_paper, &map::Page::setShowAuthors);
     m_progNameCap = new QLabel(QStringLiteral("mindloom"), m_bottombar);
     m_progNameCap->setObjectName(QStringLiteral("progNameCap"));
     m_progNameCap->setFont(captionFont);
@@ -156,6 +170,8 @@ MainWindow::MainWindow(Program &program)
     connect(&m_program.records(), &storage::Records::redNotice, m_paper, &map::Page::showRedNotice);
     connect(&m_program.changePoll(), &collab::ChangePoll::redNotice, m_paper, &map::Page::showRedNotice);
 
+    m_program.onSharingChanged([this] { showSharing(); });
+
     m_errorInfoTimer.setInterval(250);
     connect(&m_errorInfoTimer, &QTimer::timeout, this, &MainWindow::showDiagnostics);
 }
@@ -164,6 +180,7 @@ MainWindow::~MainWindow()
 {
     QApplication::instance()->removeEventFilter(this);
     m_program.setPrompts(nullptr);
+    m_program.onSharingChanged({});
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
@@ -207,11 +224,55 @@ void MainWindow::newButton()
     showSplash();
 }
 
+bool MainWindow::mayLeaveSharedMap()
+{
+    return !m_program.state().sharedMode || m_program.askToKeepSharing(true);
+}
+
 void MainWindow::openMap()
 {
+    if (!mayLeaveSharedMap())
+        return;
     if (const std::optional<qint32> colour = m_program.showOpenDialog())
         showPageColour(*colour);
-    m_paper->nodeRefreshTimer().stop();
+    showSharing();
+}
+
+void MainWindow::saveMap()
+{
+    if (mayLeaveSharedMap())
+        m_program.showSaveDialog();
+}
+
+void MainWindow::showShareDialog()
+{
+    ShareForm form(m_program, this);
+    form.exec();
+    if (m_program.dialogAnswer() == u"Yes")
+        m_program.askPupilName();
+    showSharing();
+}
+
+void MainWindow::showSharing()
+{
+    const ProgramState &state = m_program.state();
+    m_collabImg->setVisible(state.sharedMode);
+    if (state.sharedMode)
+        m_collabAnimation.start();
+    else
+        m_collabAnimation.stop();
+    m_nameCap->setVisible(state.sharedMode);
+    m_nameCap->setText(state.userName.isEmpty() ? QStringLiteral("Name") : state.userName);
+    m_nameCap->adjustSize();
+    const bool teacher = state.sharedMode && m_program.isTeacher();
+    if (!teacher)
+        m_showOwnerCheck->setChecked(false);
+    m_showOwnerCheck->setVisible(teacher);
+    layOutBottomBar();
+    if (state.pollWanted)
+        m_paper->nodeRefreshTimer().start();
+    else
+        m_paper->nodeRefreshTimer().stop();
 }
 
 void MainWindow::startChosen(artwork::StartChoice choice)
@@ -229,7 +290,7 @@ void MainWindow::startChosen(artwork::StartChoice choice)
         openMap();
         break;
     case Choice::Share:
-        // Starting or joining a shared map comes with sharing.
+        showShareDialog();
         break;
     case Choice::Template:
         m_program.state().sharedMode = false;
@@ -284,11 +345,19 @@ void MainWindow::layOut()
 
     m_progNameCap->adjustSize();
     m_progNameCap->move(w - m_progNameCap->width() - 4, (kBottomBarHeight - m_progNameCap->height()) / 2);
-    m_nameCap->move(m_logo->width() + 8, (kBottomBarHeight - m_nameCap->height()) / 2);
+    layOutBottomBar();
 
     state.connectedWindowRect = connectedWindowRect(screen()->size());
 
     m_bottombar->setGeometry(0, h - kBottomBarHeight, w, kBottomBarHeight);
+}
+
+void MainWindow::layOutBottomBar()
+{
+    m_nameCap->move(m_logo->width() + 8, (kBottomBarHeight - m_nameCap->height()) / 2);
+    m_showOwnerCheck->adjustSize();
+    m_showOwnerCheck->move(m_nameCap->x() + m_nameCap->width() + 16,
+                           (kBottomBarHeight - m_showOwnerCheck->height()) / 2);
 }
 
 void MainWindow::showDiagnostics()

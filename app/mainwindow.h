@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 
@@ -52,6 +53,17 @@ public:
     void newButton();
     // The open dialog; the chosen map replaces this one.
     void openMap();
+    // The Save button: the save dialog.
+    void saveMap();
+    // The "Share" dialog; on "Yes" the pupil's name is asked.
+    void showShareDialog();
+    // Shows whether the map is shared and by whom: the sharing sign, the
+    // name, the teacher's "Show author" box, the poll.
+    void showSharing();
+
+    PictureButton *sharingSign() const { return m_collabImg; }
+    QLabel *nameCaption() const { return m_nameCap; }
+    QCheckBox *showOwnerCheck() const { return m_showOwnerCheck; }
 
     map::Page *paper() const { return m_paper; }
     QLabel *progNameCap() const { return m_progNameCap; }
@@ -71,7 +83,12 @@ private:
     // What every toolbar button's press does first.
     void leavePage();
     void showDiagnostics();
+    // The pupil's name and the "Show author" box at the bar's left.
+    void layOutBottomBar();
     void startChosen(artwork::StartChoice choice);
+    // While the map is shared, Save and Open first ask whether to keep
+    // sharing; true when the pupil may go on.
+    bool mayLeaveSharedMap();
 
     Program &m_program;
     std::unique_ptr<DialogPrompts> m_prompts;
@@ -82,6 +99,10 @@ private:
     PictureButton *m_newBut = nullptr;
     PictureButton *m_openBut = nullptr;
     PictureButton *m_saveBut = nullptr;
+    PictureButton *m_collabImg = nullptr;
+    QTimer m_collabAnimation;
+    int m_collabFrame = 0;
+    QCheckBox *m_showOwnerCheck = nullptr;
     map::Page *m_paper = nullptr;
     QWidget *m_leftThinLine = nullptr;
     QWidget *m_thinRightLine = nullptr;

@@ -2,6 +2,7 @@
 
 #include "app/artwork.h"
 #include "app/program.h"
+#include "app/sharedialogs.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -206,6 +207,22 @@ QString DialogPrompts::askExit()
     ExitForm question(m_program, m_parent);
     question.exec();
     return m_program.dialogAnswer();
+}
+
+QString DialogPrompts::askPupilName(const QString &current)
+{
+    NameForm form(m_program, current, m_parent);
+    form.exec();
+    return form.name();
+}
+
+std::optional<QString> DialogPrompts::askTeacherPassword()
+{
+    PasswordForm form(m_program, m_parent);
+    form.exec();
+    if (m_program.dialogAnswer() != u"Yes")
+        return std::nullopt;
+    return form.password();
 }
 
 QString DialogPrompts::ask(InfoForm::Kind kind, const QString &text)

@@ -52,6 +52,8 @@ public:
     QString askOkCancel(const QString &text) override;
     QString askExit() override;
     QString askSave() override;
+    QString askPupilName(const QString &current) override;
+    std::optional<QString> askTeacherPassword() override;
     std::optional<SaveChoice> chooseSaveFile(const QString &folder, const QString &suggestedName,
                                              bool withText) override;
     std::optional<QString> chooseOpenFile(const QString &folder) override;

@@ -13,6 +13,12 @@ PictureButton::PictureButton(const QPixmap &picture, QWidget *parent) : QWidget(
     resize(m_picture.deviceIndependentSize().toSize());
 }
 
+void PictureButton::setPicture(const QPixmap &picture)
+{
+    m_picture = picture;
+    update();
+}
+
 QSize PictureButton::sizeHint() const
 {
     return m_picture.deviceIndependentSize().toSize();

@@ -17,6 +17,8 @@ public:
     explicit PictureButton(const QPixmap &picture, QWidget *parent = nullptr);
 
     bool slidOff() const { return m_slidOff; }
+    // A new picture of the same size (an animation's next frame).
+    void setPicture(const QPixmap &picture);
 
     QSize sizeHint() const override;
 

@@ -99,7 +99,11 @@ void Program::saveMapFile(const QString &path, settings::Colour pageColour)
 
 std::optional<settings::Colour> Program::openMapFile(const QString &path)
 {
-    // A shared map's "join in.mlm" is joined here once sharing exists.
+    // Opening a shared map's marker joins that map.
+    if (path.right(11) == u"join in.mlm") {
+        joinSharedMap(path);
+        return std::nullopt;
+    }
     startLocalMap();
     // unpackMapFile: what cannot be read is left out, without a word.
     storage::ZipArchive archive;
@@ -154,9 +158,12 @@ void Program::showSaveDialog()
             m_prompts->infoBox(QStringLiteral("Click an idea to start from."));
         // The pagewright export starts here once it exists.
         break;
+    case 7:
+        saveAsCollaborativeFile(choice->path);
+        break;
     default:
-        // The picture, list and collaborative saves and "Just save my text"
-        // come with their exports.
+        // The picture and list exports and "Just save my text" come with
+        // their exports.
         break;
     }
 }
@@ -186,10 +193,13 @@ void Program::startLocalMap()
     // shared folder is never emptied.
     m_records.clearMap();
     m_rememberedFileName.clear();
+    const bool wasShared = m_state.sharedMode;
     m_state.sharedMode = false;
     m_state.pollWanted = false;
     m_state.workingFolder = m_state.localDataFolder;
     QDir().mkpath(m_state.workingFolder);
+    if (wasShared)
+        announceSharing();
 }
 
 void Program::newMap()

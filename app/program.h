@@ -13,6 +13,8 @@
 #include <QRandomGenerator>
 #include <QString>
 
+#include <functional>
+
 namespace app {
 
 class Prompts;
@@ -88,6 +90,44 @@ public:
     // middle of the page.
     void newMap();
 
+    // Sharing a map with other pupils through a folder of the teacher's
+    // network folder (rootSharedFolder).
+
+    // The maps that can be joined: the subfolders of the shared folder that
+    // hold the shared-map marker.
+    static QStringList sharedMapNames(const QString &rootFolder);
+    // How many subfolders the shared folder has: the share dialog refreshes
+    // its list when this changes.
+    static int sharedFolderCount(const QString &rootFolder);
+    // True when the settings name a shared folder that exists.
+    bool sharingAvailable() const;
+
+    enum class NewSharedMap { Started, FolderExists, BadName };
+    // A new shared map in a new subfolder named by the pupil; the name must
+    // be a plain folder name, never a path. The caller asks the name next.
+    NewSharedMap startSharedMap(const QString &name);
+    // Joins the listed map of that name; the caller asks the name next.
+    bool joinSharedFolder(const QString &name);
+    // Joins the shared map whose "join in.mlm" marker is at path, then asks
+    // the pupil's name.
+    void joinSharedMap(const QString &joinInPath);
+    // Moves the map into a new shared folder named after the chosen file.
+    void saveAsCollaborativeFile(const QString &path);
+    // Asks whether to keep sharing; "No" leaves the shared map, keeping
+    // everything locally. True when the map is no longer shared.
+    bool askToKeepSharing(bool savedAutomatically);
+    // Writes the two marker files into the working folder.
+    bool writeSharedMarkers() const;
+    // The "Name?" dialog, until a name is given that may be used.
+    void askPupilName();
+    // The pupil's name as typed; "Name" (no name) is kept as none.
+    void setPupilName(const QString &name);
+    bool isTeacher() const;
+
+    // Told whenever the map starts or stops being shared, or the pupil's
+    // name changes, so the window can show it.
+    void onSharingChanged(std::function<void()> handler) { m_sharingChanged = std::move(handler); }
+
     // Seeds the generator behind idea and link names from the clock.
     void seedRandom();
     QRandomGenerator &random() override { return m_random; }
@@ -106,6 +146,13 @@ private:
     // The map is emptied and the local data folder becomes the working
     // folder again, with no poll: the start of New and Open.
     void startLocalMap();
+    // Makes folder the working folder of a shared map, with the poll on.
+    void enterSharedFolder(const QString &folder);
+    // Writes every idea and link record into the working folder.
+    void writeAllRecords();
+    // Copies the pictures of the ideas on the page from one folder to another.
+    void copyIdeaPictures(const QString &from, const QString &to);
+    void announceSharing();
 
     QString m_programFolder;
     ProgramState m_state;
@@ -116,6 +163,7 @@ private:
     Prompts *m_prompts = nullptr;
     QString m_rememberedFileName;
     QRandomGenerator m_random;
+    std::function<void()> m_sharingChanged;
     map::Ideas m_ideas{*this};
     map::Links m_links{*this, m_ideas};
     storage::Records m_records{*this, m_ideas, m_links};

@@ -25,6 +25,12 @@ public:
     // "Save?": "Yes", "No", or empty when the pupil closed it with N.
     virtual QString askSave() = 0;
 
+    // "Name?": the name typed, never empty (OK is the only way out).
+    virtual QString askPupilName(const QString &current) = 0;
+    // The teacher password, asked when the teacher's name is given; nothing
+    // when the pupil went back to choose another name.
+    virtual std::optional<QString> askTeacherPassword() = 0;
+
     // The save dialog: a path and the position (1 to 8) of the file type
     // chosen; nothing when the pupil cancelled.
     struct SaveChoice {

@@ -6,6 +6,7 @@
 #include "map/host.h"
 #include "map/links.h"
 #include "settings/settings.h"
+#include "settings/teacherpassword.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -485,7 +486,7 @@ bool Ideas::mayEditIdea(int slot) const
         return false;
     const app::ProgramState &state = m_host.state();
     return !state.sharedMode || i->frame.owner.isEmpty() || i->frame.owner == state.userName
-           || state.userName.toLower() == u"teacher";
+           || settings::isTeacherName(state.userName);
 }
 
 int Ideas::ideaByTag(const QString &tag) const

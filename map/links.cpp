@@ -7,6 +7,7 @@
 #include "map/host.h"
 #include "map/ideas.h"
 #include "settings/settings.h"
+#include "settings/teacherpassword.h"
 
 #include <QFile>
 
@@ -379,7 +380,7 @@ bool Links::mayEditLink(int slot) const
         return false;
     const app::ProgramState &state = m_host.state();
     return !state.sharedMode || l->owner.isEmpty() || l->owner == state.userName
-           || state.userName.toLower() == u"teacher";
+           || settings::isTeacherName(state.userName);
 }
 
 int Links::distanceToLink(int slot, QPointF point) const

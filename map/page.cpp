@@ -16,7 +16,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QHelpEvent>
 #include <QPaintEvent>
+#include <QToolTip>
 
 #include <cmath>
 
@@ -255,6 +257,32 @@ const QPixmap &Page::ideaPicture(int slot)
         frame.paint(p);
     }
     return painted.picture;
+}
+
+QString Page::ideaTip(int slot) const
+{
+    const Idea *idea = m_ideas.idea(slot);
+    if (!idea)
+        return {};
+    // The notes tip of ideas with notes is shown here once notes exist.
+    if (!m_showAuthors)
+        return {};
+    return idea->frame.notes + QStringLiteral(" (") + idea->frame.owner + QStringLiteral(") ");
+}
+
+bool Page::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const int slot = m_ideas.ideaAt(help->pos());
+        const QString tip = slot > 0 ? ideaTip(slot) : QString();
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, this);
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void Page::paintEvent(QPaintEvent *event)

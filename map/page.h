@@ -76,6 +76,12 @@ public:
     // or an idea, and started again on release when a poll is wanted.
     QTimer &nodeRefreshTimer() { return m_nodeRefreshTimer; }
 
+    // Every idea's tip names its author (the teacher's "Show author").
+    void setShowAuthors(bool show) { m_showAuthors = show; }
+    bool showAuthors() const { return m_showAuthors; }
+    // The tip for an idea: its notes, with the author when asked for.
+    QString ideaTip(int slot) const;
+
     TypingBox *textEdit() const { return m_textEdit; }
     // The idea bin `IdeasBin`, drawn under the ideas so that an idea held
     // over it stays in sight.
@@ -92,6 +98,7 @@ public:
     void openDefaultLineColourPanel(QPoint windowPoint);
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -169,6 +176,7 @@ private:
     QLabel *m_noMoreIdeas = nullptr;
     QTimer m_noMoreIdeasTimer;
     QTimer m_nodeRefreshTimer;
+    bool m_showAuthors = false;
 
     // Each idea drawn once into a picture, so that dragging only moves pictures.
     struct Painted {

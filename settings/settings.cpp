@@ -168,6 +168,10 @@ const std::array kKeys = {
 
 static_assert(kKeys.size() == 55);
 
+// Kept out of the table: a school that never sets a teacher password keeps
+// the 55-line file it always had.
+constexpr QStringView kTeacherPasswordHashKey = u"TeacherPasswordHash";
+
 QString defaultFor(const Key &key, const Settings &s, const SettingsContext &context)
 {
     switch (key.defaultFrom) {
@@ -200,6 +204,7 @@ Settings readSettings(const QStringList &lines, const SettingsContext &context)
     Settings s;
     for (const Key &key : kKeys)
         key.read(s, common::readSetting(lines, key.name, defaultFor(key, s, context)));
+    s.TeacherPasswordHash = common::readSetting(lines, kTeacherPasswordHashKey, QString());
 
     for (int entry : {2, 3}) {
         QString &path = s.appPath2shell[entry - 1];
@@ -213,9 +218,11 @@ Settings readSettings(const QStringList &lines, const SettingsContext &context)
 QStringList settingsLines(const Settings &settings)
 {
     QStringList lines;
-    lines.reserve(kKeys.size());
+    lines.reserve(kKeys.size() + 1);
     for (const Key &key : kKeys)
         lines.append(key.name.toString() + u'=' + key.write(settings));
+    if (!settings.TeacherPasswordHash.isEmpty())
+        lines.append(kTeacherPasswordHashKey.toString() + u'=' + settings.TeacherPasswordHash);
     return lines;
 }
 

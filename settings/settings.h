@@ -63,6 +63,9 @@ struct Settings {
     // appPath2shell1..3 and ShellMaximised1..3, entries 0..2.
     std::array<QString, 3> appPath2shell;
     std::array<bool, 3> ShellMaximised = {};
+    // The teacher password as teacherpassword.h stores it; empty when none
+    // is set. Written after the other keys, and only when set.
+    QString TeacherPasswordHash;
 
     // Where the save and open dialogs start: the documents folder when
     // SaveDir holds the "MYDOCS" token (which SaveDir keeps), else SaveDir.
@@ -88,7 +91,8 @@ QString defaultProgramPath(int entry);
 // file) and resolves the defaults and tokens. Never fails.
 Settings readSettings(const QStringList &lines, const SettingsContext &context);
 
-// The 55 lines of the settings file, in the order they are written.
+// The lines of the settings file, in the order they are written: 55, and a
+// 56th for the teacher password hash when one is set.
 QStringList settingsLines(const Settings &settings);
 
 // The settings file's path in the program folder.

@@ -1,6 +1,6 @@
 #include "app/program.h"
 
-#include "app/prompts.h"
+#include "tests/app/recordingprompts.h"
 #include "common/textfile.h"
 #include "tests/support/printers.h"
 
@@ -16,60 +16,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Remembers what would have been shown, and the answer left at that moment.
-class RecordingPrompts : public app::Prompts
-{
-public:
-    explicit RecordingPrompts(app::Program &program) : m_program(program) {}
-
-    void infoBox(const QString &text) override
-    {
-        shown.append(text);
-        answersWhenShown.append(m_program.dialogAnswer());
-        m_program.dialogAnswer() = u"Yes"_s;
-    }
-    QString askYesNo(const QString &) override { return {}; }
-    QString askOkCancel(const QString &) override { return {}; }
-    QString askSave() override
-    {
-        saveQuestions++;
-        m_program.dialogAnswer() = saveAnswer;
-        return saveAnswer;
-    }
-    std::optional<QString> chooseOpenFile(const QString &folder) override
-    {
-        offeredFolder = folder;
-        return openChoice;
-    }
-    std::optional<SaveChoice> chooseSaveFile(const QString &folder, const QString &suggested, bool) override
-    {
-        offeredFolder = folder;
-        suggestedName = suggested;
-        return choice;
-    }
-    QString askExit() override
-    {
-        busyWhenAsked = m_program.state().busy;
-        answerWhenAsked = m_program.dialogAnswer();
-        m_program.dialogAnswer() = exitAnswer;
-        return exitAnswer;
-    }
-
-    QStringList shown;
-    QStringList answersWhenShown;
-    QString exitAnswer;
-    QString saveAnswer = u"No"_s;
-    int saveQuestions = 0;
-    std::optional<SaveChoice> choice;
-    std::optional<QString> openChoice;
-    QString offeredFolder;
-    QString suggestedName;
-    bool busyWhenAsked = false;
-    QString answerWhenAsked = u"<not asked>"_s;
-
-private:
-    app::Program &m_program;
-};
+using testsupport::RecordingPrompts;
 
 class ProgramTest : public testing::Test
 {

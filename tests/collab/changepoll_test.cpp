@@ -29,6 +29,8 @@ public:
     QString askOkCancel(const QString &) override { return u"Yes"_s; }
     QString askExit() override { return u"No"_s; }
     QString askSave() override { return u"No"_s; }
+    QString askPupilName(const QString &current) override { return current; }
+    std::optional<QString> askTeacherPassword() override { return std::nullopt; }
     std::optional<SaveChoice> chooseSaveFile(const QString &, const QString &, bool) override { return std::nullopt; }
     std::optional<QString> chooseOpenFile(const QString &) override { return std::nullopt; }
     QStringList shown;

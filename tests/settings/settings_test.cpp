@@ -1,4 +1,5 @@
 #include "settings/settings.h"
+#include "settings/teacherpassword.h"
 
 #include "tests/support/fixtures.h"
 #include "tests/support/printers.h"
@@ -81,7 +82,12 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeCase{{u"appPath2shell1=guess"_s}, u"appPath2shell1"_s, u"guess"_s},
         EdgeCase{{u"ShellMaximised2=True"_s}, u"ShellMaximised2"_s, u"True"_s},
         // the window always starts maximised at the next run
-        EdgeCase{{u"RunMaximised=False"_s}, u"RunMaximised"_s, u"True"_s}));
+        EdgeCase{{u"RunMaximised=False"_s}, u"RunMaximised"_s, u"True"_s},
+        // the teacher password hash is written only when there is one
+        EdgeCase{{}, u"TeacherPasswordHash"_s, u"<missing>"_s},
+        EdgeCase{{u"TeacherPasswordHash=a$b"_s, u"TeacherPasswordHash=c$d"_s}, u"TeacherPasswordHash"_s, u"c$d"_s},
+        EdgeCase{{u"TeacherPasswordHash=a$b"_s, u"TeacherPasswordHash="_s}, u"TeacherPasswordHash"_s, u"<missing>"_s},
+        EdgeCase{{u"teacherpasswordhash=a$b"_s}, u"TeacherPasswordHash"_s, u"<missing>"_s}));
 
 TEST(SettingsFile, RunMaximisedFalseHoldsForThisRun)
 {
@@ -117,6 +123,23 @@ TEST(SettingsFile, WrittenFileReadsBackTheSame)
     s.appPath2shell[1] = u"/usr/local/bin/leafpress"_s;
     s.ShellMaximised[2] = true;
     EXPECT_EQ(settings::readSettings(settings::settingsLines(s), kContext), s);
+}
+
+TEST(SettingsFile, TeacherPasswordHashIsAFiftySixthLine)
+{
+    settings::Settings s = settings::readSettings({}, kContext);
+    const QStringList before = settings::settingsLines(s);
+    ASSERT_EQ(before.size(), 55);
+
+    s.TeacherPasswordHash = settings::hashTeacherPassword(u"Owl-42"_s);
+    const QStringList after = settings::settingsLines(s);
+    ASSERT_EQ(after.size(), 56);
+    EXPECT_EQ(after.mid(0, 55), before);
+    EXPECT_EQ(after.last(), u"TeacherPasswordHash="_s + s.TeacherPasswordHash);
+
+    const settings::Settings back = settings::readSettings(after, kContext);
+    EXPECT_EQ(back, s);
+    EXPECT_EQ(settings::checkPupilName(back, u"Teacher"_s, u"Owl-42"_s), settings::NameCheck::Accepted);
 }
 
 TEST(SettingsFile, PathsInTheProgramFolder)

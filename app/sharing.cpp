@@ -1,0 +1,262 @@
+// Sharing a map: a shared map is a subfolder of the teacher's network folder
+// that every pupil's copy uses as its working folder. Copies never talk to
+// each other; they read and write the records in that folder.
+#include "app/program.h"
+#include "app/prompts.h"
+#include "common/paths.h"
+#include "common/textfile.h"
+#include "common/words.h"
+#include "settings/teacherpassword.h"
+
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+namespace app {
+namespace {
+
+const QString kSharedMarker = QStringLiteral("mindloom.bin");
+const QString kJoinMarker = QStringLiteral("join in.mlm");
+const QString kMarkerLine = QStringLiteral("This file is just here to tell mindloom this is a shared mindloom folder.");
+// What nameCap shows when the pupil gave no name; typed as a name it means
+// none.
+const QString kNoName = QStringLiteral("Name");
+const QString kNeedSharedFolder =
+    QStringLiteral("You need to set a suitable shared folder from the teacher options to use this feature.");
+
+// A map's folder name is typed by a pupil: it must name one folder inside
+// the shared folder, never a path out of it.
+bool isPlainFolderName(const QString &name)
+{
+    if (name.isEmpty() || name == u"." || name == u"..")
+        return false;
+    for (const QChar c : name) {
+        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+class WaitCursor
+{
+public:
+    WaitCursor()
+    {
+        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~WaitCursor()
+    {
+        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            QGuiApplication::restoreOverrideCursor();
+    }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+} // namespace
+
+QStringList Program::sharedMapNames(const QString &rootFolder)
+{
+    if (rootFolder.isEmpty())
+        return {};
+    const QDir root(rootFolder);
+    QStringList maps;
+    for (const QString &name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (QFileInfo(common::joinPath(root.filePath(name), kSharedMarker)).isFile())
+            maps.append(name);
+    }
+    return maps;
+}
+
+int Program::sharedFolderCount(const QString &rootFolder)
+{
+    if (rootFolder.isEmpty())
+        return 0;
+    return static_cast<int>(QDir(rootFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+bool Program::sharingAvailable() const
+{
+    return !m_settings.rootSharedFolder.isEmpty() && QFileInfo(m_settings.rootSharedFolder).isDir();
+}
+
+bool Program::writeSharedMarkers() const
+{
+    bool ok = true;
+    for (const QString &marker : {kSharedMarker, kJoinMarker})
+        ok = common::writeTextFileLines(common::joinPath(m_state.workingFolder, marker), {kMarkerLine}) && ok;
+    return ok;
+}
+
+Program::NewSharedMap Program::startSharedMap(const QString &name)
+{
+    if (!isPlainFolderName(name))
+        return name.isEmpty() ? NewSharedMap::FolderExists : NewSharedMap::BadName;
+    const QString folder = common::normalisePath(common::joinPath(m_settings.rootSharedFolder, name));
+    if (QFileInfo::exists(folder) || !QDir().mkdir(folder))
+        return NewSharedMap::FolderExists;
+    m_records.clearMap();
+    m_rememberedFileName.clear();
+    m_state.workingFolder = folder;
+    if (!writeSharedMarkers())
+        reportError(QStringLiteral("writeSharedMarkers"), QStringLiteral("Path/File access error"));
+    enterSharedFolder(folder);
+    return NewSharedMap::Started;
+}
+
+bool Program::joinSharedFolder(const QString &name)
+{
+    if (!sharedMapNames(m_settings.rootSharedFolder).contains(name))
+        return false;
+    m_records.clearMap();
+    m_rememberedFileName.clear();
+    enterSharedFolder(common::normalisePath(common::joinPath(m_settings.rootSharedFolder, name)));
+    return true;
+}
+
+void Program::joinSharedMap(const QString &joinInPath)
+{
+    m_records.clearMap();
+    m_rememberedFileName.clear();
+    enterSharedFolder(QFileInfo(joinInPath).absolutePath());
+    askPupilName();
+}
+
+void Program::enterSharedFolder(const QString &folder)
+{
+    m_state.workingFolder = folder;
+    m_state.sharedMode = true;
+    m_state.pollWanted = true;
+    announceSharing();
+}
+
+void Program::askPupilName()
+{
+    if (!m_prompts)
+        return;
+    for (;;) {
+        const QString name = m_prompts->askPupilName(m_state.userName.isEmpty() ? kNoName : m_state.userName);
+        if (!settings::isTeacherName(name)) {
+            setPupilName(name);
+            break;
+        }
+        // The teacher's name gives the right to change everyone's ideas: it
+        // takes the teacher password.
+        QString password;
+        if (settings::teacherPasswordIsSet(m_settings.TeacherPasswordHash)) {
+            const std::optional<QString> typed = m_prompts->askTeacherPassword();
+            if (!typed)
+                continue;
+            password = *typed;
+        }
+        const settings::NameCheck check = settings::checkPupilName(m_settings, name, password);
+        if (check == settings::NameCheck::Accepted) {
+            setPupilName(name);
+            break;
+        }
+        m_prompts->infoBox(settings::nameCheckMessage(check));
+    }
+    m_state.writeDelay = 0.5F;
+}
+
+void Program::setPupilName(const QString &name)
+{
+    m_state.userName = name == kNoName ? QString() : name;
+    announceSharing();
+}
+
+bool Program::isTeacher() const
+{
+    return settings::isTeacherName(m_state.userName);
+}
+
+void Program::announceSharing()
+{
+    if (m_sharingChanged)
+        m_sharingChanged();
+}
+
+void Program::copyIdeaPictures(const QString &from, const QString &to)
+{
+    for (int slot = 1; slot <= m_ideas.numideas(); ++slot) {
+        const map::Idea *idea = m_ideas.idea(slot);
+        if (!idea || idea->tag.isEmpty())
+            continue;
+        const QString picture = idea->tag + QStringLiteral(".bmp");
+        const QString source = common::joinPath(from, picture);
+        if (!QFileInfo(source).isFile())
+            continue;
+        const QString target = common::joinPath(to, picture);
+        QFile::remove(target);
+        QFile::copy(source, target);
+    }
+}
+
+void Program::writeAllRecords()
+{
+    for (int slot = 1; slot <= m_ideas.numideas(); ++slot)
+        m_records.saveIdeaData(slot);
+    for (int slot = 1; slot <= m_links.numlinks(); ++slot)
+        m_records.saveLineData(slot);
+}
+
+void Program::saveAsCollaborativeFile(const QString &path)
+{
+    if (!sharingAvailable()) {
+        if (m_prompts)
+            m_prompts->infoBox(kNeedSharedFolder);
+        return;
+    }
+    const QString name = common::baseName(path);
+    const QString folder = common::normalisePath(common::joinPath(m_settings.rootSharedFolder, name));
+    m_dialogAnswer.clear();
+    const QString answer = m_prompts ? m_prompts->askOkCancel(QStringLiteral("This concept map will be saved as: \r") +
+                                                               QDir::toNativeSeparators(folder))
+                                     : QString();
+    if (answer != u"Yes")
+        return;
+    const WaitCursor wait;
+    if (!isPlainFolderName(name) || QFileInfo::exists(folder) || !QDir().mkdir(folder)) {
+        reportError(QStringLiteral("SaveAsCollaborativeFile"),
+                    QStringLiteral("Path/File access error: %1").arg(QDir::toNativeSeparators(folder)));
+        return;
+    }
+    copyIdeaPictures(m_state.workingFolder, folder);
+    m_state.workingFolder = folder;
+    writeAllRecords();
+    writeSharedMarkers();
+    enterSharedFolder(folder);
+    askPupilName();
+}
+
+bool Program::askToKeepSharing(bool savedAutomatically)
+{
+    const QString reason = savedAutomatically
+                               ? QStringLiteral("This concept map is being saved automatically.")
+                               : QStringLiteral("You cannot use this feature while you are sharing ideas.");
+    if (askYesNo(reason + QStringLiteral("\r\rDo you want to keep sharing your work?")) != u"No")
+        return false;
+    {
+        const WaitCursor wait;
+        m_state.pollWanted = false;
+        const QString shared = m_state.workingFolder;
+        QDir().mkpath(m_state.localDataFolder);
+        copyIdeaPictures(shared, m_state.localDataFolder);
+        m_state.workingFolder = m_state.localDataFolder;
+        writeAllRecords();
+        m_state.sharedMode = false;
+        m_state.pollWanted = false;
+        m_poll.lookForNewNodeData();
+        m_poll.lookForNewLineData();
+    }
+    announceSharing();
+    if (m_prompts)
+        m_prompts->infoBox(
+            QStringLiteral("You are now working on your own. Click the New button if you want to share ideas again."));
+    return true;
+}
+
+} // namespace app

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "app/program.h"
+#include "app/prompts.h"
+
+#include <QStringList>
+
+namespace testsupport {
+
+using namespace Qt::StringLiterals;
+
+// Remembers what would have been shown, and the answer left at that moment.
+class RecordingPrompts : public app::Prompts
+{
+public:
+    explicit RecordingPrompts(app::Program &program) : m_program(program) {}
+
+    void infoBox(const QString &text) override
+    {
+        shown.append(text);
+        answersWhenShown.append(m_program.dialogAnswer());
+        m_program.dialogAnswer() = u"Yes"_s;
+    }
+    QString askYesNo(const QString &text) override
+    {
+        questions << text;
+        m_program.dialogAnswer() = yesNoAnswer;
+        return yesNoAnswer;
+    }
+    QString askOkCancel(const QString &text) override
+    {
+        questions << text;
+        m_program.dialogAnswer() = okCancelAnswer;
+        return okCancelAnswer;
+    }
+    QString askSave() override
+    {
+        saveQuestions++;
+        m_program.dialogAnswer() = saveAnswer;
+        return saveAnswer;
+    }
+    std::optional<QString> chooseOpenFile(const QString &folder) override
+    {
+        offeredFolder = folder;
+        return openChoice;
+    }
+    std::optional<SaveChoice> chooseSaveFile(const QString &folder, const QString &suggested, bool) override
+    {
+        offeredFolder = folder;
+        suggestedName = suggested;
+        return choice;
+    }
+    QString askPupilName(const QString &current) override
+    {
+        offeredNames << current;
+        if (names.isEmpty())
+            return u"Name"_s;
+        return names.takeFirst();
+    }
+    std::optional<QString> askTeacherPassword() override
+    {
+        passwordQuestions++;
+        if (passwords.isEmpty())
+            return std::nullopt;
+        return passwords.takeFirst();
+    }
+    QString askExit() override
+    {
+        busyWhenAsked = m_program.state().busy;
+        answerWhenAsked = m_program.dialogAnswer();
+        m_program.dialogAnswer() = exitAnswer;
+        return exitAnswer;
+    }
+
+    QStringList shown;
+    QStringList answersWhenShown;
+    // The Yes/No and OK/Cancel questions asked, and their answers.
+    QStringList questions;
+    QString yesNoAnswer;
+    QString okCancelAnswer;
+    // What the "Name?" dialog offered, and the names and passwords typed.
+    QStringList offeredNames;
+    QStringList names;
+    QStringList passwords;
+    int passwordQuestions = 0;
+    QString exitAnswer;
+    QString saveAnswer = u"No"_s;
+    int saveQuestions = 0;
+    std::optional<SaveChoice> choice;
+    std::optional<QString> openChoice;
+    QString offeredFolder;
+    QString suggestedName;
+    bool busyWhenAsked = false;
+    QString answerWhenAsked = u"<not asked>"_s;
+
+private:
+    app::Program &m_program;
+};
+
+} // namespace testsupport

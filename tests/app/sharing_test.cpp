@@ -1,0 +1,288 @@
+// Starting, joining and leaving a shared map, and the pupil's name, with the
+// dialogs answered by a recording stand-in.
+#include "app/program.h"
+#include "common/textfile.h"
+#include "settings/teacherpassword.h"
+#include "tests/app/recordingprompts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using testsupport::RecordingPrompts;
+
+namespace {
+
+const QString kMarkerLine = u"This file is just here to tell mindloom this is a shared mindloom folder."_s;
+
+class Sharing : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QDir().mkpath(root());
+        const QStringList lines = QStringList({u"rootSharedFolder="_s + root()}) + extraSettings;
+        ASSERT_TRUE(common::writeTextFileLines(program.settingsFilePath(), lines));
+        program.readSettingsFile();
+        program.setPrompts(&prompts);
+        program.state().localDataFolder = folder.filePath(u"data"_s);
+        program.state().workingFolder = program.state().localDataFolder;
+        QDir().mkpath(program.state().localDataFolder);
+        program.state().pageSize = {800, 600};
+    }
+    QString root() const { return folder.filePath(u"shared"_s); }
+    void makeMap(const QString &name, bool marked)
+    {
+        QDir().mkpath(root() + u'/' + name);
+        if (marked) {
+            ASSERT_TRUE(common::writeTextFileLines(root() + u'/' + name + u"/mindloom.bin"_s, {kMarkerLine}));
+        }
+    }
+    int type(QPointF at, const QString &text)
+    {
+        program.ideas().createIdea(at);
+        program.ideas().setTypedText(text);
+        program.ideas().commitIdeaText();
+        return program.ideas().numideas();
+    }
+    QStringList filesIn(const QString &path, const QString &pattern = u"*"_s) const
+    {
+        return QDir(path).entryList({pattern}, QDir::Files);
+    }
+
+    QTemporaryDir folder;
+    QStringList extraSettings;
+    app::Program program{folder.path()};
+    RecordingPrompts prompts{program};
+};
+
+TEST_F(Sharing, OnlyMarkedFoldersAreListedAndTheChosenOneIsJoined)
+{
+    makeMap(u"a-volcanoes"_s, true);
+    makeMap(u"b-unmarked"_s, false);
+    makeMap(u"c-rivers"_s, true);
+    EXPECT_EQ(app::Program::sharedMapNames(root()), QStringList({u"a-volcanoes"_s, u"c-rivers"_s}));
+    EXPECT_EQ(app::Program::sharedFolderCount(root()), 3);
+
+    type({100, 100}, u"mine"_s);
+    ASSERT_TRUE(program.joinSharedFolder(u"c-rivers"_s));
+    EXPECT_EQ(program.state().workingFolder, root() + u"/c-rivers"_s);
+    EXPECT_TRUE(program.state().sharedMode);
+    EXPECT_TRUE(program.state().pollWanted);
+    // the page was cleared, and with it the local folder
+    EXPECT_EQ(program.ideas().numideas(), 0);
+    EXPECT_TRUE(filesIn(program.state().localDataFolder, u"n*.txt"_s).isEmpty());
+    // an unlisted folder cannot be joined by name
+    EXPECT_FALSE(program.joinSharedFolder(u"b-unmarked"_s));
+    EXPECT_FALSE(program.joinSharedFolder(u"../data"_s));
+}
+
+TEST_F(Sharing, ANewMapGetsItsFolderAndMarkers)
+{
+    type({100, 100}, u"kept"_s);
+    // Names that are no plain folder name, or taken, change nothing.
+    makeMap(u"taken"_s, true);
+    const QList<std::pair<QString, app::Program::NewSharedMap>> refused = {
+        {u""_s, app::Program::NewSharedMap::FolderExists},
+        {u"taken"_s, app::Program::NewSharedMap::FolderExists},
+        {u"../escape"_s, app::Program::NewSharedMap::BadName},
+        {u"a/b"_s, app::Program::NewSharedMap::BadName},
+        {u"a\\b"_s, app::Program::NewSharedMap::BadName},
+        {u".."_s, app::Program::NewSharedMap::BadName},
+    };
+    for (const auto &[name, outcome] : refused) {
+        EXPECT_EQ(program.startSharedMap(name), outcome) << name.toStdString();
+        EXPECT_FALSE(program.state().sharedMode);
+        EXPECT_EQ(program.ideas().numideas(), 1) << "the pupil's map was cleared for " << name.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(u"escape"_s)));
+
+    ASSERT_EQ(program.startSharedMap(u"Weather"_s), app::Program::NewSharedMap::Started);
+    const QString map = root() + u"/Weather"_s;
+    EXPECT_EQ(program.state().workingFolder, map);
+    EXPECT_TRUE(program.state().sharedMode);
+    for (const QString &marker : {u"mindloom.bin"_s, u"join in.mlm"_s}) {
+        QFile file(map + u'/' + marker);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), kMarkerLine.toUtf8() + "\r\n");
+    }
+    EXPECT_TRUE(app::Program::sharedMapNames(root()).contains(u"Weather"_s));
+}
+
+TEST_F(Sharing, OpeningTheJoinMarkerJoinsItsFolder)
+{
+    makeMap(u"Space"_s, true);
+    common::writeTextFileLines(root() + u"/Space/join in.mlm"_s, {kMarkerLine});
+    prompts.names = {u"Ann"_s};
+    EXPECT_FALSE(program.openMapFile(root() + u"/Space/join in.mlm"_s));
+    EXPECT_EQ(program.state().workingFolder, root() + u"/Space"_s);
+    EXPECT_TRUE(program.state().sharedMode);
+    EXPECT_EQ(program.state().userName, u"Ann");
+    EXPECT_FLOAT_EQ(program.state().writeDelay, 0.5F);
+    // nothing was unpacked into the shared folder
+    EXPECT_EQ(filesIn(root() + u"/Space"_s), QStringList({u"join in.mlm"_s, u"mindloom.bin"_s}));
+    // a file named like it only in another letter case is an ordinary map
+    program.openMapFile(root() + u"/Space/Join In.mlm"_s);
+    EXPECT_FALSE(program.state().sharedMode);
+    EXPECT_EQ(program.state().workingFolder, program.state().localDataFolder);
+}
+
+TEST_F(Sharing, NamesAndTheTeacher)
+{
+    // "Name" is no name: the pupil's ideas belong to nobody
+    prompts.names = {u"Name"_s};
+    program.askPupilName();
+    EXPECT_TRUE(program.state().userName.isEmpty());
+    EXPECT_EQ(prompts.offeredNames, QStringList({u"Name"_s}));
+
+    // Without a teacher password the teacher's name cannot be taken.
+    prompts.names = {u"TEACHER"_s, u"Ben"_s};
+    prompts.shown.clear();
+    program.askPupilName();
+    EXPECT_EQ(program.state().userName, u"Ben");
+    EXPECT_EQ(prompts.shown, QStringList({settings::nameCheckMessage(settings::NameCheck::TeacherPasswordNotSet)}));
+    EXPECT_EQ(prompts.passwordQuestions, 0);
+    EXPECT_FALSE(program.isTeacher());
+}
+
+class SharingWithTeacherPassword : public Sharing
+{
+protected:
+    void SetUp() override
+    {
+        extraSettings = {u"TeacherPasswordHash="_s + settings::hashTeacherPassword(u"owl-42"_s)};
+        Sharing::SetUp();
+    }
+};
+
+TEST_F(SharingWithTeacherPassword, OnlyTheRightPasswordGivesTheTeachersRights)
+{
+    // Ann's idea in a shared map
+    ASSERT_EQ(program.startSharedMap(u"Plants"_s), app::Program::NewSharedMap::Started);
+    program.setPupilName(u"Ann"_s);
+    const int anns = type({200, 200}, u"roots"_s);
+    ASSERT_GT(anns, 0);
+
+    // Ben claims the teacher's name: a wrong password, then "Back", then he
+    // gives his own name.
+    prompts.names = {u"teacher"_s, u"teacher"_s, u"Ben"_s};
+    prompts.passwords = {u"owl"_s};
+    prompts.shown.clear();
+    program.askPupilName();
+    EXPECT_EQ(prompts.passwordQuestions, 2);
+    EXPECT_EQ(prompts.shown, QStringList({settings::nameCheckMessage(settings::NameCheck::WrongTeacherPassword)}));
+    EXPECT_EQ(program.state().userName, u"Ben");
+    EXPECT_FALSE(program.isTeacher());
+    EXPECT_FALSE(program.ideas().mayEditIdea(anns));
+}
+
+TEST_F(SharingWithTeacherPassword, TheTeacherMayMoveAnyonesIdea)
+{
+    ASSERT_EQ(program.startSharedMap(u"Plants"_s), app::Program::NewSharedMap::Started);
+    program.setPupilName(u"Ann"_s);
+    const int anns = type({200, 200}, u"roots"_s);
+    ASSERT_GT(anns, 0);
+
+    prompts.names = {u"Teacher"_s};
+    prompts.passwords = {u"owl-42"_s};
+    program.askPupilName();
+    EXPECT_EQ(program.state().userName, u"Teacher");
+    EXPECT_TRUE(program.isTeacher());
+    EXPECT_TRUE(prompts.shown.isEmpty());
+    ASSERT_TRUE(program.ideas().mayEditIdea(anns));
+    const QPoint before = program.ideas().ideaCentre(anns);
+    program.ideas().moveBy(anns, 30, 0, false);
+    program.ideas().finishMove(anns, false, program.state().pageSize);
+    EXPECT_EQ(program.ideas().ideaCentre(anns), before + QPoint(30, 0));
+}
+
+TEST_F(Sharing, LeavingKeepsEverythingLocally)
+{
+    makeMap(u"Oceans"_s, true);
+    ASSERT_TRUE(program.joinSharedFolder(u"Oceans"_s));
+    program.setPupilName(u"Cat"_s);
+    const int whale = type({100, 100}, u"whale"_s);
+    type({400, 300}, u"krill"_s);
+    ASSERT_EQ(program.ideas().numideas(), 2);
+    const QString tag = program.ideas().idea(whale)->tag;
+    QFile picture(root() + u"/Oceans/"_s + tag + u".bmp"_s);
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.write("BM-picture");
+    picture.close();
+
+    // "Yes" keeps sharing
+    prompts.yesNoAnswer = u"Yes"_s;
+    EXPECT_FALSE(program.askToKeepSharing(true));
+    EXPECT_TRUE(program.state().sharedMode);
+    EXPECT_EQ(prompts.questions.last(),
+              u"This concept map is being saved automatically.\r\rDo you want to keep sharing your work?"_s);
+
+    prompts.yesNoAnswer = u"No"_s;
+    EXPECT_TRUE(program.askToKeepSharing(false));
+    EXPECT_EQ(prompts.questions.last(),
+              u"You cannot use this feature while you are sharing ideas.\r\rDo you want to keep sharing your work?"_s);
+    EXPECT_FALSE(program.state().sharedMode);
+    EXPECT_FALSE(program.state().pollWanted);
+    EXPECT_EQ(program.state().workingFolder, program.state().localDataFolder);
+    EXPECT_EQ(program.ideas().numideas(), 2);
+    const QString local = program.state().localDataFolder;
+    EXPECT_EQ(filesIn(local, u"n*.txt"_s).size(), 2);
+    EXPECT_TRUE(QFile::exists(local + u'/' + tag + u".bmp"_s));
+    EXPECT_EQ(prompts.shown.last(),
+              u"You are now working on your own. Click the New button if you want to share ideas again."_s);
+    // the shared folder keeps everyone's records
+    EXPECT_EQ(filesIn(root() + u"/Oceans"_s, u"n*.txt"_s).size(), 2);
+}
+
+TEST_F(Sharing, SavingAsACollaborativeFileMovesTheMapIntoTheSharedFolder)
+{
+    const int sun = type({100, 100}, u"sun"_s);
+    type({300, 100}, u"moon"_s);
+    const QString tag = program.ideas().idea(sun)->tag;
+    ASSERT_TRUE(common::writeTextFileLines(program.state().workingFolder + u'/' + tag + u".bmp"_s, {u"picture"_s}));
+
+    // Cancel changes nothing
+    prompts.okCancelAnswer = u"No"_s;
+    program.saveAsCollaborativeFile(u"/home/pupil/Documents/Sky.mlm"_s);
+    EXPECT_EQ(prompts.questions.last(), u"This concept map will be saved as: \r"_s + root() + u"/Sky"_s);
+    EXPECT_FALSE(program.state().sharedMode);
+    EXPECT_FALSE(QFileInfo::exists(root() + u"/Sky"_s));
+
+    prompts.okCancelAnswer = u"Yes"_s;
+    prompts.names = {u"Dev"_s};
+    program.saveAsCollaborativeFile(u"/home/pupil/Documents/Sky.mlm"_s);
+    const QString map = root() + u"/Sky"_s;
+    EXPECT_EQ(program.state().workingFolder, map);
+    EXPECT_TRUE(program.state().sharedMode);
+    EXPECT_EQ(program.state().userName, u"Dev");
+    EXPECT_EQ(filesIn(map, u"n*.txt"_s).size(), 2);
+    EXPECT_TRUE(QFile::exists(map + u'/' + tag + u".bmp"_s));
+    EXPECT_TRUE(QFile::exists(map + u"/mindloom.bin"_s));
+    EXPECT_TRUE(QFile::exists(map + u"/join in.mlm"_s));
+
+    // a second time the folder exists: reported, and the map stays put
+    ASSERT_TRUE(common::writeTextFileLines(program.settingsFilePath(),
+                                           {u"rootSharedFolder="_s + root(), u"errorHandleMode=warn"_s}));
+    program.readSettingsFile();
+    prompts.shown.clear();
+    program.saveAsCollaborativeFile(u"/elsewhere/Sky.mlm"_s);
+    ASSERT_EQ(prompts.shown.size(), 1);
+    EXPECT_TRUE(prompts.shown.first().startsWith(u"SaveAsCollaborativeFile - "_s));
+    EXPECT_EQ(program.state().workingFolder, map);
+}
+
+TEST_F(Sharing, WithoutASharedFolderThereIsNoSharing)
+{
+    ASSERT_TRUE(common::writeTextFileLines(program.settingsFilePath(), {u"rootSharedFolder="_s}));
+    program.readSettingsFile();
+    EXPECT_FALSE(program.sharingAvailable());
+    program.saveAsCollaborativeFile(u"/tmp/Sky.mlm"_s);
+    EXPECT_EQ(prompts.shown,
+              QStringList({u"You need to set a suitable shared folder from the teacher options to use this feature."_s}));
+    EXPECT_TRUE(app::Program::sharedMapNames(QString()).isEmpty());
+}
+
+} // namespace
