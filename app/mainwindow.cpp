@@ -162,9 +162,8 @@ MainWindow::MainWindow(Program &program)
         // Not while a button is held: the page starts it again on release.
         if (QGuiApplication::mouseButtons() != Qt::NoButton)
             return;
-        if (m_program.state().pollWanted)
-            m_paper->nodeRefreshTimer().start();
-        else
+        m_paper->restartPoll();
+        if (!m_program.state().pollWanted)
             m_paper->nodeRefreshTimer().stop();
     });
     connect(&m_program.records(), &storage::Records::redNotice, m_paper, &map::Page::showRedNotice);
@@ -269,9 +268,8 @@ void MainWindow::showSharing()
         m_showOwnerCheck->setChecked(false);
     m_showOwnerCheck->setVisible(teacher);
     layOutBottomBar();
-    if (state.pollWanted)
-        m_paper->nodeRefreshTimer().start();
-    else
+    m_paper->restartPoll();
+    if (!state.pollWanted)
         m_paper->nodeRefreshTimer().stop();
 }
 

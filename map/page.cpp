@@ -240,7 +240,9 @@ void Page::showRedNotice(const QString &text)
 
 void Page::restartPoll()
 {
-    if (m_host.state().pollWanted)
+    // A running timer keeps its rhythm: starting it again would put the
+    // next poll off, and a busy pupil would never see the others' changes.
+    if (m_host.state().pollWanted && !m_nodeRefreshTimer.isActive())
         m_nodeRefreshTimer.start();
 }
 

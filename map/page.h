@@ -75,6 +75,8 @@ public:
     // The change poll's timer: stopped while a button is held on the page
     // or an idea, and started again on release when a poll is wanted.
     QTimer &nodeRefreshTimer() { return m_nodeRefreshTimer; }
+    // Starts the poll timer when the poll is wanted and it is not running.
+    void restartPoll();
 
     // Every idea's tip names its author (the teacher's "Show author").
     void setShowAuthors(bool show) { m_showAuthors = show; }
@@ -128,7 +130,6 @@ private:
     void updateBinLid(int slot);
     void closeBinLid();
     void deleteSelected();
-    void restartPoll();
     void setRubberBand(const QRectF &rect, bool shown);
 
     void onIdeaChanged(int slot);
