@@ -83,12 +83,16 @@ std::unique_ptr<MainWindow> startUp(Program &program, const QString &commandLine
     window->show();
 
     if (mapPath.size() >= kShortestMapPath) {
-        // The map named on the command line; no start screen then.
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        // The map named on the command line; no start screen then. A shared
+        // map's join marker asks the pupil's name, without the hourglass.
+        const bool joining = mapPath.endsWith(u"join in.mlm");
+        if (!joining)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
         if (const std::optional<settings::Colour> colour = program.openMapFile(mapPath))
             window->showPageColour(*colour);
-        window->paper()->nodeRefreshTimer().stop();
-        QApplication::restoreOverrideCursor();
+        if (!joining)
+            QApplication::restoreOverrideCursor();
+        window->showSharing();
         return window;
     }
     // The map of the last run comes back from the working folder's records.

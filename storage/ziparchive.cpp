@@ -3,13 +3,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <zip.h>
 
 #include <cstdio>
 
 namespace storage {
+namespace {
+
+// Files smaller than this go into the archive as they are.
+constexpr qint64 kStoredBelow = 4096;
+
+} // namespace
 
 ZipArchive::~ZipArchive()
 {
@@ -59,10 +64,15 @@ bool ZipArchive::appendFiles(const QString &pattern)
         zip_source_t *source = zip_source_file(m_zip, path.constData(), 0, -1);
         if (!source)
             return fail(QString::fromUtf8(zip_strerror(m_zip)), zip_error_code_zip(zip_get_error(m_zip)));
-        if (zip_file_add(m_zip, name.toUtf8().constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+        const zip_int64_t index = zip_file_add(m_zip, name.toUtf8().constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
             zip_source_free(source);
             return fail(QString::fromUtf8(zip_strerror(m_zip)), zip_error_code_zip(zip_get_error(m_zip)));
         }
+        // A map is hundreds of records of a few hundred bytes: setting up the
+        // compressor for each costs far more time than it saves space.
+        if (QFileInfo(folder.filePath(name)).size() < kStoredBelow)
+            zip_set_file_compression(m_zip, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
     }
     return true;
 }
@@ -122,6 +132,8 @@ bool ZipArchive::extractAll(const QString &folder)
     if (!m_zip)
         return fail(QStringLiteral("No archive"), ZIP_ER_INVAL);
     const QDir target(folder);
+    // Each entry's name while it is written; no map holds a file of this name.
+    const QString passing = target.filePath(QStringLiteral(".unpacking"));
     bool whole = true;
     const zip_int64_t entries = zip_get_num_entries(m_zip, 0);
     for (zip_int64_t i = 0; i < entries; ++i) {
@@ -142,8 +154,14 @@ bool ZipArchive::extractAll(const QString &folder)
             whole = false;
             continue;
         }
-        QSaveFile out(target.filePath(name));
-        bool ok = out.open(QIODevice::WriteOnly);
+        // Written under a passing name beside its place and renamed over it,
+        // so that no half file ever carries the entry's name and a link
+        // already there is replaced, never written through. Not synced to
+        // the disk file by file as QSaveFile does: that took most of the
+        // time of opening a map, and the map file is the lasting copy.
+        QFile::remove(passing);
+        QFile out(passing);
+        bool ok = out.open(QIODevice::WriteOnly | QIODevice::NewOnly);
         qint64 total = 0;
         char buffer[64 * 1024];
         zip_int64_t got = 0;
@@ -152,12 +170,13 @@ bool ZipArchive::extractAll(const QString &folder)
             // The declared size may lie; the bytes may not run past the limit.
             ok = total <= kLargestEntry && out.write(buffer, got) == got;
         }
-        ok = ok && got == 0;
+        ok = ok && got == 0 && out.flush();
         zip_fclose(entry);
-        if (ok)
-            ok = out.commit();
-        else
-            out.cancelWriting();
+        out.close();
+        ok = ok && std::rename(QFile::encodeName(passing).constData(),
+                               QFile::encodeName(target.filePath(name)).constData()) == 0;
+        if (!ok)
+            QFile::remove(passing);
         whole = whole && ok;
     }
     if (!whole)

@@ -157,4 +157,25 @@ TEST_F(ShareDialogs, TheTeacherSeesTheAuthorBox)
     EXPECT_TRUE(window->paper()->ideaTip(program.ideas().numideas()).isEmpty());
 }
 
+TEST(JoinMarker, OnTheCommandLineJoinsTheMapWithThePollRunning)
+{
+    QTemporaryDir folder;
+    const QString map = folder.filePath(u"shared/Birds"_s);
+    QDir().mkpath(map);
+    for (const QString &marker : {u"mindloom.bin"_s, u"join in.mlm"_s})
+        ASSERT_TRUE(common::writeTextFileLines(map + u'/' + marker, {kMarkerLine}));
+    app::Program program(folder.path());
+    const auto watcher = answerNextDialog(u"ok_but"_s, [](QWidget &name) {
+        auto *field = name.findChild<QLineEdit *>(u"nameField"_s);
+        field->setText(u"Eve"_s);
+    });
+    const auto window = app::startUp(program, u"\""_s + map + u"/join in.mlm\""_s);
+    EXPECT_FALSE(window->splash());
+    EXPECT_TRUE(program.state().sharedMode);
+    EXPECT_EQ(program.state().workingFolder, map);
+    EXPECT_EQ(program.state().userName, u"Eve");
+    EXPECT_TRUE(window->sharingSign()->isVisible());
+    EXPECT_TRUE(window->paper()->nodeRefreshTimer().isActive());
+}
+
 } // namespace

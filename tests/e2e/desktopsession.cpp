@@ -71,6 +71,20 @@ QProcessEnvironment DesktopSession::environment() const
 
 bool DesktopSession::start(QSize screen)
 {
+    // Servers started at the same moment by tests running side by side can
+    // race for one display, and a loaded machine can be slow to bring up
+    // the window manager: a failed start is tried again from scratch.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (startOnce(screen))
+            return true;
+        stop(m_windowManager);
+        stop(m_xserver);
+    }
+    return false;
+}
+
+bool DesktopSession::startOnce(QSize screen)
+{
     // The server picks a free display and tells us its number on stdout.
     m_xserver.setProcessChannelMode(QProcess::SeparateChannels);
     m_xserver.setStandardErrorFile(QProcess::nullDevice());

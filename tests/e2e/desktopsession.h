@@ -65,6 +65,7 @@ private:
     bool runTool(const QString &program, const QStringList &arguments, QByteArray *output = nullptr);
     QList<QByteArray> findWindows(const QString &title);
     static void stop(QProcess &process);
+    bool startOnce(QSize screen);
 
     QTemporaryDir m_root;
     QString m_display;
