@@ -7,6 +7,7 @@
 #include "map/ideas.h"
 #include "map/links.h"
 #include "settings/settings.h"
+#include "storage/recordformat.h"
 #include "storage/records.h"
 
 #include <QDir>
@@ -72,10 +73,16 @@ std::optional<QStringList> ChangePoll::listRecords(const QString &pattern) const
     const QDir folder(m_host.state().workingFolder);
     if (m_host.state().workingFolder.isEmpty() || !folder.exists() || !folder.isReadable())
         return std::nullopt;
-    QStringList files = folder.entryList({pattern}, QDir::Files, QDir::Name);
-    // Names are "n" or "c" and a number; one holding "=" or "-" would break
-    // the link tags built from it, so it is no record of ours.
-    files.removeIf([](const QString &name) { return name.contains(u'=') || name.contains(u'-'); });
+    // Plain files only: a link under a record's name would lead the readers
+    // out of the folder.
+    QStringList files = folder.entryList({pattern}, QDir::Files | QDir::NoSymLinks, QDir::Name);
+    // Names are "n" or "c" and a number, ".txt" as we write it; anything else
+    // (the pattern also lets "N5.TXT" or "nabc.txt" through) is no record of
+    // ours and never becomes part of a path.
+    const QChar letter = pattern.front();
+    files.removeIf([letter](const QString &name) {
+        return !name.endsWith(u".txt") || !storage::isRecordName(withoutTxt(name), letter);
+    });
     return files;
 }
 

@@ -7,6 +7,10 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
 namespace storage {
 namespace {
 
@@ -24,17 +28,84 @@ QByteArray quotedLines(const QStringList &values)
     return bytes;
 }
 
+// Beyond a float's range a number is taken as the largest float of its sign.
 float single(const QString &text)
 {
-    return static_cast<float>(common::numberAtStart(text));
+    const double value = common::numberAtStart(text);
+    if (std::isnan(value))
+        return 0;
+    return static_cast<float>(std::clamp(value, double(-FLT_MAX), double(FLT_MAX)));
 }
 
-int whole(const QString &text)
+// Clamped while still a double, so that no size is ever out of an int's range.
+int wholeWithin(const QString &text, int least, int most)
 {
-    return common::wholeNumber32(text).value_or(0);
+    const double value = common::roundHalfEven(common::numberAtStart(text));
+    return static_cast<int>(std::clamp(value, double(least), double(most)));
+}
+
+Colour colour(const QString &text)
+{
+    const Colour c = common::wholeNumber32(text).value_or(-1);
+    return isColour(c) ? c : -1;
+}
+
+bool isControl(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 0x20 || (u >= 0x7F && u < 0xA0);
+}
+
+bool hasControl(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), isControl);
+}
+
+// At most `most` characters, never ending in half a surrogate pair.
+QString cut(QString text, qsizetype most)
+{
+    if (text.size() > most) {
+        text.truncate(most);
+        if (text.back().isHighSurrogate())
+            text.chop(1);
+    }
+    return text;
+}
+
+// Control characters become blanks; a text of several lines keeps its
+// line breaks and tabs.
+QString printable(QString text, qsizetype most, bool lines)
+{
+    text = cut(std::move(text), most);
+    for (QChar &c : text) {
+        if (isControl(c) && !(lines && (c == u'\r' || c == u'\n' || c == u'\t')))
+            c = u' ';
+    }
+    return text;
+}
+
+// A name or path is taken whole or not at all.
+QString wholeOrNothing(const QString &text, qsizetype most)
+{
+    return text.size() <= most && !hasControl(text) ? text : QString();
+}
+
+QString arrowState(const QString &text)
+{
+    const double number = common::numberAtStart(text);
+    if (number >= 0 && number <= 2 && text.size() <= kMostNameChars && !hasControl(text))
+        return text;
+    return number == 0 ? QStringLiteral("0") : QStringLiteral("1");
 }
 
 } // namespace
+
+bool isRecordName(QStringView name, QChar letter)
+{
+    if (name.size() < 2 || name.size() > 19 || name.front() != letter)
+        return false;
+    return std::all_of(name.begin() + 1, name.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
 
 QByteArray ideaRecordBytes(const IdeaRecord &r)
 {
@@ -73,23 +144,23 @@ std::optional<IdeaRecord> readIdeaRecord(const QByteArray &bytes)
     if (v.size() < kIdeaValues)
         return std::nullopt;
     IdeaRecord r;
-    r.text = v[0];
+    r.text = printable(v[0], kMostTextChars, false);
     r.width = single(v[1]);
     r.height = single(v[2]);
     r.x = single(v[3]);
     r.y = single(v[4]);
     r.hasPicture = common::booleanFromText(v[5]).value_or(false);
-    r.picRelFileName = v[6];
-    r.picWidth = whole(v[7]);
-    r.picHeight = whole(v[8]);
+    r.picRelFileName = wholeOrNothing(v[6], kMostPathChars);
+    r.picWidth = wholeWithin(v[7], 0, kMostPictureSide);
+    r.picHeight = wholeWithin(v[8], 0, kMostPictureSide);
     r.hasBorder = common::booleanFromText(v[9]).value_or(false);
-    r.backColour = whole(v[10]);
-    r.fontColour = whole(v[11]);
-    r.fontName = v[12];
-    r.fontSize = whole(v[13]);
-    r.notes = v[14];
-    r.owner = v[15];
-    r.linkedFile = v[16];
+    r.backColour = colour(v[10]);
+    r.fontColour = colour(v[11]);
+    r.fontName = wholeOrNothing(v[12], kMostNameChars);
+    r.fontSize = wholeWithin(v[13], 0, kBiggestFont);
+    r.notes = printable(v[14], kMostNotesChars, true);
+    r.owner = printable(v[15], kMostNameChars, false);
+    r.linkedFile = wholeOrNothing(v[16], kMostPathChars);
     return r;
 }
 
@@ -99,7 +170,7 @@ LinkRecord readLinkRecord(const QByteArray &bytes)
     // Every value not in the file takes the last one read before it.
     while (v.size() < kLinkValues)
         v.append(v.isEmpty() ? QString() : v.last());
-    return {v[0], v[1], whole(v[2]), v[3], v[4]};
+    return {v[0], v[1], colour(v[2]), arrowState(v[3]), printable(v[4], kMostNameChars, false)};
 }
 
 } // namespace storage

@@ -11,27 +11,145 @@
 #include "map/links.h"
 #include "settings/settings.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QFontMetrics>
+#include <QImageReader>
+#include <QRandomGenerator>
 #include <QThread>
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
 
 namespace storage {
 namespace {
 
 const QString kTxt = QStringLiteral(".txt");
-constexpr int kMostPicture = 2000;
-constexpr int kBiggestFont = 200;
+// An idea's box is never wider than this, whatever the length of its text:
+// wider than any classroom screen, where a typed text is never wider than
+// half the window.
+constexpr int kWidestIdea = 4096;
+constexpr qint64 kMostPictureBytes = 32 * 1024 * 1024;
 
-// Values from a damaged or hostile record are kept within what a page can show.
-int clamped(int value, int most)
+struct PlainFile {
+    enum Result { Missing, NotPlain, TooBig, Read };
+    Result result = Missing;
+    QByteArray bytes;
+    // Modification time and size, as found when it was opened.
+    QString identity;
+};
+
+// Opens the file without waiting (a named pipe or a device under a record's
+// name would stop the poll for good) and, unless asked to, without following
+// a link in its own name (which would lead out of the folder); reads only a
+// plain file of at most `most` bytes.
+PlainFile readPlainFile(const QString &path, qint64 most, bool followLink)
 {
-    return std::clamp(value, 0, most);
+    PlainFile read;
+    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
+    const int fd = ::open(QFile::encodeName(path).constData(), flags);
+    if (fd < 0) {
+        read.result = errno == ENOENT || errno == ENOTDIR ? PlainFile::Missing : PlainFile::NotPlain;
+        return read;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return read;
+    }
+    struct stat info {
+    };
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        read.result = PlainFile::NotPlain;
+        return read;
+    }
+    read.identity = u"%1.%2 %3"_s.arg(info.st_mtim.tv_sec).arg(info.st_mtim.tv_nsec).arg(info.st_size);
+    // Read one byte beyond the most, in case the file grew since it was measured.
+    if (info.st_size <= most)
+        read.bytes = file.read(most + 1);
+    read.result = info.st_size > most || read.bytes.size() > most ? PlainFile::TooBig : PlainFile::Read;
+    return read;
+}
+
+// Written under a new name beside the file and renamed over it: another
+// copy never reads half a record, and a link left under the file's name is
+// replaced, never written through. `whileOpen` runs before the file is
+// closed.
+bool replaceFile(const QString &path, const QByteArray &bytes, const std::function<void()> &whileOpen, QString &why)
+{
+    const QFileInfo target(path);
+    const QString temporary = target.dir().filePath(u'.' + target.fileName() + u'.' +
+                                                    QString::number(QRandomGenerator::system()->generate64(), 16));
+    QFile file(temporary);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        why = file.errorString();
+        return false;
+    }
+    const auto systemError = [] { return QString::fromLocal8Bit(std::strerror(errno)); };
+    bool ok = file.write(bytes) == bytes.size() && file.flush();
+    if (!ok)
+        why = file.errorString();
+    if (ok && whileOpen)
+        whileOpen();
+    if (ok && ::fsync(file.handle()) != 0) {
+        why = systemError();
+        ok = false;
+    }
+    file.close();
+    if (ok && ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
+        why = systemError();
+        ok = false;
+    }
+    if (!ok)
+        QFile::remove(temporary);
+    return ok;
+}
+
+// The longest start of the text that leaves its box no wider than
+// kWidestIdea. Measured a piece at a time, so that no single measurement
+// runs beyond what the font engine can count.
+QString fittingText(const QString &text, const QFont &font)
+{
+    constexpr qsizetype kPiece = 256;
+    constexpr qint64 kWidestText = kWidestIdea - 8;
+    const QFontMetrics metrics(font);
+    const auto advance = [&](qsizetype from, qsizetype length) {
+        return qint64(metrics.horizontalAdvance(text.mid(from, length)));
+    };
+    qint64 width = 0;
+    for (qsizetype at = 0; at < text.size(); at += kPiece) {
+        const qint64 piece = advance(at, kPiece);
+        if (width + piece <= kWidestText) {
+            width += piece;
+            continue;
+        }
+        qsizetype fits = 0;
+        qsizetype over = std::min(kPiece, text.size() - at);
+        while (over - fits > 1) {
+            const qsizetype middle = (fits + over) / 2;
+            if (width + advance(at, middle) <= kWidestText)
+                fits = middle;
+            else
+                over = middle;
+        }
+        qsizetype end = at + fits;
+        if (end > 0 && text[end - 1].isHighSurrogate())
+            --end;
+        return text.left(end);
+    }
+    return text;
 }
 
 } // namespace
@@ -67,21 +185,26 @@ bool Records::write(const QString &name, const QByteArray &bytes, const QString 
         m_host.reportError(procedure, QStringLiteral("Path not found"));
         return false;
     }
-    state.busy = true;
-    // Written beside the record and renamed over it, so that another copy
-    // reading the folder never takes half a record for a whole one.
-    QSaveFile file(recordPath(name));
-    bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-    if (ok && delay && state.writeDelay > 0) {
-        QDeadlineTimer wait(static_cast<qint64>(state.writeDelay * 1000));
-        while (!wait.hasExpired())
-            QThread::msleep(static_cast<unsigned long>(std::max<qint64>(1, wait.remainingTime())));
-        state.writeDelay = std::max(0.0F, state.writeDelay - 0.1F);
+    // Only our own names become paths; an empty one is the nameless record
+    // that the poll removes.
+    if (!name.isEmpty() && !isRecordName(name, u'n') && !isRecordName(name, u'c')) {
+        m_host.reportError(procedure, QStringLiteral("Bad file name"));
+        return false;
     }
-    ok = ok && file.commit();
+    state.busy = true;
+    QString why;
+    const bool ok = replaceFile(
+        recordPath(name), bytes,
+        [&] {
+            if (!delay || state.writeDelay <= 0)
+                return;
+            QDeadlineTimer wait(static_cast<qint64>(state.writeDelay * 1000));
+            while (!wait.hasExpired())
+                QThread::msleep(static_cast<unsigned long>(std::max<qint64>(1, wait.remainingTime())));
+            state.writeDelay = std::max(0.0F, state.writeDelay - 0.1F);
+        },
+        why);
     if (!ok) {
-        const QString why = file.errorString();
-        file.cancelWriting();
         state.busy = false;
         Q_EMIT written();
         m_host.reportError(procedure, why);
@@ -135,13 +258,36 @@ void Records::saveLineData(int slot)
         m_links.setTimeStamp(slot, fileDateTimeIfFileExists(recordPath(name)));
 }
 
-std::optional<QByteArray> Records::readRecord(const QString &path)
+std::optional<QByteArray> Records::readRecord(const QString &path, const QString &procedure, QString &identity)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const PlainFile read = readPlainFile(path, kMostRecordBytes, false);
+    identity = read.identity;
+    if (read.result == PlainFile::Missing) {
+        m_refused.remove(path);
+        if (!procedure.isEmpty())
+            m_host.reportError(procedure, QStringLiteral("File not found"));
         return std::nullopt;
-    ++m_filesRead;
-    return file.readAll();
+    }
+    // A file refused before is not read or reported again until it changes:
+    // a folder full of files that are no records costs a look at each.
+    const auto refused = m_refused.constFind(path);
+    if (refused != m_refused.cend() && *refused == read.identity)
+        return std::nullopt;
+    if (read.result == PlainFile::Read) {
+        ++m_filesRead;
+        return read.bytes;
+    }
+    refuse(path, read.identity, procedure,
+           read.result == PlainFile::TooBig ? QStringLiteral("Record too big")
+                                            : QStringLiteral("Bad file name or number"));
+    return std::nullopt;
+}
+
+void Records::refuse(const QString &path, const QString &identity, const QString &procedure, const QString &why)
+{
+    m_refused.insert(path, identity);
+    if (!procedure.isEmpty())
+        m_host.reportError(procedure, why);
 }
 
 int Records::takeFilesRead()
@@ -156,52 +302,87 @@ void Records::applyIdeaRecord(int slot, const IdeaRecord &r)
     const QString working = m_host.state().workingFolder;
     m_ideas.updateIdea(slot, [&](map::Idea &i) {
         map::IdeaFrame &f = i.frame;
-        f.setText(r.text);
+        // Looking a font up is the dearest step of reading a record; most
+        // records keep the font the idea already has.
+        if (r.fontName != f.ideaFontName())
+            f.setIdeaFontName(r.fontName);
+        f.setIdeaFontSize(r.fontSize > 0 ? r.fontSize : s.defaultFontSize);
+        f.setText(fittingText(r.text, f.font()));
         f.setHasPicture(r.hasPicture);
-        f.setPicSize(clamped(r.picWidth, kMostPicture), clamped(r.picHeight, kMostPicture));
+        f.setPicSize(r.picWidth, r.picHeight);
         f.hasBorder = r.hasBorder;
-        f.backColour = r.backColour;
-        f.fontColour = r.fontColour;
-        f.setIdeaFontName(r.fontName);
-        f.setIdeaFontSize(clamped(r.fontSize, kBiggestFont));
-        // Centred where the record says, as a fraction of this page; the box
-        // has sized itself to its text in its font, which another computer
-        // may measure a little differently.
-        const double x = std::clamp(double(r.x), -1.0, 2.0) * page.width();
-        const double y = std::clamp(double(r.y), -1.0, 2.0) * page.height();
-        i.left = x - f.width() / 2.0;
-        i.top = y - f.height() / 2.0;
+        f.backColour = isColour(r.backColour) ? r.backColour : s.defaultBackColour;
+        f.fontColour = isColour(r.fontColour) ? r.fontColour : s.defaultFontColour;
+        // Centred where the record says, as a fraction of this page, and on
+        // the page, where the pupil can reach it; the box has sized itself to
+        // its text in its font, which another computer may measure a little
+        // differently.
+        const auto onPage = [](float fraction) {
+            return std::isnan(fraction) ? 0.5 : std::clamp(double(fraction), 0.0, 1.0);
+        };
+        i.left = onPage(r.x) * page.width() - f.width() / 2.0;
+        i.top = onPage(r.y) * page.height() - f.height() / 2.0;
         f.notes = r.notes;
         f.owner = r.owner;
         f.linkedFile = r.linkedFile;
-        // A picture whose file is missing leaves the idea without one.
+        // A picture whose file is missing leaves the idea without one. The
+        // stored name may be a full path anywhere: it is only ever read.
         f.picture = QImage();
         f.picRelFileName.clear();
         if (!r.picRelFileName.isEmpty()) {
             const QString path = common::fromPathToken(r.picRelFileName, s.ClipartLocation, working);
-            if (QFileInfo::exists(path)) {
-                f.picture.load(path);
-                f.picRelFileName = r.picRelFileName;
+            const PlainFile picture =
+                QDir::isAbsolutePath(path) ? readPlainFile(path, kMostPictureBytes, true) : PlainFile{};
+            if (picture.result == PlainFile::Read) {
+                QBuffer buffer;
+                buffer.setData(picture.bytes);
+                QImageReader reader(&buffer, QFileInfo(path).suffix().toLatin1());
+                f.picture = reader.read();
             }
+            if (picture.result == PlainFile::Read || picture.result == PlainFile::TooBig)
+                f.picRelFileName = r.picRelFileName;
         }
     });
 }
 
-bool Records::addNodeFromFile(const QString &tag)
+std::optional<IdeaRecord> Records::readIdeaFile(const QString &tag, const QString &procedure, QString &stamp)
 {
     // The time is taken before the contents: a record rewritten meanwhile
     // then shows a newer time at the next poll and is read again.
-    const QString stamp = timeStamp(recordPath(tag));
-    const std::optional<QByteArray> bytes = readRecord(recordPath(tag));
-    const std::optional<IdeaRecord> record = bytes ? readIdeaRecord(*bytes) : std::nullopt;
+    const QString path = recordPath(tag);
+    stamp = timeStamp(path);
+    QString identity;
+    const std::optional<QByteArray> bytes = readRecord(path, procedure, identity);
+    if (!bytes)
+        return std::nullopt;
+    std::optional<IdeaRecord> record = readIdeaRecord(*bytes);
     if (!record) {
-        m_host.reportError(QStringLiteral("AddNodeFromFile"),
-                           bytes ? QStringLiteral("Input past end of file") : QStringLiteral("File not found"));
+        refuse(path, identity, procedure, QStringLiteral("Input past end of file"));
+        return std::nullopt;
+    }
+    m_refused.remove(path);
+    return record;
+}
+
+bool Records::addNodeFromFile(const QString &tag)
+{
+    const QString procedure = QStringLiteral("AddNodeFromFile");
+    if (!isRecordName(tag, u'n')) {
+        m_host.reportError(procedure, QStringLiteral("Bad file name"));
         return false;
     }
+    // A full table is found out before the record is read.
+    if (m_ideas.freeSlot() == 0 && m_ideas.numideas() >= map::Ideas::kSlots - 1) {
+        m_host.reportError(procedure, QStringLiteral("Overflow"));
+        return false;
+    }
+    QString stamp;
+    const std::optional<IdeaRecord> record = readIdeaFile(tag, procedure, stamp);
+    if (!record)
+        return false;
     const int slot = m_ideas.slotForRecord();
     if (slot == 0) {
-        m_host.reportError(QStringLiteral("AddNodeFromFile"), QStringLiteral("Overflow"));
+        m_host.reportError(procedure, QStringLiteral("Overflow"));
         return false;
     }
     applyIdeaRecord(slot, *record);
@@ -217,15 +398,18 @@ bool Records::addNodeFromFile(const QString &tag)
 
 bool Records::changeNodeFromFile(const QString &tag)
 {
+    const QString procedure = QStringLiteral("ChangeNodeFromFile");
     const int slot = m_ideas.ideaByTag(tag);
-    const QString stamp = timeStamp(recordPath(tag));
-    const std::optional<QByteArray> bytes = readRecord(recordPath(tag));
-    const std::optional<IdeaRecord> record = bytes ? readIdeaRecord(*bytes) : std::nullopt;
-    if (slot == 0 || !record) {
-        // The time stamp stays, so the next poll reads the record again.
-        m_host.reportError(QStringLiteral("ChangeNodeFromFile"), QStringLiteral("Input past end of file"));
+    if (slot == 0 || !isRecordName(tag, u'n')) {
+        m_host.reportError(procedure, QStringLiteral("Input past end of file"));
         return false;
     }
+    // On failure the time stamp stays, so the record is read again once it
+    // changes.
+    QString stamp;
+    const std::optional<IdeaRecord> record = readIdeaFile(tag, procedure, stamp);
+    if (!record)
+        return false;
     applyIdeaRecord(slot, *record);
     m_ideas.setTimeStamp(slot, stamp);
     if (!m_host.state().sharedMode)
@@ -233,30 +417,55 @@ bool Records::changeNodeFromFile(const QString &tag)
     return true;
 }
 
+std::optional<LinkRecord> Records::readLineRecord(const QString &name)
+{
+    if (!isRecordName(name, u'c'))
+        return std::nullopt;
+    const QString path = recordPath(name);
+    QString identity;
+    const std::optional<QByteArray> bytes = readRecord(path, QString(), identity);
+    if (!bytes)
+        return std::nullopt;
+    LinkRecord r = readLinkRecord(*bytes);
+    // Ends that name no idea the program could ever have, or one idea twice,
+    // give no line to draw.
+    if (!isRecordName(r.end1, u'n') || !isRecordName(r.end2, u'n') || r.end1 == r.end2) {
+        refuse(path, identity, QString(), QString());
+        return std::nullopt;
+    }
+    m_refused.remove(path);
+    if (!isColour(r.colour))
+        r.colour = m_host.settings().defaultLineColour;
+    return r;
+}
+
 void Records::addLineFromFile(const QString &name)
 {
+    // A full table is found out before the record is read.
+    if (m_links.numlinks() >= map::Links::kSlots - 1)
+        return;
     const QString stamp = timeStamp(recordPath(name));
-    const std::optional<QByteArray> bytes = readRecord(recordPath(name));
-    if (!bytes)
+    const std::optional<LinkRecord> r = readLineRecord(name);
+    if (!r)
         return;
     const int slot = m_links.appendSlot();
     if (slot == 0)
         return;
-    const LinkRecord r = readLinkRecord(*bytes);
     m_links.setTimeStamp(slot, stamp);
-    m_links.setFromRecord(slot, name, r.end1, r.end2, r.colour, r.arrowState, r.owner);
+    m_links.setFromRecord(slot, name, r->end1, r->end2, r->colour, r->arrowState, r->owner);
 }
 
 void Records::changeLineFromFile(const QString &name)
 {
     const int slot = m_links.linkByName(name);
-    const QString stamp = timeStamp(recordPath(name));
-    const std::optional<QByteArray> bytes = readRecord(recordPath(name));
-    if (slot == 0 || !bytes)
+    if (slot == 0)
         return;
-    const LinkRecord r = readLinkRecord(*bytes);
+    const QString stamp = timeStamp(recordPath(name));
+    const std::optional<LinkRecord> r = readLineRecord(name);
+    if (!r)
+        return;
     m_links.setTimeStamp(slot, stamp);
-    m_links.setFromRecord(slot, name, r.end1, r.end2, r.colour, r.arrowState, r.owner);
+    m_links.setFromRecord(slot, name, r->end1, r->end2, r->colour, r->arrowState, r->owner);
 }
 
 void Records::clearMap()
@@ -276,6 +485,7 @@ void Records::clearMap()
     }
     m_ideas.clear();
     m_links.clear();
+    m_refused.clear();
     // The standard dialogs forget their file name and the writing window is
     // emptied here as they arrive.
     if (QDir::isAbsolutePath(state.workingFolder))
@@ -289,17 +499,21 @@ void Records::clearMap()
 
 void Records::saveBackgroundColour(Colour colour)
 {
-    const QString path = common::joinPath(m_host.state().workingFolder, QStringLiteral("bgcol.bin"));
-    common::writeTextFileLines(path, {u'"' + QString::number(colour) + u'"'});
+    const QString &folder = m_host.state().workingFolder;
+    if (!QDir::isAbsolutePath(folder))
+        return;
+    QString why;
+    replaceFile(common::joinPath(folder, QStringLiteral("bgcol.bin")), '"' + QByteArray::number(colour) + "\"\r\n", {},
+                why);
 }
 
 std::optional<Colour> Records::loadBackgroundColour() const
 {
     const QString path = common::joinPath(m_host.state().workingFolder, QStringLiteral("bgcol.bin"));
-    const std::optional<QString> text = common::readTextFile(path);
-    if (!text)
+    const PlainFile read = readPlainFile(path, kMostRecordBytes, false);
+    if (read.result != PlainFile::Read)
         return std::nullopt;
-    const QStringList items = common::readSequentialItems(*text, 1);
+    const QStringList items = common::readSequentialItems(common::decodeText(read.bytes), 1);
     if (items.isEmpty() || items.first().isEmpty())
         return std::nullopt;
     return common::wholeNumber32(items.first()).value_or(0);

@@ -2,6 +2,7 @@
 
 #include "storage/recordformat.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -29,11 +30,16 @@ public:
     void saveLineData(int slot);
 
     // AddNodeFromFile and ChangeNodeFromFile: false when the record could
-    // not be read whole (it is tried again at the next poll).
+    // not be read whole (it is tried again once the file changes) or the
+    // idea table is full. Only a plain file of at most kMostRecordBytes, not
+    // a link, named by an idea tag is read; its values are kept on the page
+    // and within reason (readIdeaRecord), a colour that is none of ours
+    // gives the default one.
     bool addNodeFromFile(const QString &tag);
     bool changeNodeFromFile(const QString &tag);
     // AddLineFromFile and ChangeLineFromFile: a short record is read as far
-    // as it goes; a missing one is passed over without a word.
+    // as it goes; a missing one, or one whose ends cannot name two different
+    // ideas, is passed over without a word.
     void addLineFromFile(const QString &name);
     void changeLineFromFile(const QString &name);
 
@@ -61,7 +67,19 @@ Q_SIGNALS:
     void redNotice(const QString &text);
 
 private:
-    std::optional<QByteArray> readRecord(const QString &path);
+    // The record's bytes; nothing when it is missing, no plain file, too big,
+    // or refused before and unchanged since. `identity` tells the file's
+    // version apart, for refuse(). Failures are reported under `procedure`,
+    // unless it is empty.
+    std::optional<QByteArray> readRecord(const QString &path, const QString &procedure, QString &identity);
+    // Reads and checks an idea's record, noting the file's time in stamp
+    // first; a damaged record is refused until it changes.
+    std::optional<IdeaRecord> readIdeaFile(const QString &tag, const QString &procedure, QString &stamp);
+    // Remembers a record that cannot be taken as it is, so that it is read
+    // again only once it changes.
+    void refuse(const QString &path, const QString &identity, const QString &procedure, const QString &why);
+    // A link record whose ends can name ideas, its colour one of ours.
+    std::optional<LinkRecord> readLineRecord(const QString &name);
     void applyIdeaRecord(int slot, const IdeaRecord &record);
     bool write(const QString &name, const QByteArray &bytes, const QString &procedure, bool delay);
 
@@ -69,6 +87,8 @@ private:
     map::Ideas &m_ideas;
     map::Links &m_links;
     int m_filesRead = 0;
+    // Path and identity of every record that could not be taken.
+    QHash<QString, QString> m_refused;
 };
 
 } // namespace storage

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -71,6 +74,87 @@ TEST(IdeaRecord, ShortOrDamagedRecordsAreNotRead)
                                 whole.left(whole.indexOf("\"Comic"))};
     for (const QByteArray &bytes : cases)
         EXPECT_FALSE(storage::readIdeaRecord(bytes).has_value()) << bytes.size();
+}
+
+// What another copy, or anybody, may have put into a record's values: each
+// row replaces one line of a sane record and says what is read instead.
+TEST(IdeaRecord, ValuesKeptWithinReason)
+{
+    using storage::IdeaRecord;
+    const QString smile = u"\U0001F600"_s;
+    struct Row {
+        const char *what;
+        int line;
+        QString value;
+        std::function<void(IdeaRecord &)> expected;
+    };
+    const Row rows[] = {
+        {"controls in the text become blanks", 1, u"a\tb\001c\r\nd"_s, [](IdeaRecord &r) { r.text = u"a b c  d"_s; }},
+        {"a long text is cut", 1, QString(40000, u'x'), [](IdeaRecord &r) { r.text = QString(32767, u'x'); }},
+        {"never inside a surrogate pair", 1, QString(32766, u'x') + smile,
+         [](IdeaRecord &r) { r.text = QString(32766, u'x'); }},
+        {"notes keep their lines and tabs", 15, u"one\r\ntwo\tthree\x02\x9b"_s,
+         [](IdeaRecord &r) { r.notes = u"one\r\ntwo\tthree  "_s; }},
+        {"long notes are cut", 15, QString(70000, u'n'), [](IdeaRecord &r) { r.notes = QString(65535, u'n'); }},
+        {"controls in the owner become blanks", 16, u"Sam\r\nX\x07"_s, [](IdeaRecord &r) { r.owner = u"Sam  X "_s; }},
+        {"a long owner is cut", 16, QString(300, u'o'), [](IdeaRecord &r) { r.owner = QString(255, u'o'); }},
+        {"a font name with a control is dropped", 13, u"Arial\x01"_s, [](IdeaRecord &r) { r.fontName.clear(); }},
+        {"a long font name is dropped", 13, QString(256, u'f'), [](IdeaRecord &r) { r.fontName.clear(); }},
+        {"a path with a line break is dropped", 7, u"WORKn1.bmp\n../x"_s,
+         [](IdeaRecord &r) { r.picRelFileName.clear(); }},
+        {"a long path is dropped, not cut", 17, u"/"_s + QString(4096, u'p'),
+         [](IdeaRecord &r) { r.linkedFile.clear(); }},
+        {"a picture beyond an int", 8, u"2147483648"_s, [](IdeaRecord &r) { r.picWidth = 2000; }},
+        {"a picture of negative height", 9, u"-5"_s, [](IdeaRecord &r) { r.picHeight = 0; }},
+        {"a font size beyond an int", 14, u"1e300"_s, [](IdeaRecord &r) { r.fontSize = 200; }},
+        {"a negative font size reads as none", 14, u"-3"_s, [](IdeaRecord &r) { r.fontSize = 0; }},
+        {"a width beyond a float", 2, u"1e300"_s, [](IdeaRecord &r) { r.width = FLT_MAX; }},
+        {"a position beyond a float", 4, u"-1e39"_s, [](IdeaRecord &r) { r.x = -FLT_MAX; }},
+        {"a colour beyond 24 bits", 11, u"16777216"_s, [](IdeaRecord &r) { r.backColour = -1; }},
+        {"a negative colour", 12, u"-1"_s, [](IdeaRecord &r) { r.fontColour = -1; }},
+        {"a hexadecimal colour", 11, u"&HFF"_s, [](IdeaRecord &r) { r.backColour = 255; }},
+    };
+    const QByteArray sane = storage::ideaRecordBytes(sampleIdea());
+    const IdeaRecord base = *storage::readIdeaRecord(sane);
+    for (const Row &row : rows) {
+        QList<QByteArray> lines = sane.split('\n');
+        lines[row.line - 1] = '"' + row.value.toUtf8() + "\"\r";
+        const std::optional<IdeaRecord> read = storage::readIdeaRecord(lines.join('\n'));
+        ASSERT_TRUE(read) << row.what;
+        IdeaRecord expected = base;
+        row.expected(expected);
+        EXPECT_TRUE(*read == expected) << row.what;
+    }
+}
+
+TEST(RecordNames, OnlyTheLetterAndDigits)
+{
+    const std::pair<QString, bool> names[] = {
+        {u"n1"_s, true}, {u"n100000000"_s, true}, {u"n"_s + QString(18, u'9'), true},
+        {u"n"_s + QString(19, u'9'), false}, {u"n"_s, false}, {u"nabc"_s, false}, {u"n../../x"_s, false},
+        {u"N1"_s, false}, {u"c1"_s, false}, {u"n1 "_s, false}, {u"n-1"_s, false}, {u"n\u0661"_s, false}};
+    for (const auto &[name, ok] : names)
+        EXPECT_EQ(storage::isRecordName(name, u'n'), ok) << name.toStdString();
+    EXPECT_TRUE(storage::isRecordName(u"c42"_s, u'c'));
+}
+
+TEST(LinkRecord, ArrowStatesAndColoursKeptWithinReason)
+{
+    // any number but 0 and 2 shows the arrow at end 1, so every other one is read as 1
+    const std::pair<QByteArray, QString> states[] = {
+        {"0", u"0"_s}, {"2", u"2"_s}, {"", u""_s}, {"n3", u"n3"_s}, {"1e300", u"1"_s}, {"-1", u"1"_s},
+        {"2147483648", u"1"_s}, {"3", u"1"_s}, {"1\x01", u"1"_s}, {QByteArray(300, '0'), u"0"_s}};
+    for (const auto &[raw, state] : states) {
+        const storage::LinkRecord r =
+            storage::readLinkRecord("\"n1\"\r\n\"n2\"\r\n\"255\"\r\n\"" + raw + "\"\r\n\"\"\r\n");
+        EXPECT_EQ(r.arrowState, state) << raw.toStdString();
+    }
+    const std::pair<QByteArray, storage::Colour> colours[] = {
+        {"255", 255}, {"-1", -1}, {"16777216", -1}, {"1e300", -1}};
+    for (const auto &[raw, colour] : colours)
+        EXPECT_EQ(storage::readLinkRecord("\"n1\"\r\n\"n2\"\r\n\"" + raw + "\"\r\n").colour, colour)
+            << raw.toStdString();
+    EXPECT_EQ(storage::readLinkRecord("\"n1\"\r\n\"n2\"\r\n\"0\"\r\n\"1\"\r\n\"A\r\nB\x1b\"\r\n").owner, u"A  B ");
 }
 
 TEST(LinkRecord, WrittenReadAndShortRecordsRepeatTheLastValue)
