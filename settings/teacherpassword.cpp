@@ -5,7 +5,7 @@
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QList>
-#include <QPasswordDigestor>
+#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 
 #include <array>
@@ -28,10 +28,30 @@ QByteArray passwordBytes(const QString &password)
     return password.normalized(QString::NormalizationForm_C).toUtf8();
 }
 
+// PBKDF2 with HMAC-SHA-256. Done here rather than through Qt Network, which
+// would load a dozen network libraries into every start of the program for
+// this one function.
 QByteArray deriveKey(const QString &password, const QByteArray &salt, int iterations)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, passwordBytes(password), salt,
-                                              iterations, kKeyBytes);
+    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, passwordBytes(password));
+    QByteArray key;
+    for (quint32 block = 1; key.size() < kKeyBytes; ++block) {
+        const char counter[4] = {char(block >> 24), char(block >> 16), char(block >> 8), char(block)};
+        mac.reset();
+        mac.addData(salt);
+        mac.addData(counter, sizeof counter);
+        QByteArray u = mac.result();
+        QByteArray sum = u;
+        for (int i = 1; i < iterations; ++i) {
+            mac.reset();
+            mac.addData(u);
+            u = mac.result();
+            for (qsizetype j = 0; j < sum.size(); ++j)
+                sum[j] = char(sum[j] ^ u[j]);
+        }
+        key += sum;
+    }
+    return key.left(kKeyBytes);
 }
 
 // Only plain digits, and few enough that a wild count is refused before
