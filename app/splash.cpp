@@ -5,18 +5,14 @@
 #include "app/prompts.h"
 #include "common/paths.h"
 
-#include <QAudioOutput>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QMediaPlayer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProcess>
 #include <QScreen>
-#include <QUrl>
-#include <QVideoWidget>
 
 namespace app {
 namespace {
@@ -140,13 +136,11 @@ void Splash::load()
     const QDir intro(introFolder());
     if (intro.exists()) {
         m_videoCount = static_cast<int>(intro.entryList({QStringLiteral("*.webm")}, QDir::Files).size());
-        m_playerView = new QVideoWidget(this);
-        m_playerView->setObjectName(QStringLiteral("FlashPlayer"));
-        m_playerView->setGeometry(kVideoArea);
-        m_playerView->hide();
-        m_player = new QMediaPlayer(this);
-        m_player->setAudioOutput(new QAudioOutput(m_player));
-        m_player->setVideoOutput(m_playerView);
+        m_player = loadIntroPlayer(this);
+    }
+    if (m_player) {
+        m_player->view()->setGeometry(kVideoArea);
+        m_player->view()->hide();
     } else {
         m_noVideo = true;
         m_playBut->hide();
@@ -161,7 +155,7 @@ void Splash::load()
         m_videoTimer.start();
         m_playBut->hide();
         m_stopBut->show();
-        m_playerView->show();
+        m_player->view()->show();
     }
 }
 
@@ -169,15 +163,13 @@ void Splash::nextVideoIfDone()
 {
     if (!m_player)
         return;
-    if (!m_player->source().isEmpty() && m_player->playbackState() == QMediaPlayer::PlayingState)
+    if (!m_player->movie().isEmpty() && m_player->isPlaying())
         return;
     if (m_currentVideo < m_videoCount) {
         ++m_currentVideo;
         const QString movie = QDir(introFolder()).filePath(QStringLiteral("%1.webm").arg(m_currentVideo));
-        if (QFileInfo::exists(movie)) {
-            m_player->setSource(QUrl::fromLocalFile(movie));
-            m_player->play();
-        }
+        if (QFileInfo::exists(movie))
+            m_player->setMovie(movie);
     }
     m_introPic->setVisible(m_currentVideo == 1);
     if (m_introPic->isVisible())
@@ -188,7 +180,7 @@ void Splash::play()
 {
     if (!m_player)
         return;
-    m_playerView->show();
+    m_player->view()->show();
     m_player->play();
     m_playBut->hide();
     m_stopBut->show();

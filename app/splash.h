@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/artwork.h"
+#include "app/introplayer.h"
 
 #include <QDialog>
 #include <QPoint>
@@ -9,8 +10,6 @@
 #include <array>
 
 class QLabel;
-class QMediaPlayer;
-class QVideoWidget;
 
 namespace app {
 
@@ -42,8 +41,8 @@ public:
     QLabel *introPicture() const { return m_introPic; }
 
     // The player exists only when there is an introduction folder.
-    QMediaPlayer *player() const { return m_player; }
-    QVideoWidget *playerView() const { return m_playerView; }
+    IntroPlayer *player() const { return m_player.get(); }
+    QWidget *playerView() const { return m_player ? m_player->view() : nullptr; }
     const QTimer &videoTimer() const { return m_videoTimer; }
     int currentVideo() const { return m_currentVideo; }
     bool noVideo() const { return m_noVideo; }
@@ -79,8 +78,7 @@ private:
     std::array<PictureButton *, 5> m_mainButtons{};
     QLabel *m_verLabel = nullptr;
     QLabel *m_introPic = nullptr;
-    QMediaPlayer *m_player = nullptr;
-    QVideoWidget *m_playerView = nullptr;
+    std::unique_ptr<IntroPlayer> m_player;
     QTimer m_videoTimer;
     int m_currentVideo = 0;
     int m_videoCount = 0;

@@ -12,14 +12,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
-#include <QMediaPlayer>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUrl>
-#include <QVideoWidget>
 
 #include <gtest/gtest.h>
 
@@ -245,24 +243,25 @@ TEST_F(StartScreen, IntroductionVideosPlayOneAfterAnother)
     EXPECT_TRUE(splash->playerView()->isVisible());
     EXPECT_EQ(splash->stopButton()->toolTip(), u"Play introduction video"_s);
 
+    // The movie the player has at each tick of the video timer.
     QStringList played;
-    QObject::connect(splash->player(), &QMediaPlayer::sourceChanged,
-                     [&](const QUrl &source) { played << source.fileName(); });
     bool pictureWithFirstOnly = true;
     QObject::connect(&splash->videoTimer(), &QTimer::timeout, [&] {
-        if (splash && splash->introPicture()->isVisible() != (splash->currentVideo() == 1))
+        if (!splash)
+            return;
+        const QString movie = QFileInfo(splash->player()->movie()).fileName();
+        if (!movie.isEmpty() && (played.isEmpty() || played.last() != movie))
+            played << movie;
+        if (splash->introPicture()->isVisible() != (splash->currentVideo() == 1))
             pictureWithFirstOnly = false;
     });
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return splash->currentVideo() == 3 && splash->player()->playbackState() == QMediaPlayer::StoppedState;
-        },
-        15000));
+        [&] { return splash->currentVideo() == 3 && !splash->player()->isPlaying(); }, 15000));
     QTest::qWait(3 * Splash::kVideoTickMs);
     EXPECT_EQ(played, QStringList({u"1.webm"_s, u"2.webm"_s, u"3.webm"_s}));
     EXPECT_TRUE(pictureWithFirstOnly);
     // after the last the player stays on it
-    EXPECT_EQ(splash->player()->source().fileName(), u"3.webm");
+    EXPECT_EQ(QFileInfo(splash->player()->movie()).fileName(), u"3.webm");
 
     // Stop, then play again.
     QTest::mouseClick(splash->stopButton(), Qt::LeftButton);
@@ -274,8 +273,7 @@ TEST_F(StartScreen, IntroductionVideosPlayOneAfterAnother)
     EXPECT_FALSE(splash->noVideo());
     EXPECT_TRUE(splash->videoTimer().isActive());
     EXPECT_TRUE(splash->stopButton()->isVisible());
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return splash->player()->playbackState() == QMediaPlayer::PlayingState; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return splash->player()->isPlaying(); }, 5000));
 
     // A choice stops the video first.
     click(Choice::Template);
