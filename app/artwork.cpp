@@ -496,14 +496,7 @@ QPixmap stopButton()
 
 QPixmap introPicture()
 {
-    QPixmap pixmap = blank({96, 96});
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xff, 0xff, 0xff, 230));
-    p.drawRoundedRect(QRectF(0, 0, 96, 96), 14, 14);
-    p.drawPixmap(4, 26, logo(44));
-    return pixmap;
+    return logo(28);
 }
 
 } // namespace app::artwork

@@ -56,7 +56,7 @@ QPixmap startTitle();
 // Play and stop for the introduction videos.
 QPixmap playButton();
 QPixmap stopButton();
-// Shown beside the first introduction video.
+// Shown under the first introduction video.
 QPixmap introPicture();
 
 // A padlock: the pointer over ideas the pupil may not change.

@@ -101,7 +101,9 @@ Splash::Splash(Program &program, QWidget *mainWindow)
     m_introPic->setObjectName(QStringLiteral("introPic"));
     m_introPic->setPixmap(artwork::introPicture());
     m_introPic->adjustSize();
-    m_introPic->move(kVideoArea.left() + 8, kVideoArea.top() + 8);
+    // Under the video's left corner: the player is a window of its own that
+    // nothing can be drawn over.
+    m_introPic->move(kVideoArea.left(), kVideoArea.bottom() + 4);
     m_introPic->hide();
 
     m_videoTimer.setInterval(kVideoTickMs);
@@ -172,8 +174,6 @@ void Splash::nextVideoIfDone()
             m_player->setMovie(movie);
     }
     m_introPic->setVisible(m_currentVideo == 1);
-    if (m_introPic->isVisible())
-        m_introPic->raise();
 }
 
 void Splash::play()
