@@ -764,9 +764,9 @@ void Soak::report()
         std::printf("    %-15s %5zu sightings, worst %.2f s, median %.2f s, later than the goal: %td\n", kKindNames[k],
                     d.size(), worst(d), median(d), late);
     }
-    std::printf("    later than the goal: %d on copies whose pupil wrote or clicked while waiting (each starts "
-                "the poll timer's %d ms period again), %d on others\n",
-                m_lateAfterRestarts, kTickMs, m_lateOtherwise);
+    std::printf("    later than the goal: %d on copies whose poll timer was started again while waiting "
+                "(it had stopped for a held button), %d on others\n",
+                m_lateAfterRestarts, m_lateOtherwise);
     std::printf("    shown only through a newer change of the same idea or link: %d\n", m_shownThroughLater);
     std::printf("    not shown before the end of the run, shown after it: %d\n", m_shownAfterRun);
     int unseen = 0;
