@@ -246,8 +246,8 @@ void MainWindow::saveMap()
 void MainWindow::showShareDialog()
 {
     ShareForm form(m_program, this);
-    form.exec();
-    if (m_program.dialogAnswer() == u"Yes")
+    m_program.dialogAnswer().clear();
+    if (form.exec() == QDialog::Accepted && m_program.dialogAnswer() == u"Yes")
         m_program.askPupilName();
     showSharing();
 }
@@ -282,17 +282,19 @@ void MainWindow::startChosen(artwork::StartChoice choice)
         m_paper->nodeRefreshTimer().stop();
         break;
     case Choice::OpenMap:
-        m_program.state().sharedMode = false;
-        // The simple file dialog takes its place when the settings turn the
-        // standard dialogs off, once it exists.
-        openMap();
+        // The map opened leaves sharing; cancelling keeps the map as it is,
+        // shared or not. The simple file dialog takes the standard one's
+        // place when the settings turn it off, once it exists.
+        if (const std::optional<qint32> colour = m_program.showOpenDialog())
+            showPageColour(*colour);
+        showSharing();
         break;
     case Choice::Share:
         showShareDialog();
         break;
     case Choice::Template:
-        m_program.state().sharedMode = false;
-        // The template chooser opens here once it exists.
+        // The template chooser opens here once it exists; the template it
+        // opens leaves sharing as any map does.
         break;
     case Choice::HelpVideos:
         break;

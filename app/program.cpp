@@ -142,9 +142,13 @@ void Program::showSaveDialog()
     const std::optional<Prompts::SaveChoice> choice = m_prompts->chooseSaveFile(m_settings.saveFolder, suggested, false);
     if (!choice)
         return;
+    // A collaborative save takes only the chosen name; it writes into the
+    // shared folder, not beside the chosen file.
+    constexpr int kCollaborative = 7;
     const QFileInfo target(choice->path);
     const QFileInfo folder(target.absolutePath());
-    if (target.fileName().isEmpty() || target.isDir() || !folder.isDir() || !folder.isWritable()) {
+    const bool writesHere = choice->type != kCollaborative;
+    if (target.fileName().isEmpty() || target.isDir() || (writesHere && (!folder.isDir() || !folder.isWritable()))) {
         m_prompts->infoBox(QStringLiteral("Sorry. This file cannot be saved here."));
         return;
     }
@@ -158,7 +162,7 @@ void Program::showSaveDialog()
             m_prompts->infoBox(QStringLiteral("Click an idea to start from."));
         // The pagewright export starts here once it exists.
         break;
-    case 7:
+    case kCollaborative:
         saveAsCollaborativeFile(choice->path);
         break;
     default:
@@ -191,15 +195,24 @@ void Program::startLocalMap()
 {
     // Cleared while the previous working folder is still current, so a
     // shared folder is never emptied.
-    m_records.clearMap();
-    m_rememberedFileName.clear();
+    clearMap();
     const bool wasShared = m_state.sharedMode;
     m_state.sharedMode = false;
     m_state.pollWanted = false;
     m_state.workingFolder = m_state.localDataFolder;
     QDir().mkpath(m_state.workingFolder);
-    if (wasShared)
+    if (wasShared) {
+        // The local folder still holds the map that was moved into the
+        // shared folder; it must not come back into this one.
+        clearMap();
         announceSharing();
+    }
+}
+
+void Program::clearMap()
+{
+    m_records.clearMap();
+    m_rememberedFileName.clear();
 }
 
 void Program::newMap()

@@ -101,6 +101,8 @@ public:
     static int sharedFolderCount(const QString &rootFolder);
     // True when the settings name a shared folder that exists.
     bool sharingAvailable() const;
+    // What the pupil is told when there is no such folder.
+    static QString noSharedFolderMessage();
 
     enum class NewSharedMap { Started, FolderExists, BadName };
     // A new shared map in a new subfolder named by the pupil; the name must
@@ -146,6 +148,9 @@ private:
     // The map is emptied and the local data folder becomes the working
     // folder again, with no poll: the start of New and Open.
     void startLocalMap();
+    // Empties the page and the working folder (never a shared one) and
+    // forgets the file name the dialogs remembered.
+    void clearMap();
     // Makes folder the working folder of a shared map, with the poll on.
     void enterSharedFolder(const QString &folder);
     // Writes every idea and link record into the working folder.

@@ -156,10 +156,9 @@ void ShareForm::refreshIfChanged()
 
 void ShareForm::tell(const QString &message)
 {
-    hide();
+    // Shown over the dialog: hiding a dialog would end it.
     if (Prompts *prompts = program().prompts())
         prompts->infoBox(message);
-    show();
 }
 
 bool ShareForm::acceptsAnswer(const QString &answer)

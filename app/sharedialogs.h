@@ -33,7 +33,7 @@ protected:
 
 private:
     void fillList();
-    // Hides the dialog for a message, then shows it again.
+    // A message over the dialog, which stays open.
     void tell(const QString &message);
 
     QRadioButton *m_newOption = nullptr;

@@ -23,8 +23,6 @@ const QString kMarkerLine = QStringLiteral("This file is just here to tell mindl
 // What nameCap shows when the pupil gave no name; typed as a name it means
 // none.
 const QString kNoName = QStringLiteral("Name");
-const QString kNeedSharedFolder =
-    QStringLiteral("You need to set a suitable shared folder from the teacher options to use this feature.");
 
 // A map's folder name is typed by a pupil: it must name one folder inside
 // the shared folder, never a path out of it.
@@ -64,7 +62,8 @@ QStringList Program::sharedMapNames(const QString &rootFolder)
         return {};
     const QDir root(rootFolder);
     QStringList maps;
-    for (const QString &name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+    // A linked folder could lead the pupil's records out of the shared folder.
+    for (const QString &name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name)) {
         if (QFileInfo(common::joinPath(root.filePath(name), kSharedMarker)).isFile())
             maps.append(name);
     }
@@ -76,6 +75,11 @@ int Program::sharedFolderCount(const QString &rootFolder)
     if (rootFolder.isEmpty())
         return 0;
     return static_cast<int>(QDir(rootFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+QString Program::noSharedFolderMessage()
+{
+    return QStringLiteral("You need to set a suitable shared folder from the teacher options to use this feature.");
 }
 
 bool Program::sharingAvailable() const
@@ -98,8 +102,7 @@ Program::NewSharedMap Program::startSharedMap(const QString &name)
     const QString folder = common::normalisePath(common::joinPath(m_settings.rootSharedFolder, name));
     if (QFileInfo::exists(folder) || !QDir().mkdir(folder))
         return NewSharedMap::FolderExists;
-    m_records.clearMap();
-    m_rememberedFileName.clear();
+    clearMap();
     m_state.workingFolder = folder;
     if (!writeSharedMarkers())
         reportError(QStringLiteral("writeSharedMarkers"), QStringLiteral("Path/File access error"));
@@ -111,17 +114,23 @@ bool Program::joinSharedFolder(const QString &name)
 {
     if (!sharedMapNames(m_settings.rootSharedFolder).contains(name))
         return false;
-    m_records.clearMap();
-    m_rememberedFileName.clear();
+    clearMap();
     enterSharedFolder(common::normalisePath(common::joinPath(m_settings.rootSharedFolder, name)));
     return true;
 }
 
 void Program::joinSharedMap(const QString &joinInPath)
 {
-    m_records.clearMap();
-    m_rememberedFileName.clear();
-    enterSharedFolder(QFileInfo(joinInPath).absolutePath());
+    // Only a folder that holds both markers is a shared map; any other path
+    // ending in the marker's name leaves the map as it is.
+    const QString folder = QFileInfo(joinInPath).absolutePath();
+    if (!QFileInfo(joinInPath).isFile() || !QFileInfo(common::joinPath(folder, kSharedMarker)).isFile()) {
+        if (m_prompts)
+            m_prompts->infoBox(QStringLiteral("Sorry. This file cannot be opened."));
+        return;
+    }
+    clearMap();
+    enterSharedFolder(folder);
     askPupilName();
 }
 
@@ -207,7 +216,7 @@ void Program::saveAsCollaborativeFile(const QString &path)
 {
     if (!sharingAvailable()) {
         if (m_prompts)
-            m_prompts->infoBox(kNeedSharedFolder);
+            m_prompts->infoBox(noSharedFolderMessage());
         return;
     }
     const QString name = common::baseName(path);

@@ -21,7 +21,8 @@ constexpr QSize kSplashSize(640, 480);
 constexpr QRect kVideoArea(16, 72, 400, 300);
 constexpr QPoint kPlayStopAt(392, 376);
 
-// From the top: new map, template, open, share, help videos.
+// The top of each choice's button, by choice number; from the top of the
+// window they come new map, template, open, share, help videos.
 constexpr std::array<int, 5> kChoiceTop = {72, 344, 276, 208, 140};
 constexpr int kChoiceLeft = 424;
 
@@ -31,11 +32,6 @@ const QColor kFooterBlue(0x30, 0x90, 0xe0);
 QString clipdeckPath(const QString &videosFolder)
 {
     return common::joinPath(videosFolder, QStringLiteral("clipdeck"));
-}
-
-bool usableSharedFolder(const QString &folder)
-{
-    return !folder.isEmpty() && QFileInfo(folder).isDir();
 }
 
 } // namespace
@@ -135,11 +131,13 @@ void Splash::load()
     m_verLabel->setText(QStringLiteral("version ") + Program::version());
     m_verLabel->adjustSize();
 
+    // Without videos to play there is no player (and its libraries are
+    // never loaded).
     const QDir intro(introFolder());
-    if (intro.exists()) {
+    if (intro.exists())
         m_videoCount = static_cast<int>(intro.entryList({QStringLiteral("*.webm")}, QDir::Files).size());
+    if (m_videoCount > 0)
         m_player = loadIntroPlayer(this);
-    }
     if (m_player) {
         m_player->view()->setGeometry(kVideoArea);
         m_player->view()->hide();
@@ -215,11 +213,10 @@ void Splash::choose(Choice choice)
         return;
     }
     case Choice::Share:
-        if (!usableSharedFolder(m_program.settings().rootSharedFolder)) {
+        if (!m_program.sharingAvailable()) {
             hide();
             if (Prompts *prompts = m_program.prompts())
-                prompts->infoBox(QStringLiteral(
-                    "You need to set a suitable shared folder from the teacher options to use this feature."));
+                prompts->infoBox(Program::noSharedFolderMessage());
             show();
             return;
         }

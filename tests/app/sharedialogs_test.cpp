@@ -10,7 +10,9 @@
 #include "map/page.h"
 #include "tests/support/dialoganswers.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -89,6 +91,92 @@ TEST_F(ShareDialogs, AMapStartedElsewhereAppearsWhileTheDialogIsOpen)
     EXPECT_EQ(told, u"Select a concept map to work on."_s);
     EXPECT_TRUE(form.isVisible());
     EXPECT_FALSE(program.state().sharedMode);
+}
+
+TEST_F(ShareDialogs, ARefusedAnswerKeepsTheDialogAndAsksNoName)
+{
+    window->splash()->close();
+    makeMap(u"Rivers"_s);
+    makeMap(u"Taken"_s);
+    // Should "Name?" open, it is closed at once and noted.
+    bool nameAsked = false;
+    QTimer nameGuard;
+    nameGuard.setInterval(10);
+    QObject::connect(&nameGuard, &QTimer::timeout, [&] {
+        if (auto *name = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            name && name->objectName() == u"nameForm") {
+            nameAsked = true;
+            name->done(0);
+        }
+    });
+    nameGuard.start();
+
+    QStringList told;
+    bool stillOpen = true;
+    std::unique_ptr<QTimer> infoWatcher;
+    const auto share = answerNextDialog(u"cancel_but"_s, [&](QWidget &form) {
+        const auto yes = [&] {
+            infoWatcher = answerNextDialog(
+                u"ok_but"_s, [&](QWidget &info) { told << info.findChild<QLabel *>(u"infoCap"_s)->text(); });
+            QTest::mouseClick(find<QWidget>(form, u"ok_but"_s), Qt::LeftButton);
+            stillOpen = stillOpen && form.isVisible() && QApplication::activeModalWidget() == &form;
+        };
+        // no map chosen, then a taken name, then a path
+        yes();
+        QTest::mouseClick(find<QLabel>(form, u"newDescription"_s), Qt::LeftButton);
+        QTest::keyClicks(find<QLineEdit>(form, u"newMapName"_s), u"Taken"_s);
+        yes();
+        find<QLineEdit>(form, u"newMapName"_s)->setText(u"../Out"_s);
+        yes();
+    });
+    window->showShareDialog();
+
+    EXPECT_EQ(told, QStringList({u"Select a concept map to work on."_s,
+                                 u"There is a folder with that name already. Please choose another name."_s,
+                                 u"A name for a concept map cannot have / or \\ in it. Please choose another name."_s}));
+    EXPECT_TRUE(stillOpen);
+    EXPECT_FALSE(nameAsked);
+    EXPECT_FALSE(program.state().sharedMode);
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(u"Out"_s)));
+}
+
+TEST_F(ShareDialogs, StartChoicesFromASharedMap)
+{
+    // Choices made on the start screen that New shows while sharing: only
+    // a new map (or a map that is opened) leaves the shared map.
+    struct Case {
+        app::artwork::StartChoice choice;
+        bool stillShared;
+    };
+    for (const Case &c : {Case{app::artwork::StartChoice::Template, true}, Case{app::artwork::StartChoice::OpenMap, true},
+                          Case{app::artwork::StartChoice::NewMap, false}}) {
+        window->splash()->close();
+        makeMap(u"Seas"_s);
+        ASSERT_TRUE(program.joinSharedFolder(u"Seas"_s));
+        program.setPupilName(u"Ann"_s);
+        // an idea of Ben's
+        program.ideas().createIdea({150, 150});
+        program.ideas().setTypedText(u"whale"_s);
+        program.ideas().commitIdeaText();
+        const int bens = program.ideas().numideas();
+        program.ideas().updateIdea(bens, [](map::Idea &i) { i.frame.owner = u"Ben"_s; });
+
+        QTest::mouseClick(window->findChild<QWidget *>(u"newBut"_s), Qt::LeftButton);
+        ASSERT_TRUE(window->splash());
+        // the open dialog is cancelled
+        const auto cancel =
+            c.choice == app::artwork::StartChoice::OpenMap ? testsupport::cancelNextDialog() : nullptr;
+        QTest::mouseClick(window->splash()->choiceButton(c.choice), Qt::LeftButton);
+
+        EXPECT_EQ(program.state().sharedMode, c.stillShared) << int(c.choice);
+        EXPECT_EQ(program.state().workingFolder == root() + u"/Seas"_s, c.stillShared) << int(c.choice);
+        EXPECT_EQ(window->paper()->nodeRefreshTimer().isActive(), c.stillShared) << int(c.choice);
+        EXPECT_EQ(window->sharingSign()->isVisible(), c.stillShared) << int(c.choice);
+        if (c.stillShared) {
+            EXPECT_FALSE(program.ideas().mayEditIdea(bens)) << int(c.choice);
+        }
+        window->showSplash();
+    }
 }
 
 TEST_F(ShareDialogs, FromTheStartScreenToASharedMapWithAName)

@@ -64,8 +64,11 @@ TEST_F(Sharing, OnlyMarkedFoldersAreListedAndTheChosenOneIsJoined)
     makeMap(u"a-volcanoes"_s, true);
     makeMap(u"b-unmarked"_s, false);
     makeMap(u"c-rivers"_s, true);
+    // a marked folder elsewhere, linked into the shared folder
+    QDir().mkpath(folder.filePath(u"elsewhere"_s));
+    ASSERT_TRUE(common::writeTextFileLines(folder.filePath(u"elsewhere/mindloom.bin"_s), {kMarkerLine}));
+    ASSERT_TRUE(QFile::link(folder.filePath(u"elsewhere"_s), root() + u"/b-linked"_s));
     EXPECT_EQ(app::Program::sharedMapNames(root()), QStringList({u"a-volcanoes"_s, u"c-rivers"_s}));
-    EXPECT_EQ(app::Program::sharedFolderCount(root()), 3);
 
     type({100, 100}, u"mine"_s);
     ASSERT_TRUE(program.joinSharedFolder(u"c-rivers"_s));
@@ -77,6 +80,7 @@ TEST_F(Sharing, OnlyMarkedFoldersAreListedAndTheChosenOneIsJoined)
     EXPECT_TRUE(filesIn(program.state().localDataFolder, u"n*.txt"_s).isEmpty());
     // an unlisted folder cannot be joined by name
     EXPECT_FALSE(program.joinSharedFolder(u"b-unmarked"_s));
+    EXPECT_FALSE(program.joinSharedFolder(u"b-linked"_s));
     EXPECT_FALSE(program.joinSharedFolder(u"../data"_s));
 }
 
@@ -124,6 +128,18 @@ TEST_F(Sharing, OpeningTheJoinMarkerJoinsItsFolder)
     EXPECT_FLOAT_EQ(program.state().writeDelay, 0.5F);
     // nothing was unpacked into the shared folder
     EXPECT_EQ(filesIn(root() + u"/Space"_s), QStringList({u"join in.mlm"_s, u"mindloom.bin"_s}));
+    // a marker whose folder is no shared map changes nothing
+    const QString stray = folder.filePath(u"stray"_s);
+    QDir().mkpath(stray);
+    common::writeTextFileLines(stray + u"/join in.mlm"_s, {kMarkerLine});
+    for (const QString &path : {stray + u"/join in.mlm"_s, root() + u"/Gone/join in.mlm"_s}) {
+        prompts.shown.clear();
+        program.openMapFile(path);
+        EXPECT_EQ(prompts.shown, QStringList({u"Sorry. This file cannot be opened."_s}));
+        EXPECT_EQ(program.state().workingFolder, root() + u"/Space"_s);
+    }
+    EXPECT_EQ(filesIn(stray), QStringList({u"join in.mlm"_s}));
+
     // a file named like it only in another letter case is an ordinary map
     program.openMapFile(root() + u"/Space/Join In.mlm"_s);
     EXPECT_FALSE(program.state().sharedMode);
@@ -251,9 +267,12 @@ TEST_F(Sharing, SavingAsACollaborativeFileMovesTheMapIntoTheSharedFolder)
     EXPECT_FALSE(program.state().sharedMode);
     EXPECT_FALSE(QFileInfo::exists(root() + u"/Sky"_s));
 
+    // chosen in the save dialog: only the name counts, the folder need not
+    // even exist
     prompts.okCancelAnswer = u"Yes"_s;
     prompts.names = {u"Dev"_s};
-    program.saveAsCollaborativeFile(u"/home/pupil/Documents/Sky.mlm"_s);
+    prompts.choice = app::Prompts::SaveChoice{u"/no/such/folder/Sky.mlm"_s, 7};
+    program.showSaveDialog();
     const QString map = root() + u"/Sky"_s;
     EXPECT_EQ(program.state().workingFolder, map);
     EXPECT_TRUE(program.state().sharedMode);
@@ -262,6 +281,16 @@ TEST_F(Sharing, SavingAsACollaborativeFileMovesTheMapIntoTheSharedFolder)
     EXPECT_TRUE(QFile::exists(map + u'/' + tag + u".bmp"_s));
     EXPECT_TRUE(QFile::exists(map + u"/mindloom.bin"_s));
     EXPECT_TRUE(QFile::exists(map + u"/join in.mlm"_s));
+
+    // the map moved out of the local folder for good: a new map there
+    // starts empty
+    const QString local = program.state().localDataFolder;
+    EXPECT_EQ(filesIn(local, u"n*.txt"_s).size(), 2);
+    program.newMap();
+    EXPECT_TRUE(filesIn(local, u"n*.txt"_s).isEmpty());
+    EXPECT_EQ(program.ideas().numideas(), 1);
+    program.ideas().commitIdeaText();
+    ASSERT_TRUE(program.joinSharedFolder(u"Sky"_s));
 
     // a second time the folder exists: reported, and the map stays put
     ASSERT_TRUE(common::writeTextFileLines(program.settingsFilePath(),

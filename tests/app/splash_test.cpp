@@ -276,7 +276,12 @@ TEST_F(StartScreen, IntroductionVideosPlayOneAfterAnother)
     EXPECT_TRUE(QTest::qWaitFor([&] { return splash->player()->isPlaying(); }, 5000));
 
     // A choice stops the video first.
+    bool stoppedBeforeChoice = false;
+    QObject::connect(splash, &Splash::chosen, [&] {
+        stoppedBeforeChoice = splash->noVideo() && !splash->player()->isPlaying() && !splash->videoTimer().isActive();
+    });
     click(Choice::Template);
+    EXPECT_TRUE(stoppedBeforeChoice);
     EXPECT_TRUE(closed());
 }
 

@@ -65,6 +65,16 @@ DialogWatcher pressKeyInNextDialog(int key, const QString &thenClick)
     });
 }
 
+DialogWatcher cancelNextDialog()
+{
+    return whenDialogOpens([](QWidget &dialog) {
+        if (auto *modal = qobject_cast<QDialog *>(&dialog))
+            modal->reject();
+        else
+            ADD_FAILURE() << "the next modal window is no dialog";
+    });
+}
+
 DialogWatcher chooseInNextFileDialog(const QString &path)
 {
     return whenDialogOpens([path](QWidget &dialog) {

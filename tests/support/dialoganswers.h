@@ -27,4 +27,7 @@ using DialogWatcher = std::unique_ptr<QTimer>;
 // pupil had picked it and pressed its Open or Save button.
 [[nodiscard]] DialogWatcher chooseInNextFileDialog(const QString &path);
 
+// Closes the next modal dialog that opens as its Cancel would.
+[[nodiscard]] DialogWatcher cancelNextDialog();
+
 } // namespace testsupport
