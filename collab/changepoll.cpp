@@ -44,7 +44,6 @@ void ChangePoll::tick(int periodMs)
     // inside a poll or a tidy-up.
     if (state.presentationMode || state.pollInProgress || m_tidying)
         return;
-    // The sharing sign steps through its pictures here once sharing exists.
     m_elapsedMs += periodMs;
     if (m_elapsedMs < m_host.settings().RefreshIntervalMS)
         return;

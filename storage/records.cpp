@@ -493,8 +493,8 @@ void Records::clearMap()
     m_ideas.deselectAll();
     state.mapChanged = false;
     state.deletionsSinceTidy = 0;
-    // The sharing sign and the page background picture follow here as they
-    // arrive.
+    // The page background picture is cleared here once it exists; the
+    // window shows or hides the sharing sign as the sharing state changes.
 }
 
 void Records::saveBackgroundColour(Colour colour)
