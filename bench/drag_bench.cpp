@@ -7,6 +7,7 @@
 
 #include "app/mainwindow.h"
 #include "app/program.h"
+#include "bench/benchsupport.h"
 #include "app/startup.h"
 #include "common/textfile.h"
 #include "map/ideas.h"
@@ -111,12 +112,11 @@ bool report(const char *what, std::vector<double> times, int paints)
         std::fprintf(stderr, "drag_bench: only %d repaints for %zu moves\n", paints, times.size());
         return false;
     }
-    std::sort(times.begin(), times.end());
-    const double median = times[times.size() / 2];
-    const double p90 = times[times.size() * 9 / 10];
+    const double median = bench::median(times);
+    const double p90 = bench::percentile(times, 0.9);
     std::printf("one pointer move %s, with repaint (%zu moves)\n", what, times.size());
     std::printf("  median: %.2f ms   90th percentile: %.2f ms   goal: median under %.0f ms (%s)\n", median, p90,
-                kGoalMs, median < kGoalMs ? "met" : "missed");
+                kGoalMs, bench::verdict(median < kGoalMs));
     return true;
 }
 
@@ -124,8 +124,7 @@ bool report(const char *what, std::vector<double> times, int paints)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenUnlessSet();
     QApplication application(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();

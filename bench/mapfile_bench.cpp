@@ -16,6 +16,7 @@
 #include "app/mainwindow.h"
 #include "app/program.h"
 #include "app/startup.h"
+#include "bench/benchsupport.h"
 #include "common/paths.h"
 #include "map/ideas.h"
 #include "map/links.h"
@@ -23,34 +24,20 @@
 #include "platform/fonts.h"
 
 #include <QApplication>
-#include <QByteArray>
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -65,33 +52,6 @@ constexpr double kMemoryGoalMb = 55;
 // A child that has not painted by then is stuck, not slow.
 constexpr int kChildTimeoutMs = 60'000;
 constexpr settings::Colour kPageColour = 0xE0F0FF;
-
-qint64 monotonicNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-void writeAll(int fd, const char *data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return;
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-}
 
 // ---- the open child ----------------------------------------------------------
 
@@ -136,7 +96,7 @@ protected:
         if (ideasInUse(m_program) != kIdeas || linksShown(m_program) != kLinks)
             return false;
         if (m_firstPaint == 0)
-            m_firstPaint = monotonicNs();
+            m_firstPaint = bench::monotonicNs();
         if (widget == window->paper()) {
             m_pageSeen = true;
             QTimer::singleShot(0, this, [this] { report(); });
@@ -147,11 +107,7 @@ protected:
 private:
     void report()
     {
-        const qint64 pageDrawn = monotonicNs();
-        char line[64];
-        const int length = std::snprintf(line, sizeof line, "%lld %lld\n", static_cast<long long>(m_firstPaint),
-                                         static_cast<long long>(pageDrawn));
-        writeAll(STDOUT_FILENO, line, static_cast<size_t>(length));
+        bench::writeStdout(QByteArray::number(m_firstPaint) + ' ' + QByteArray::number(bench::monotonicNs()) + '\n');
         // The measurement is taken; tearing down the program is not part of it.
         std::_Exit(0);
     }
@@ -196,23 +152,12 @@ int runMaker(int argc, char *argv[], const QString &path, int runs)
     app::Program maker(root.filePath(u"maker"_s));
     maker.readSettingsFile();
     maker.seedRandom();
-    maker.settings().maxNumIdeas = kIdeas;
-    maker.settings().FurthestDist2LinkNewNode2SQ = 0;
     maker.state().localDataFolder = root.filePath(u"maker/data"_s);
     maker.state().workingFolder = maker.state().localDataFolder;
     maker.state().pageSize = {1280, 700};
     QDir().mkpath(maker.state().workingFolder);
-
-    map::Ideas &ideas = maker.ideas();
-    for (int i = 0; i < kIdeas; ++i) {
-        ideas.createIdea({40.0 + 70 * (i % 18), 30.0 + 48 * (i / 18)});
-        ideas.setTypedText(u"idea %1"_s.arg(i + 1));
-        ideas.commitIdeaText();
-    }
-    for (int slot = 1; slot <= kLinks; ++slot)
-        maker.links().addLink(ideas.idea(slot)->tag, ideas.idea(slot % kIdeas + 1)->tag);
-    if (ideas.numideas() != kIdeas || maker.links().numlinks() != kLinks) {
-        std::fprintf(stderr, "mapfile_bench: made %d ideas and %d links\n", ideas.numideas(),
+    if (!bench::makeRingMap(maker, kIdeas, kLinks)) {
+        std::fprintf(stderr, "mapfile_bench: made %d ideas and %d links\n", maker.ideas().numideas(),
                      maker.links().numlinks());
         return 1;
     }
@@ -256,167 +201,22 @@ int runMaker(int argc, char *argv[], const QString &path, int runs)
 
 // ---- driver --------------------------------------------------------------------
 
-// Holds the argument and environment strings for posix_spawn.
-class CStrings
-{
-public:
-    explicit CStrings(const QStringList &strings)
-    {
-        for (const QString &s : strings)
-            m_bytes.push_back(s.toLocal8Bit());
-        for (QByteArray &b : m_bytes)
-            m_pointers.push_back(b.data());
-        m_pointers.push_back(nullptr);
-    }
-    char **data() { return m_pointers.data(); }
-
-private:
-    std::vector<QByteArray> m_bytes;
-    std::vector<char *> m_pointers;
-};
-
-QString lastLines(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromLocal8Bit(file.readAll().right(4000)).trimmed();
-}
-
-struct Finished {
-    QByteArray output;
-    qint64 spawnedAt = 0;
-    double peakResidentMb = 0;
-};
-
-// Starts this program with the arguments and environment, collects its
-// stdout until it ends. On failure returns false with the reason in `error`.
-bool runSelf(const QStringList &arguments, const QProcessEnvironment &environment, const QString &logPath,
-             Finished &finished, QString &error)
-{
-    CStrings envp(environment.toStringList());
-    CStrings argv(QStringList{QCoreApplication::applicationFilePath()} + arguments);
-    const QByteArray logFile = QFile::encodeName(logPath);
-
-    int pipeFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
-        error = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logFile.constData(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-
-    pid_t pid = 0;
-    finished.spawnedAt = monotonicNs();
-    const int spawnError = posix_spawn(&pid, argv.data()[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeFds[1]);
-    if (spawnError != 0) {
-        ::close(pipeFds[0]);
-        error = u"cannot start the child: "_s + QString::fromLocal8Bit(std::strerror(spawnError));
-        return false;
-    }
-
-    // Read until the child closes its end, which it does by ending.
-    bool timedOut = false;
-    const qint64 deadline = finished.spawnedAt + qint64(kChildTimeoutMs) * 1'000'000;
-    for (;;) {
-        const qint64 left = deadline - monotonicNs();
-        if (left <= 0) {
-            timedOut = true;
-            break;
-        }
-        pollfd readable{pipeFds[0], POLLIN, 0};
-        const int ready = ::poll(&readable, 1, static_cast<int>(left / 1'000'000) + 1);
-        if (ready <= 0)
-            continue;
-        char buffer[512];
-        const ssize_t got = ::read(pipeFds[0], buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        finished.output.append(buffer, got);
-    }
-    ::close(pipeFds[0]);
-    if (timedOut)
-        ::kill(pid, SIGKILL);
-
-    int status = 0;
-    rusage usage{};
-    while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
-    }
-    // Linux gives ru_maxrss in KiB.
-    finished.peakResidentMb = double(usage.ru_maxrss) / 1024.0;
-    if (timedOut || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        if (timedOut)
-            error = u"no answer within %1 s"_s.arg(kChildTimeoutMs / 1000);
-        else if (WIFSIGNALED(status))
-            error = u"the child ended on signal %1"_s.arg(WTERMSIG(status));
-        else
-            error = u"the child ended with status %1"_s.arg(WEXITSTATUS(status));
-        const QString log = lastLines(logPath);
-        if (!log.isEmpty())
-            error += u"\n--- child stderr ---\n"_s + log;
-        return false;
-    }
-    return true;
-}
-
-// A first start's environment: its own program folder and home.
-QProcessEnvironment freshEnvironment(const QString &programFolder, const QString &home, const QString &platform)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"MINDLOOM_HOME"_s, programFolder);
-    environment.insert(u"HOME"_s, home);
-    environment.remove(u"XDG_CONFIG_HOME"_s);
-    environment.remove(u"XDG_CACHE_HOME"_s);
-    environment.remove(u"XDG_DATA_HOME"_s);
-    environment.insert(u"QT_QPA_PLATFORM"_s, platform);
-    return environment;
-}
-
-const char *verdict(bool met)
-{
-    return met ? "met" : "missed";
-}
-
 int runDriver(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(u"mapfile_bench"_s);
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
+    const std::optional<bench::DriverOptions> options = bench::parseDriverOptions(
+        application, "mapfile_bench",
         u"Prints the time from starting mindloom with a map of %1 ideas and %2 links to the first paint of its "
         "window, the peak resident memory, and the time saving that map takes, as medians of several runs."_s
             .arg(kIdeas)
-            .arg(kLinks));
-    parser.addHelpOption();
-    const QCommandLineOption runsOption({u"n"_s, u"runs"_s}, u"Number of runs (default %1)."_s.arg(kDefaultRuns),
-                                        u"N"_s, QString::number(kDefaultRuns));
-    const QCommandLineOption platformOption(
-        u"platform"_s, u"Qt platform for the program (default: QT_QPA_PLATFORM when set, else offscreen)."_s,
-        u"NAME"_s);
-    parser.addOption(runsOption);
-    parser.addOption(platformOption);
-    parser.process(application);
-
-    bool runsOk = false;
-    const int runs = parser.value(runsOption).toInt(&runsOk);
-    if (!runsOk || runs < 1) {
-        std::fprintf(stderr, "mapfile_bench: --runs wants a whole number of at least 1\n");
+            .arg(kLinks),
+        kDefaultRuns);
+    if (!options)
         return 2;
-    }
-    QString platform = parser.value(platformOption);
-    if (platform.isEmpty())
-        platform = qEnvironmentVariable("QT_QPA_PLATFORM");
-    if (platform.isEmpty())
-        platform = u"offscreen"_s;
+    const int runs = options->runs;
+    const QString platform = options->platform;
 
     QTemporaryDir work;
     if (!work.isValid()) {
@@ -426,10 +226,10 @@ int runDriver(int argc, char *argv[])
     // A blank in the name, as pupils' map names have.
     const QString mapPath = work.filePath(u"big map.mlm"_s);
 
-    Finished made;
+    bench::ChildRun made;
     QString error;
-    if (!runSelf({u"--make"_s, mapPath, QString::number(runs)}, QProcessEnvironment::systemEnvironment(),
-                 work.filePath(u"make.log"_s), made, error)) {
+    if (!bench::runSelf({u"--make"_s, mapPath, QString::number(runs)}, QProcessEnvironment::systemEnvironment(),
+                        work.filePath(u"make.log"_s), kChildTimeoutMs, made, error)) {
         std::fprintf(stderr, "mapfile_bench: making the map failed: %s\n", qPrintable(error));
         return 1;
     }
@@ -460,11 +260,11 @@ int runDriver(int argc, char *argv[])
             std::fprintf(stderr, "mapfile_bench: cannot create a temporary folder\n");
             return 1;
         }
-        Finished opened;
+        bench::ChildRun opened;
         // One argument, quotes and all, as a file manager passes it.
-        if (!runSelf({u"--child"_s, u"\""_s + mapPath + u"\""_s},
-                     freshEnvironment(programDir.path(), homeDir.path(), platform),
-                     work.filePath(u"child-%1.log"_s.arg(i)), opened, error)) {
+        if (!bench::runSelf({u"--child"_s, u"\""_s + mapPath + u"\""_s},
+                            bench::firstStartEnvironment(programDir.path(), homeDir.path(), platform),
+                            work.filePath(u"child-%1.log"_s.arg(i)), kChildTimeoutMs, opened, error)) {
             std::fprintf(stderr, "mapfile_bench: run %d failed: %s\n", i, qPrintable(error));
             return 1;
         }
@@ -485,26 +285,20 @@ int runDriver(int argc, char *argv[])
         std::fflush(stdout);
     }
 
-    const double openMs = median(firstPaints);
-    const double drawnMs = median(pagesDrawn);
-    const double memoryMb = median(memories);
-    const double saveMs = median(saves);
+    const double openMs = bench::median(firstPaints);
+    const double drawnMs = bench::median(pagesDrawn);
+    const double memoryMb = bench::median(memories);
+    const double saveMs = bench::median(saves);
     std::printf("\nmedian start to first paint with the map:  %6.1f ms   goal: %.0f ms (%s)\n", openMs, kOpenGoalMs,
-                verdict(openMs <= kOpenGoalMs));
+                bench::verdict(openMs <= kOpenGoalMs));
     std::printf("median start to the page drawn:             %6.1f ms\n", drawnMs);
-    std::printf("  of which openMapFile, in process:         %6.1f ms\n", median(inProcessOpens));
+    std::printf("  of which openMapFile, in process:         %6.1f ms\n", bench::median(inProcessOpens));
     std::printf("median peak resident memory:                %6.1f MB   goal: < %.0f MB (%s)\n", memoryMb,
-                kMemoryGoalMb, verdict(memoryMb < kMemoryGoalMb));
+                kMemoryGoalMb, bench::verdict(memoryMb < kMemoryGoalMb));
     std::printf("median saveMapFile, in process:             %6.1f ms   goal: < %.0f ms (%s)\n", saveMs, kSaveGoalMs,
-                verdict(saveMs < kSaveGoalMs));
+                bench::verdict(saveMs < kSaveGoalMs));
 
-    // The kernel counts the memory a child held before exec into its peak,
-    // and before exec it is a copy of this driver.
-    rusage own{};
-    getrusage(RUSAGE_SELF, &own);
-    const double driverMb = double(own.ru_maxrss) / 1024.0;
-    if (*std::min_element(memories.begin(), memories.end()) <= driverMb)
-        std::printf("note: the driver itself peaked at %.1f MB, so the memory figures are upper bounds\n", driverMb);
+    bench::noteDriverPeak(memories);
     // A measurement, not a test: a missed goal is no failure.
     return 0;
 }

@@ -4,6 +4,7 @@
 // each file's time, which any poll must do. Counts the records opened.
 
 #include "app/program.h"
+#include "bench/benchsupport.h"
 #include "collab/changepoll.h"
 #include "map/ideas.h"
 #include "map/links.h"
@@ -38,8 +39,7 @@ double medianMs(const std::function<void()> &work, int repeats = kRepeats)
         work();
         times.push_back(timer.nsecsElapsed() / 1e6);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return bench::median(times);
 }
 
 app::Program &prepare(app::Program &program, const QString &folder)
@@ -48,7 +48,6 @@ app::Program &prepare(app::Program &program, const QString &folder)
     program.state().workingFolder = folder;
     program.state().pageSize = {1280, 700};
     program.settings().maxNumIdeas = kIdeas;
-    program.settings().FurthestDist2LinkNewNode2SQ = 0;
     return program;
 }
 
@@ -56,8 +55,7 @@ app::Program &prepare(app::Program &program, const QString &folder)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenUnlessSet();
     QGuiApplication application(argc, argv);
     platform::installFontSubstitutions();
 
@@ -68,14 +66,11 @@ int main(int argc, char *argv[])
     // One copy writes the map...
     app::Program writer(root.filePath(u"a"_s));
     prepare(writer, folder);
-    map::Ideas &ideas = writer.ideas();
-    for (int i = 0; i < kIdeas; ++i) {
-        ideas.createIdea({40.0 + 70 * (i % 18), 30.0 + 48 * (i / 18)});
-        ideas.setTypedText(u"idea %1"_s.arg(i + 1));
-        ideas.commitIdeaText();
+    if (!bench::makeRingMap(writer, kIdeas, kIdeas)) {
+        std::fprintf(stderr, "poll_bench: made %d ideas and %d links\n", writer.ideas().numideas(),
+                     writer.links().numlinks());
+        return 1;
     }
-    for (int slot = 1; slot <= kIdeas; ++slot)
-        writer.links().addLink(ideas.idea(slot)->tag, ideas.idea(slot % kIdeas + 1)->tag);
 
     // ... and another reads it, as a partner's copy would.
     app::Program reader(root.filePath(u"b"_s));
@@ -108,13 +103,12 @@ int main(int argc, char *argv[])
         changedTimes.push_back(medianMs([&] { reader.changePoll().poll(); }, 1));
         openedChanged += reader.records().takeFilesRead();
     }
-    std::sort(changedTimes.begin(), changedTimes.end());
-    const double changed = changedTimes[changedTimes.size() / 2];
+    const double changed = bench::median(changedTimes);
 
     std::printf("poll pass over %d idea and %d link records\n", kIdeas, kIdeas);
     std::printf("  floor (list the folder, read each file's time): %.2f ms\n", floor);
     std::printf("  nothing changed: %.2f ms (%.1fx the floor, goal within 2x: %s), records opened: %d\n", steady,
-                steady / floor, steady <= 2 * floor ? "met" : "missed", openedSteady);
+                steady / floor, bench::verdict(steady <= 2 * floor), openedSteady);
     std::printf("  one record changed: %.2f ms, records opened per pass: %.1f\n", changed, openedChanged / 9.0);
     return 0;
 }

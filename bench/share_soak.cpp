@@ -16,6 +16,7 @@
 // instead of the folder.
 
 #include "app/program.h"
+#include "bench/benchsupport.h"
 #include "app/prompts.h"
 #include "collab/changepoll.h"
 #include "common/textfile.h"
@@ -81,22 +82,6 @@ Options parseOptions(const QStringList &args)
         // options are not ours.
     }
     return options;
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double percentile95(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() * 95 / 100];
 }
 
 double worst(const std::vector<double> &values)
@@ -754,15 +739,15 @@ void Soak::report()
     }
     std::printf("  idea changes shown on the other copies (%zu sightings): worst %.2f s, median %.2f s, "
                 "95th percentile %.2f s (goal within %.2f s: %s)\n",
-                ideaDelays.size(), worst(ideaDelays), median(ideaDelays), percentile95(ideaDelays), goal,
+                ideaDelays.size(), worst(ideaDelays), bench::median(ideaDelays), bench::percentile(ideaDelays, 0.95), goal,
                 worst(ideaDelays) <= goal ? "met" : "missed");
     std::printf("  link changes shown on the other copies (%zu sightings): worst %.2f s, median %.2f s\n",
-                linkDelays.size(), worst(linkDelays), median(linkDelays));
+                linkDelays.size(), worst(linkDelays), bench::median(linkDelays));
     for (int k = 0; k < kKinds; ++k) {
         const auto &d = m_delays[k];
         const auto late = std::count_if(d.begin(), d.end(), [goal](double s) { return s > goal; });
         std::printf("    %-15s %5zu sightings, worst %.2f s, median %.2f s, later than the goal: %td\n", kKindNames[k],
-                    d.size(), worst(d), median(d), late);
+                    d.size(), worst(d), bench::median(d), late);
     }
     std::printf("    later than the goal: %d on copies whose poll timer was started again while waiting "
                 "(it had stopped for a held button), %d on others\n",
@@ -775,7 +760,7 @@ void Soak::report()
             unseen += static_cast<int>(waiting.size());
     }
     std::printf("    never shown (overtaken by a removal no pupil made by hand): %d\n", unseen);
-    std::printf("  poll timer ticks: %zu, median %.2f ms, longest %.2f ms\n", m_tickMs.size(), median(m_tickMs),
+    std::printf("  poll timer ticks: %zu, median %.2f ms, longest %.2f ms\n", m_tickMs.size(), bench::median(m_tickMs),
                 worst(m_tickMs));
     for (const auto &[text, count] : notices) {
         if (text != ideaLimitNotice(limit()) && text != lineLimitNotice(limit()))
@@ -831,8 +816,7 @@ int Soak::run()
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenUnlessSet();
     QGuiApplication application(argc, argv);
     platform::installFontSubstitutions();
 

@@ -1,0 +1,78 @@
+#pragma once
+
+// What the benchmark programs share: statistics, a ring-shaped test map,
+// and running this program again as a measured child process.
+
+#include <QByteArray>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+class QCoreApplication;
+
+namespace app {
+class Program;
+}
+
+namespace bench {
+
+// The platform's monotonic clock in nanoseconds: comparable between a
+// driver and the children it starts.
+qint64 monotonicNs();
+
+// The middle value (the mean of the two middle ones for an even count); 0
+// for none.
+double median(std::vector<double> values);
+// The value below which the fraction of the values lies (0.9, 0.95); 0 for
+// none.
+double percentile(std::vector<double> values, double fraction);
+const char *verdict(bool met);
+
+// Runs offscreen unless the caller chose a platform.
+void useOffscreenUnlessSet();
+
+// A map of `ideas` ideas in rows on a 1280-pixel page, each linked to the
+// next, the last to the first, as far as `links` goes. The program's
+// settings are widened to hold it. True when all of it was made.
+bool makeRingMap(app::Program &program, int ideas, int links);
+
+// Writes to stdout without buffering: a child's report survives _Exit.
+void writeStdout(const QByteArray &text);
+
+// The driver's options: --runs and --platform.
+struct DriverOptions {
+    int runs = 0;
+    QString platform;
+};
+// Parses them for a driver named `name`; nothing (after a message) when
+// they are unusable.
+std::optional<DriverOptions> parseDriverOptions(QCoreApplication &application, const char *name,
+                                                const QString &description, int defaultRuns);
+
+// A first start's environment: its own program folder and home.
+QProcessEnvironment firstStartEnvironment(const QString &programFolder, const QString &home, const QString &platform);
+
+// One run of this program as a child: what it wrote to stdout, when it was
+// started, and the peak memory it held.
+struct ChildRun {
+    QByteArray output;
+    qint64 spawnedAt = 0;
+    double peakResidentMb = 0;
+};
+
+// Starts this program again with the arguments and environment, its stderr
+// going to logPath, and collects its stdout until it ends. A child that has
+// not ended after timeoutMs is killed. On failure returns false with the
+// reason (and the end of the child's log) in `error`.
+bool runSelf(const QStringList &arguments, const QProcessEnvironment &environment, const QString &logPath,
+             int timeoutMs, ChildRun &run, QString &error);
+
+// The kernel counts the memory a child held before exec into its peak, and
+// before exec it is a copy of the driver: says so when the children's
+// figures are at or below the driver's own peak.
+void noteDriverPeak(const std::vector<double> &childMemoriesMb);
+
+} // namespace bench
