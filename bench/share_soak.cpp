@@ -317,6 +317,8 @@ private:
     void polled(int n, const std::function<void()> &poll);
     void act(int n);
     void makeIdea(Copy &copy);
+    // A random idea of the copy's own, selected; 0 when it has none.
+    int pickOwnIdea(Copy &copy);
     void moveIdea(Copy &copy);
     void deleteIdea(Copy &copy);
     void addLink(Copy &copy);
@@ -432,17 +434,27 @@ void Soak::makeIdea(Copy &copy)
         m_problems << u"%1: a link was refused with %2 of its own"_s.arg(copy.state().userName).arg(linksBefore);
 }
 
-void Soak::moveIdea(Copy &copy)
+int Soak::pickOwnIdea(Copy &copy)
 {
     const std::vector<int> own = copy.ownIdeas();
     if (own.empty())
-        return;
+        return 0;
     const int slot = own[m_random.bounded(static_cast<int>(own.size()))];
+    // A press on it, as the page makes it.
     map::Ideas &ideas = copy.ideas();
-    // A press, one drag step and the release, as the page makes them.
     ideas.deselectAll();
     ideas.setCurIdea(slot);
     ideas.selectCurrent();
+    return slot;
+}
+
+void Soak::moveIdea(Copy &copy)
+{
+    const int slot = pickOwnIdea(copy);
+    if (slot == 0)
+        return;
+    // One drag step and the release.
+    map::Ideas &ideas = copy.ideas();
     ideas.moveBy(slot, m_random.bounded(-150, 151), m_random.bounded(-150, 151), false);
     copy.links().relinkDraggedIdea(slot);
     ideas.finishMove(slot, false, kPage);
@@ -451,15 +463,9 @@ void Soak::moveIdea(Copy &copy)
 
 void Soak::deleteIdea(Copy &copy)
 {
-    const std::vector<int> own = copy.ownIdeas();
-    if (own.empty())
+    if (pickOwnIdea(copy) == 0)
         return;
-    const int slot = own[m_random.bounded(static_cast<int>(own.size()))];
-    map::Ideas &ideas = copy.ideas();
-    ideas.deselectAll();
-    ideas.setCurIdea(slot);
-    ideas.selectCurrent();
-    ideas.deleteSelectedIdeas();
+    copy.ideas().deleteSelectedIdeas();
     ++copy.deleted;
 }
 
