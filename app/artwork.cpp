@@ -135,17 +135,21 @@ void paintFolder(QPainter &p, QRectF r)
                              r.bottomLeft()}));
 }
 
+// A page with a green plus badge: a new map.
+void paintNewPage(QPainter &p, QRectF page, QPointF badge, double radius)
+{
+    paintPage(p, page);
+    paintBadge(p, badge, radius, QColor(0x40, 0xb0, 0x50));
+    p.setPen(QPen(Qt::white, 2));
+    p.drawLine(badge - QPointF(radius - 3, 0), badge + QPointF(radius - 3, 0));
+    p.drawLine(badge - QPointF(0, radius - 3), badge + QPointF(0, radius - 3));
+}
+
 } // namespace
 
 QPixmap newMapButton()
 {
-    return toolbarTile([](QPainter &p) {
-        paintPage(p, QRectF(9, 6, 18, 24));
-        paintBadge(p, {26, 26}, 6, QColor(0x40, 0xb0, 0x50));
-        p.setPen(QPen(Qt::white, 2));
-        p.drawLine(QPointF(23, 26), QPointF(29, 26));
-        p.drawLine(QPointF(26, 23), QPointF(26, 29));
-    });
+    return toolbarTile([](QPainter &p) { paintNewPage(p, QRectF(9, 6, 18, 24), {26, 26}, 6); });
 }
 
 QPixmap openMapButton()
@@ -368,9 +372,8 @@ QCursor addLinkCursor()
     return QCursor(pixmap, 1, 1);
 }
 
-} // namespace app::artwork
+// ---- the start screen ------------------------------------------------------
 
-namespace app::artwork {
 namespace {
 
 void paintSpeechBubble(QPainter &p, QRectF r, QColor colour)
@@ -387,11 +390,7 @@ void paintChoiceGlyph(QPainter &p, StartChoice choice, QRectF r)
 {
     switch (choice) {
     case StartChoice::NewMap:
-        paintPage(p, r.adjusted(6, 2, -6, -2));
-        paintBadge(p, r.bottomRight() - QPointF(6, 6), 7, QColor(0x40, 0xb0, 0x50));
-        p.setPen(QPen(Qt::white, 2));
-        p.drawLine(r.bottomRight() - QPointF(10, 6), r.bottomRight() - QPointF(2, 6));
-        p.drawLine(r.bottomRight() - QPointF(6, 10), r.bottomRight() - QPointF(6, 2));
+        paintNewPage(p, r.adjusted(6, 2, -6, -2), r.bottomRight() - QPointF(6, 6), 7);
         break;
     case StartChoice::HelpVideos: {
         p.setPen(QPen(QColor(0x20, 0x20, 0x30), 1.5));
@@ -499,9 +498,7 @@ QPixmap introPicture()
     return logo(28);
 }
 
-} // namespace app::artwork
-
-namespace app::artwork {
+// ---- sharing ---------------------------------------------------------------
 
 QPixmap shareQuestion()
 {
@@ -517,22 +514,17 @@ QPixmap shareQuestion()
 
 QPixmap sharingSign(int frame)
 {
-    QPixmap pixmap = blank({36, 36});
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0xff, 0xff, 0xff, 90), 1));
-    p.setBrush(QColor(0xff, 0xff, 0xff, 40));
-    p.drawRoundedRect(QRectF(1, 1, 34, 34), 7, 7);
-    // Two bubbles pass a small dot between them, there and back.
-    const QPointF a(10, 18);
-    const QPointF b(26, 18);
-    p.setPen(QPen(Qt::white, 1.5));
-    p.drawLine(a, b);
-    paintBadge(p, a, 6, QColor(0x30, 0x90, 0xe0));
-    paintBadge(p, b, 6, QColor(0xf0, 0xa0, 0x20));
-    const double t = (1 + swing(frame + 6)) / 2;
-    paintBadge(p, a + (b - a) * t + QPointF(0, -9), 3, QColor(0x40, 0xb0, 0x50));
-    return pixmap;
+    return toolbarTile([frame](QPainter &p) {
+        // Two bubbles pass a small dot between them, there and back.
+        const QPointF a(10, 18);
+        const QPointF b(26, 18);
+        p.setPen(QPen(Qt::white, 1.5));
+        p.drawLine(a, b);
+        paintBadge(p, a, 6, QColor(0x30, 0x90, 0xe0));
+        paintBadge(p, b, 6, QColor(0xf0, 0xa0, 0x20));
+        const double t = (1 + swing(frame + 6)) / 2;
+        paintBadge(p, a + (b - a) * t + QPointF(0, -9), 3, QColor(0x40, 0xb0, 0x50));
+    });
 }
 
 } // namespace app::artwork
