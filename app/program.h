@@ -118,8 +118,8 @@ public:
     // Asks whether to keep sharing; "No" leaves the shared map, keeping
     // everything locally. True when the map is no longer shared.
     bool askToKeepSharing(bool savedAutomatically);
-    // Writes the two marker files into the working folder.
-    bool writeSharedMarkers() const;
+    // Writes the two marker files that make a folder a shared map.
+    static bool writeSharedMarkers(const QString &folder);
     // The "Name?" dialog, until a name is given that may be used.
     void askPupilName();
     // The pupil's name as typed; "Name" (no name) is kept as none.

@@ -87,11 +87,11 @@ bool Program::sharingAvailable() const
     return !m_settings.rootSharedFolder.isEmpty() && QFileInfo(m_settings.rootSharedFolder).isDir();
 }
 
-bool Program::writeSharedMarkers() const
+bool Program::writeSharedMarkers(const QString &folder)
 {
     bool ok = true;
     for (const QString &marker : {kSharedMarker, kJoinMarker})
-        ok = common::writeTextFileLines(common::joinPath(m_state.workingFolder, marker), {kMarkerLine}) && ok;
+        ok = common::writeTextFileLines(common::joinPath(folder, marker), {kMarkerLine}) && ok;
     return ok;
 }
 
@@ -103,8 +103,7 @@ Program::NewSharedMap Program::startSharedMap(const QString &name)
     if (QFileInfo::exists(folder) || !QDir().mkdir(folder))
         return NewSharedMap::FolderExists;
     clearMap();
-    m_state.workingFolder = folder;
-    if (!writeSharedMarkers())
+    if (!writeSharedMarkers(folder))
         reportError(QStringLiteral("writeSharedMarkers"), QStringLiteral("Path/File access error"));
     enterSharedFolder(folder);
     return NewSharedMap::Started;
@@ -236,7 +235,7 @@ void Program::saveAsCollaborativeFile(const QString &path)
     copyIdeaPictures(m_state.workingFolder, folder);
     m_state.workingFolder = folder;
     writeAllRecords();
-    writeSharedMarkers();
+    writeSharedMarkers(folder);
     enterSharedFolder(folder);
     askPupilName();
 }

@@ -51,7 +51,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kMarkerLine = u"This file is just here to tell mindloom this is a shared mindloom folder."_s;
 constexpr QSize kPage{1200, 700};
 // The page's poll timer period: the poll runs once the ticks add up to the
 // refresh interval.
@@ -288,8 +287,7 @@ public:
         m_clock.start();
         m_shared = QDir(root).filePath(u"shared map"_s);
         QDir().mkpath(m_shared);
-        for (const QString &marker : {u"mindloom.bin"_s, u"join in.mlm"_s})
-            common::writeTextFileLines(QDir(m_shared).filePath(marker), {kMarkerLine});
+        app::Program::writeSharedMarkers(m_shared);
         const QString joinIn = QDir(m_shared).filePath(u"join in.mlm"_s);
         for (int n = 0; n < options.copies; ++n) {
             const QString folder = QDir(root).filePath(u"program%1"_s.arg(n + 1));

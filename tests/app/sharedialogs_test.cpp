@@ -28,8 +28,6 @@ using testsupport::answerNextDialog;
 
 namespace {
 
-const QString kMarkerLine = u"This file is just here to tell mindloom this is a shared mindloom folder."_s;
-
 class ShareDialogs : public testing::Test
 {
 protected:
@@ -44,7 +42,7 @@ protected:
     void makeMap(const QString &name)
     {
         QDir().mkpath(root() + u'/' + name);
-        ASSERT_TRUE(common::writeTextFileLines(root() + u'/' + name + u"/mindloom.bin"_s, {kMarkerLine}));
+        ASSERT_TRUE(app::Program::writeSharedMarkers(root() + u'/' + name));
     }
     template <typename T> static T *find(QWidget &dialog, const QString &name)
     {
@@ -250,8 +248,7 @@ TEST(JoinMarker, OnTheCommandLineJoinsTheMapWithThePollRunning)
     QTemporaryDir folder;
     const QString map = folder.filePath(u"shared/Birds"_s);
     QDir().mkpath(map);
-    for (const QString &marker : {u"mindloom.bin"_s, u"join in.mlm"_s})
-        ASSERT_TRUE(common::writeTextFileLines(map + u'/' + marker, {kMarkerLine}));
+    ASSERT_TRUE(app::Program::writeSharedMarkers(map));
     app::Program program(folder.path());
     const auto watcher = answerNextDialog(u"ok_but"_s, [](QWidget &name) {
         auto *field = name.findChild<QLineEdit *>(u"nameField"_s);
