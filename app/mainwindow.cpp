@@ -162,9 +162,7 @@ MainWindow::MainWindow(Program &program)
         // Not while a button is held: the page starts it again on release.
         if (QGuiApplication::mouseButtons() != Qt::NoButton)
             return;
-        m_paper->restartPoll();
-        if (!m_program.state().pollWanted)
-            m_paper->nodeRefreshTimer().stop();
+        m_paper->followPollWanted();
     });
     connect(&m_program.records(), &storage::Records::redNotice, m_paper, &map::Page::showRedNotice);
     connect(&m_program.changePoll(), &collab::ChangePoll::redNotice, m_paper, &map::Page::showRedNotice);
@@ -230,8 +228,12 @@ bool MainWindow::mayLeaveSharedMap()
 
 void MainWindow::openMap()
 {
-    if (!mayLeaveSharedMap())
-        return;
+    if (mayLeaveSharedMap())
+        openChosenMap();
+}
+
+void MainWindow::openChosenMap()
+{
     if (const std::optional<qint32> colour = m_program.showOpenDialog())
         showPageColour(*colour);
     showSharing();
@@ -268,9 +270,7 @@ void MainWindow::showSharing()
         m_showOwnerCheck->setChecked(false);
     m_showOwnerCheck->setVisible(teacher);
     layOutBottomBar();
-    m_paper->restartPoll();
-    if (!state.pollWanted)
-        m_paper->nodeRefreshTimer().stop();
+    m_paper->followPollWanted();
 }
 
 void MainWindow::startChosen(artwork::StartChoice choice)
@@ -279,15 +279,13 @@ void MainWindow::startChosen(artwork::StartChoice choice)
     switch (choice) {
     case Choice::NewMap:
         m_program.newMap();
-        m_paper->nodeRefreshTimer().stop();
+        m_paper->followPollWanted();
         break;
     case Choice::OpenMap:
         // The map opened leaves sharing; cancelling keeps the map as it is,
         // shared or not. The simple file dialog takes the standard one's
         // place when the settings turn it off, once it exists.
-        if (const std::optional<qint32> colour = m_program.showOpenDialog())
-            showPageColour(*colour);
-        showSharing();
+        openChosenMap();
         break;
     case Choice::Share:
         showShareDialog();

@@ -89,6 +89,8 @@ private:
     // While the map is shared, Save and Open first ask whether to keep
     // sharing; true when the pupil may go on.
     bool mayLeaveSharedMap();
+    // The open dialog and the map chosen in it, shared or not.
+    void openChosenMap();
 
     Program &m_program;
     std::unique_ptr<DialogPrompts> m_prompts;

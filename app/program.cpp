@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "app/prompts.h"
+#include "app/waitcursor.h"
 #include "common/paths.h"
 #include "common/textfile.h"
 #include "storage/ziparchive.h"
@@ -104,6 +105,7 @@ std::optional<settings::Colour> Program::openMapFile(const QString &path)
         joinSharedMap(path);
         return std::nullopt;
     }
+    const WaitCursor wait;
     startLocalMap();
     // unpackMapFile: what cannot be read is left out, without a word.
     storage::ZipArchive archive;

@@ -3,16 +3,15 @@
 // each other; they read and write the records in that folder.
 #include "app/program.h"
 #include "app/prompts.h"
+#include "app/waitcursor.h"
 #include "common/paths.h"
 #include "common/textfile.h"
 #include "common/words.h"
 #include "settings/teacherpassword.h"
 
-#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 
 namespace app {
 namespace {
@@ -37,22 +36,6 @@ bool isPlainFolderName(const QString &name)
     return true;
 }
 
-class WaitCursor
-{
-public:
-    WaitCursor()
-    {
-        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor()
-    {
-        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 } // namespace
 

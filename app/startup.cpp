@@ -9,7 +9,6 @@
 #include "platform/printers.h"
 #include "platform/registry.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -83,15 +82,9 @@ std::unique_ptr<MainWindow> startUp(Program &program, const QString &commandLine
     window->show();
 
     if (mapPath.size() >= kShortestMapPath) {
-        // The map named on the command line; no start screen then. A shared
-        // map's join marker asks the pupil's name, without the hourglass.
-        const bool joining = mapPath.endsWith(u"join in.mlm");
-        if (!joining)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
+        // The map named on the command line; no start screen then.
         if (const std::optional<settings::Colour> colour = program.openMapFile(mapPath))
             window->showPageColour(*colour);
-        if (!joining)
-            QApplication::restoreOverrideCursor();
         window->showSharing();
         return window;
     }

@@ -238,11 +238,13 @@ void Page::showRedNotice(const QString &text)
     m_noMoreIdeasTimer.start();
 }
 
-void Page::restartPoll()
+void Page::followPollWanted()
 {
     // A running timer keeps its rhythm: starting it again would put the
     // next poll off, and a busy pupil would never see the others' changes.
-    if (m_host.state().pollWanted && !m_nodeRefreshTimer.isActive())
+    if (!m_host.state().pollWanted)
+        m_nodeRefreshTimer.stop();
+    else if (!m_nodeRefreshTimer.isActive())
         m_nodeRefreshTimer.start();
 }
 
@@ -558,7 +560,7 @@ void Page::mouseReleaseEvent(QMouseEvent *event)
     } else if (target == Target::Handle) {
         // Both ends go back onto idea centres.
         m_links.finishHandleDrag();
-        restartPoll();
+        followPollWanted();
     }
 }
 
@@ -672,7 +674,7 @@ void Page::pageRelease(QMouseEvent *event)
     m_linkSource = 0;
     if (m_ideas.numsel() == 1)
         m_ideas.currentFromSelection();
-    restartPoll();
+    followPollWanted();
 }
 
 void Page::ideaPress(int slot, QMouseEvent *event)
@@ -769,7 +771,7 @@ void Page::ideaRelease(int slot, QMouseEvent *event)
         return;
     if (state.connectedMode) {
         // The idea is sent to the connected program here once it exists.
-        restartPoll();
+        followPollWanted();
         return;
     }
     if (m_ideas.mayEditIdea(slot) && m_ideas.inUse(slot)) {
@@ -793,7 +795,7 @@ void Page::ideaRelease(int slot, QMouseEvent *event)
         // notes tip and the sound and file buttons join in once they exist.
         QApplication::beep();
     }
-    restartPoll();
+    followPollWanted();
 }
 
 // ---- the bin ---------------------------------------------------------------

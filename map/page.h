@@ -75,8 +75,9 @@ public:
     // The change poll's timer: stopped while a button is held on the page
     // or an idea, and started again on release when a poll is wanted.
     QTimer &nodeRefreshTimer() { return m_nodeRefreshTimer; }
-    // Starts the poll timer when the poll is wanted and it is not running.
-    void restartPoll();
+    // Runs the poll timer exactly while the poll is wanted; a running timer
+    // is left running.
+    void followPollWanted();
 
     // Every idea's tip names its author (the teacher's "Show author").
     void setShowAuthors(bool show) { m_showAuthors = show; }
