@@ -23,20 +23,6 @@ const QString kMarkerLine = QStringLiteral("This file is just here to tell mindl
 // none.
 const QString kNoName = QStringLiteral("Name");
 
-// A map's folder name is typed by a pupil: it must name one folder inside
-// the shared folder, never a path out of it.
-bool isPlainFolderName(const QString &name)
-{
-    if (name.isEmpty() || name == u"." || name == u"..")
-        return false;
-    for (const QChar c : name) {
-        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
-            return false;
-    }
-    return true;
-}
-
-
 } // namespace
 
 QStringList Program::sharedMapNames(const QString &rootFolder)
@@ -80,7 +66,7 @@ bool Program::writeSharedMarkers(const QString &folder)
 
 Program::NewSharedMap Program::startSharedMap(const QString &name)
 {
-    if (!isPlainFolderName(name))
+    if (!common::isBareFileName(name))
         return name.isEmpty() ? NewSharedMap::FolderExists : NewSharedMap::BadName;
     const QString folder = common::normalisePath(common::joinPath(m_settings.rootSharedFolder, name));
     if (QFileInfo::exists(folder) || !QDir().mkdir(folder))
@@ -210,7 +196,7 @@ void Program::saveAsCollaborativeFile(const QString &path)
     if (answer != u"Yes")
         return;
     const WaitCursor wait;
-    if (!isPlainFolderName(name) || QFileInfo::exists(folder) || !QDir().mkdir(folder)) {
+    if (!common::isBareFileName(name) || QFileInfo::exists(folder) || !QDir().mkdir(folder)) {
         reportError(QStringLiteral("SaveAsCollaborativeFile"),
                     QStringLiteral("Path/File access error: %1").arg(QDir::toNativeSeparators(folder)));
         return;

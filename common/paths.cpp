@@ -1,5 +1,7 @@
 #include "common/paths.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDir>
 
@@ -21,6 +23,15 @@ QString normalisePath(const QString &path)
 QString joinPath(const QString &folder, const QString &name)
 {
     return normalisePath(folder.endsWith(u'/') ? folder + name : folder + u'/' + name);
+}
+
+bool isBareFileName(const QString &name)
+{
+    if (name.isEmpty() || name == u"." || name == u"..")
+        return false;
+    return std::none_of(name.begin(), name.end(), [](QChar c) {
+        return c == u'/' || c == u'\\' || c.category() == QChar::Other_Control;
+    });
 }
 
 QString stripQuotes(const QString &text)

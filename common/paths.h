@@ -11,6 +11,11 @@ QString normalisePath(const QString &path);
 // folder that already ends in a separator gives one separator.
 QString joinPath(const QString &folder, const QString &name);
 
+// A name that stands for one file or folder inside a folder and can lead
+// nowhere else: not empty, not "." or "..", no separator of either kind and
+// no control character.
+bool isBareFileName(const QString &name);
+
 // Drops one double quote at the start and then one at the end.
 QString stripQuotes(const QString &text);
 

@@ -1,5 +1,7 @@
 #include "storage/ziparchive.h"
 
+#include "common/paths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,8 +32,8 @@ bool ZipArchive::fail(const QString &what, int number)
 
 bool ZipArchive::isBareFileName(const QString &name)
 {
-    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(u'\\')
-           && !name.contains(u':') && !name.contains(QChar(0));
+    // Nor a drive letter, which archives made on Windows may carry.
+    return common::isBareFileName(name) && !name.contains(u':');
 }
 
 bool ZipArchive::create(const QString &path)
