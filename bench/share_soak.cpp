@@ -17,6 +17,7 @@
 
 #include "app/program.h"
 #include "bench/benchsupport.h"
+#include "map/sharinglimit.h"
 #include "app/prompts.h"
 #include "collab/changepoll.h"
 #include "common/textfile.h"
@@ -121,12 +122,12 @@ struct View {
 
 QString ideaLimitNotice(int limit)
 {
-    return u"You are only allowed to make %1 ideas each when you are sharing a concept map."_s.arg(limit);
+    return map::sharingLimitText(map::Owned::Ideas, limit);
 }
 
 QString lineLimitNotice(int limit)
 {
-    return u"You are only allowed to make %1 lines each when you are sharing a concept map."_s.arg(limit);
+    return map::sharingLimitText(map::Owned::Lines, limit);
 }
 
 bool samePlace(QPointF a, QPointF b)

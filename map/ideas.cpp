@@ -5,6 +5,7 @@
 #include "common/paths.h"
 #include "map/host.h"
 #include "map/links.h"
+#include "map/sharinglimit.h"
 #include "settings/settings.h"
 #include "settings/teacherpassword.h"
 
@@ -117,17 +118,11 @@ void Ideas::createIdea(QPointF centre)
 {
     const settings::Settings &s = m_host.settings();
     const app::ProgramState &state = m_host.state();
-    if (state.sharedMode) {
-        int mine = 0;
-        for (int slot = 1; slot <= m_numideas; ++slot) {
-            if (m_slots[slot] && m_slots[slot]->frame.owner == state.userName)
-                ++mine;
-        }
-        if (mine >= s.MaxCommentsPerCollaboratee) {
-            Q_EMIT redNotice(QStringLiteral("You are only allowed to make %1 ideas each when you are sharing a concept map.")
-                                 .arg(s.MaxCommentsPerCollaboratee));
-            return;
-        }
+    const auto mine = std::count_if(m_slots.begin() + 1, m_slots.begin() + m_numideas + 1,
+                                    [&](const auto &i) { return i && i->frame.owner == state.userName; });
+    if (const QString notice = sharingLimitNotice(m_host, Owned::Ideas, static_cast<int>(mine)); !notice.isEmpty()) {
+        Q_EMIT redNotice(notice);
+        return;
     }
     int slot = freeSlot();
     const int limit = std::min<int>(s.maxNumIdeas, kMostIdeas);

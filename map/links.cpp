@@ -6,10 +6,13 @@
 #include "map/angles.h"
 #include "map/host.h"
 #include "map/ideas.h"
+#include "map/sharinglimit.h"
 #include "settings/settings.h"
 #include "settings/teacherpassword.h"
 
 #include <QFile>
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -151,17 +154,11 @@ void Links::addLink(const QString &firstTag, const QString &secondTag)
         return;
     const settings::Settings &s = m_host.settings();
     const app::ProgramState &state = m_host.state();
-    if (state.sharedMode) {
-        int mine = 0;
-        for (int slot = 1; slot <= m_numlinks; ++slot) {
-            if (m_slots[slot] && m_slots[slot]->owner == state.userName)
-                ++mine;
-        }
-        if (mine >= s.MaxCommentsPerCollaboratee) {
-            Q_EMIT redNotice(QStringLiteral("You are only allowed to make %1 lines each when you are sharing a concept map.")
-                                 .arg(s.MaxCommentsPerCollaboratee));
-            return;
-        }
+    const auto mine = std::count_if(m_slots.begin() + 1, m_slots.begin() + m_numlinks + 1,
+                                    [&](const auto &l) { return l && l->owner == state.userName; });
+    if (const QString notice = sharingLimitNotice(m_host, Owned::Lines, static_cast<int>(mine)); !notice.isEmpty()) {
+        Q_EMIT redNotice(notice);
+        return;
     }
     int slot = freeSlot();
     const int limit = std::min<int>(s.maxNumIdeas, kMostLinks);
