@@ -249,9 +249,9 @@ void MainWindow::showShareDialog()
 {
     ShareForm form(m_program, this);
     m_program.dialogAnswer().clear();
+    // Joining and naming announce themselves to showSharing().
     if (form.exec() == QDialog::Accepted && m_program.dialogAnswer() == u"Yes")
         m_program.askPupilName();
-    showSharing();
 }
 
 void MainWindow::showSharing()
