@@ -5,9 +5,12 @@
 #include "settings/translatedialog.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -119,6 +122,23 @@ AnimatedButton *DialogFrame::addButton(const QString &objectName, AnimatedButton
     const QString reply = picture == AnimatedButton::Picture::Yes ? QStringLiteral("Yes") : QStringLiteral("No");
     connect(button, &QPushButton::clicked, this, [this, reply] { answer(reply); });
     return button;
+}
+
+void DialogFrame::answerOnReturn(QLineEdit *field)
+{
+    connect(field, &QLineEdit::returnPressed, this, [this] { answer(QStringLiteral("Yes")); });
+}
+
+void DialogFrame::centreOn(const QRect &area)
+{
+    move(area.center() - QPoint(width() / 2, height() / 2));
+}
+
+void DialogFrame::centreOnScreen()
+{
+    const QWidget *near = parentWidget();
+    const QScreen *screen = near ? near->screen() : QGuiApplication::primaryScreen();
+    centreOn(screen ? screen->geometry() : QRect(0, 0, 1024, 768));
 }
 
 void DialogFrame::finishLoading()

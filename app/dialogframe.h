@@ -6,6 +6,8 @@
 
 #include <array>
 
+class QLineEdit;
+
 namespace app {
 
 class Program;
@@ -51,6 +53,12 @@ protected:
 
     AnimatedButton *addButton(const QString &objectName, AnimatedButton::Picture picture, const QString &caption,
                               QPoint at);
+    // Return in the field answers "Yes", as the default button does.
+    void answerOnReturn(QLineEdit *field);
+    // Places the dialog in the middle of the area, or of the screen its
+    // parent is on.
+    void centreOn(const QRect &area);
+    void centreOnScreen();
     // The answer: "Yes" or "No".
     void answer(const QString &answer);
     // Applies the language file's texts and starts the animation; the last

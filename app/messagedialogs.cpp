@@ -7,26 +7,10 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QKeyEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QScreen>
 
 namespace app {
-namespace {
-
-QRect screenRect(const QWidget *near)
-{
-    const QScreen *screen = near ? near->screen() : QGuiApplication::primaryScreen();
-    return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
-}
-
-void centreOn(QWidget &dialog, const QRect &area)
-{
-    dialog.move(area.center() - QPoint(dialog.width() / 2, dialog.height() / 2));
-}
-
-} // namespace
 
 InfoForm::InfoForm(Program &program, Kind kind, const QString &message, QWidget *parent)
     : DialogFrame(program, {348, 322}, parent)
@@ -67,7 +51,7 @@ InfoForm::InfoForm(Program &program, Kind kind, const QString &message, QWidget 
     defaultButton->setDefault(true);
     defaultButton->setFocus();
 
-    centreOn(*this, screenRect(parent));
+    centreOnScreen();
     finishLoading();
     // The message is the caller's own text and is not translated.
     caption->setText(message);
@@ -97,7 +81,10 @@ ExitForm::ExitForm(Program &program, QWidget *mainWindow) : DialogFrame(program,
     addButton(QStringLiteral("cancel_but"), AnimatedButton::Picture::No, QStringLiteral("No"), {144, 140});
     yes->setFocus();
 
-    centreOn(*this, mainWindow ? mainWindow->frameGeometry() : screenRect(nullptr));
+    if (mainWindow)
+        centreOn(mainWindow->frameGeometry());
+    else
+        centreOnScreen();
     finishLoading();
 }
 
@@ -121,7 +108,7 @@ SaveOffer::SaveOffer(Program &program, QWidget *parent) : DialogFrame(program, {
     addButton(QStringLiteral("cancel_but"), AnimatedButton::Picture::No, QStringLiteral("No"), {144, 140});
     yes->setDefault(true);
     yes->setFocus();
-    centreOn(*this, screenRect(parent));
+    centreOnScreen();
     finishLoading();
 }
 

@@ -4,26 +4,17 @@
 #include "app/program.h"
 #include "app/prompts.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QRadioButton>
-#include <QScreen>
 
 namespace app {
 namespace {
 
 // The list is counted again each time the buttons' animation comes round.
 constexpr int kRefreshMs = 800;
-
-void centreOnScreen(QWidget &dialog, const QWidget *near)
-{
-    const QScreen *screen = near ? near->screen() : QGuiApplication::primaryScreen();
-    if (screen)
-        dialog.move(screen->geometry().center() - QPoint(dialog.width() / 2, dialog.height() / 2));
-}
 
 QLabel *addPicture(QWidget *dialog, const QPixmap &picture)
 {
@@ -101,7 +92,7 @@ ShareForm::ShareForm(Program &program, QWidget *parent) : DialogFrame(program, {
     connect(&m_refresh, &QTimer::timeout, this, &ShareForm::refreshIfChanged);
     m_refresh.start();
 
-    centreOnScreen(*this, parent);
+    centreOnScreen();
     finishLoading();
 }
 
@@ -225,8 +216,8 @@ NameForm::NameForm(Program &program, const QString &current, QWidget *parent) : 
     m_field->selectAll();
     AnimatedButton *ok = addButton(QStringLiteral("ok_but"), AnimatedButton::Picture::Yes, QStringLiteral("OK"), {111, 106});
     ok->setDefault(true);
-    connect(m_field, &QLineEdit::returnPressed, this, [this] { answer(QStringLiteral("Yes")); });
-    centreOnScreen(*this, parent);
+    answerOnReturn(m_field);
+    centreOnScreen();
     finishLoading();
     m_field->setFocus();
 }
@@ -257,8 +248,8 @@ PasswordForm::PasswordForm(Program &program, QWidget *parent) : DialogFrame(prog
     AnimatedButton *ok = addButton(QStringLiteral("ok_but"), AnimatedButton::Picture::Yes, QStringLiteral("OK"), {40, 122});
     addButton(QStringLiteral("cancel_but"), AnimatedButton::Picture::No, QStringLiteral("Back"), {184, 122});
     ok->setDefault(true);
-    connect(m_field, &QLineEdit::returnPressed, this, [this] { answer(QStringLiteral("Yes")); });
-    centreOnScreen(*this, parent);
+    answerOnReturn(m_field);
+    centreOnScreen();
     finishLoading();
     m_field->setFocus();
 }
