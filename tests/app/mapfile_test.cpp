@@ -9,6 +9,7 @@
 #include "platform/fonts.h"
 #include "storage/ziparchive.h"
 #include "tests/support/printers.h"
+#include "tests/support/typing.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,12 +59,7 @@ void expectSameFiles(const QString &made, const QString &opened)
 
 int type(app::Program &program, QPointF centre, const QString &text)
 {
-    map::Ideas &ideas = program.ideas();
-    ideas.createIdea(centre);
-    ideas.setTypedText(text);
-    const int slot = ideas.typing().slot;
-    ideas.commitIdeaText();
-    return slot;
+    return testsupport::typeIdea(program.ideas(), centre, text);
 }
 
 // A small picture with a few colours, so a picture read back wrong shows.

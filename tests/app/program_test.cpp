@@ -3,6 +3,7 @@
 #include "tests/app/recordingprompts.h"
 #include "common/textfile.h"
 #include "tests/support/printers.h"
+#include "tests/support/typing.h"
 
 #include <QDir>
 #include <QFile>
@@ -113,9 +114,7 @@ TEST_F(ProgramTest, SaveOfferNeverLosesTheMap)
     program.offerSave();
     EXPECT_EQ(prompts.saveQuestions, 0);
 
-    program.ideas().createIdea({100, 100});
-    program.ideas().setTypedText(u"sun"_s);
-    program.ideas().commitIdeaText();
+    testsupport::typeIdea(program.ideas(), {100, 100}, u"sun"_s);
     ASSERT_TRUE(program.state().mapChanged);
     // "No" (or no answer): unsaved.mlm in the save folder
     program.offerSave();
@@ -143,9 +142,7 @@ TEST_F(ProgramTest, SaveOfferNeverLosesTheMap)
     EXPECT_EQ(prompts.shown, QStringList({u"Click an idea to start from."_s}));
 
     // the open dialog brings a saved map back; New starts an empty one
-    program.ideas().createIdea({300, 300});
-    program.ideas().setTypedText(u"rain"_s);
-    program.ideas().commitIdeaText();
+    testsupport::typeIdea(program.ideas(), {300, 300}, u"rain"_s);
     program.state().localDataFolder = program.state().workingFolder;
     prompts.openChoice = saves + u"/sky.mlm"_s;
     program.showOpenDialog();
@@ -175,9 +172,7 @@ TEST_F(ProgramTest, DialogChoicesThatCannotWorkAreRefusedAndTheMapKept)
     program.state().localDataFolder = program.state().workingFolder;
     QDir().mkpath(program.state().workingFolder);
     program.state().pageSize = {800, 600};
-    program.ideas().createIdea({100, 100});
-    program.ideas().setTypedText(u"sun"_s);
-    program.ideas().commitIdeaText();
+    testsupport::typeIdea(program.ideas(), {100, 100}, u"sun"_s);
 
     // Open: a file that is gone, or a folder
     for (const QString &path : {folder.filePath(u"gone.mlm"_s), folder.path()}) {

@@ -9,6 +9,7 @@
 #include "common/textfile.h"
 #include "map/page.h"
 #include "tests/support/dialoganswers.h"
+#include "tests/support/typing.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -153,9 +154,7 @@ TEST_F(ShareDialogs, StartChoicesFromASharedMap)
         ASSERT_TRUE(program.joinSharedFolder(u"Seas"_s));
         program.setPupilName(u"Ann"_s);
         // an idea of Ben's
-        program.ideas().createIdea({150, 150});
-        program.ideas().setTypedText(u"whale"_s);
-        program.ideas().commitIdeaText();
+        testsupport::typeIdea(program.ideas(), {150, 150}, u"whale"_s);
         const int bens = program.ideas().numideas();
         program.ideas().updateIdea(bens, [](map::Idea &i) { i.frame.owner = u"Ben"_s; });
 
@@ -231,9 +230,7 @@ TEST_F(ShareDialogs, TheTeacherSeesTheAuthorBox)
     EXPECT_TRUE(window->paper()->showAuthors());
 
     // an idea's tip names its author
-    program.ideas().createIdea({120, 120});
-    program.ideas().setTypedText(u"sun"_s);
-    program.ideas().commitIdeaText();
+    testsupport::typeIdea(program.ideas(), {120, 120}, u"sun"_s);
     EXPECT_EQ(window->paper()->ideaTip(program.ideas().numideas()), u" (Teacher) "_s);
 
     // another name unticks and hides it

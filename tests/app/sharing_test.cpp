@@ -4,6 +4,7 @@
 #include "common/textfile.h"
 #include "settings/teacherpassword.h"
 #include "tests/app/recordingprompts.h"
+#include "tests/support/typing.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,13 +42,7 @@ protected:
             ASSERT_TRUE(common::writeTextFileLines(root() + u'/' + name + u"/mindloom.bin"_s, {kMarkerLine}));
         }
     }
-    int type(QPointF at, const QString &text)
-    {
-        program.ideas().createIdea(at);
-        program.ideas().setTypedText(text);
-        program.ideas().commitIdeaText();
-        return program.ideas().numideas();
-    }
+    int type(QPointF at, const QString &text) { return testsupport::typeIdea(program.ideas(), at, text); }
     QStringList filesIn(const QString &path, const QString &pattern = u"*"_s) const
     {
         return QDir(path).entryList({pattern}, QDir::Files);

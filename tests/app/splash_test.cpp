@@ -9,6 +9,7 @@
 #include "map/page.h"
 #include "tests/support/dialoganswers.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/typing.h"
 
 #include <QDir>
 #include <QFile>
@@ -127,9 +128,7 @@ TEST_F(StartScreen, NewMapStartsTypingInTheMiddleOfAnEmptyPage)
     const QString data = folder.filePath(u"data"_s);
     start();
     splash->close();
-    program.ideas().createIdea({40, 40});
-    program.ideas().setTypedText(u"old"_s);
-    program.ideas().commitIdeaText();
+    testsupport::typeIdea(program.ideas(), {40, 40}, u"old"_s);
     window->showSplash();
     splash = window->splash();
     program.state().pollWanted = true;
@@ -151,9 +150,7 @@ TEST_F(StartScreen, OpenChoiceBringsAMapBack)
 {
     start();
     splash->close();
-    program.ideas().createIdea({100, 100});
-    program.ideas().setTypedText(u"volcano"_s);
-    program.ideas().commitIdeaText();
+    testsupport::typeIdea(program.ideas(), {100, 100}, u"volcano"_s);
     const QString map = folder.filePath(u"volcano.mlm"_s);
     program.saveMapFile(map, 255);
     program.newMap();

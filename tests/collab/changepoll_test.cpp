@@ -8,6 +8,7 @@
 #include "storage/records.h"
 #include "map/links.h"
 #include "tests/support/printers.h"
+#include "tests/support/typing.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,12 +52,7 @@ struct Pupil {
     }
     int type(QPointF at, const QString &text)
     {
-        map::Ideas &ideas = program.ideas();
-        ideas.createIdea(at);
-        ideas.setTypedText(text);
-        const int slot = ideas.typing().slot;
-        ideas.commitIdeaText();
-        return slot;
+        return testsupport::typeIdea(program.ideas(), at, text);
     }
     void poll() { program.changePoll().poll(); }
     int ideaNamed(const QString &text)

@@ -11,6 +11,7 @@
 #include "storage/recordformat.h"
 #include "storage/records.h"
 #include "tests/support/printers.h"
+#include "tests/support/typing.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -524,14 +525,8 @@ TEST(HostileFolderWrites, ValidRecordsComeBackByteForByte)
     writer.program.state().sharedMode = false; // its own ideas in italics otherwise, which records do not keep
     map::Ideas &ideas = writer.program.ideas();
     writer.program.settings().FurthestDist2LinkNewNode2SQ = 0;
-    ideas.createIdea({200, 150});
-    ideas.setTypedText(u"Volcano's ash — café"_s);
-    const int one = ideas.typing().slot;
-    ideas.commitIdeaText();
-    ideas.createIdea({600, 450});
-    ideas.setTypedText(u"ash"_s);
-    const int two = ideas.typing().slot;
-    ideas.commitIdeaText();
+    const int one = testsupport::typeIdea(ideas, {200, 150}, u"Volcano's ash — café"_s);
+    const int two = testsupport::typeIdea(ideas, {600, 450}, u"ash"_s);
     const QString picture = ideas.idea(one)->tag + u".bmp"_s;
     QImage image(48, 40, QImage::Format_RGB32);
     image.fill(Qt::blue);

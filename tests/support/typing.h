@@ -1,0 +1,21 @@
+#pragma once
+
+#include "map/ideas.h"
+
+#include <QPointF>
+#include <QString>
+
+namespace testsupport {
+
+// A new idea at the point with the text typed into it and committed, as a
+// click on the bare page and typing make it. Gives its slot.
+inline int typeIdea(map::Ideas &ideas, QPointF centre, const QString &text)
+{
+    ideas.createIdea(centre);
+    ideas.setTypedText(text);
+    const int slot = ideas.typing().slot;
+    ideas.commitIdeaText();
+    return slot;
+}
+
+} // namespace testsupport
