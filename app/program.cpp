@@ -101,7 +101,7 @@ void Program::saveMapFile(const QString &path, settings::Colour pageColour)
 std::optional<settings::Colour> Program::openMapFile(const QString &path)
 {
     // Opening a shared map's marker joins that map.
-    if (path.right(11) == u"join in.mlm") {
+    if (isJoinMarker(path)) {
         joinSharedMap(path);
         return std::nullopt;
     }

@@ -110,6 +110,9 @@ public:
     NewSharedMap startSharedMap(const QString &name);
     // Joins the listed map of that name; the caller asks the name next.
     bool joinSharedFolder(const QString &name);
+    // True when the path names a shared map's "join in.mlm" marker (its
+    // last eleven characters, letter case included).
+    static bool isJoinMarker(const QString &path);
     // Joins the shared map whose "join in.mlm" marker is at path, then asks
     // the pupil's name.
     void joinSharedMap(const QString &joinInPath);

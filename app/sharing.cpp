@@ -87,6 +87,11 @@ bool Program::joinSharedFolder(const QString &name)
     return true;
 }
 
+bool Program::isJoinMarker(const QString &path)
+{
+    return path.endsWith(kJoinMarker);
+}
+
 void Program::joinSharedMap(const QString &joinInPath)
 {
     // Only a folder that holds both markers is a shared map; any other path

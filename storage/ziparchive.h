@@ -43,9 +43,9 @@ public:
     const QString &errorString() const { return m_error; }
     int errorNumber() const { return m_errorNumber; }
 
-    static bool isBareFileName(const QString &name);
-
 private:
+    // An entry's name that can only land inside the target folder.
+    static bool isBareFileName(const QString &name);
     bool fail(const QString &what, int number);
 
     zip *m_zip = nullptr;
