@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -168,6 +169,7 @@ MainWindow::MainWindow(Program &program)
     connect(&m_program.changePoll(), &collab::ChangePoll::redNotice, m_paper, &map::Page::showRedNotice);
 
     m_program.onSharingChanged([this] { showSharing(); });
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { m_sessionEnding = true; });
 
     m_errorInfoTimer.setInterval(250);
     connect(&m_errorInfoTimer, &QTimer::timeout, this, &MainWindow::showDiagnostics);
@@ -215,8 +217,9 @@ Splash *MainWindow::splash() const
 
 void MainWindow::newButton()
 {
-    if (!m_program.state().sharedMode)
-        m_program.offerSave();
+    // A map that could not be saved stays on the page.
+    if (!m_program.state().sharedMode && m_program.offerSave() != Program::SaveOutcome::Saved)
+        return;
     // The writing window closes here once it exists.
     showSplash();
 }
@@ -368,8 +371,27 @@ void MainWindow::showDiagnostics()
 
 void MainWindow::exitProgram()
 {
-    if (m_program.exitProgram())
+    if (m_exiting)
+        return;
+    m_exiting = true;
+    const bool ended = m_program.exitProgram();
+    m_exiting = false;
+    if (ended)
         Q_EMIT programEnded();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    // The desktop session is ending: nothing is asked and nothing new is
+    // written, since the map is in the data folder already.
+    if (m_sessionEnding) {
+        event->accept();
+        return;
+    }
+    // The window manager's close (Alt+F4, a panel's close button) leaves the
+    // way the exit button does, once the close event is over.
+    event->ignore();
+    QMetaObject::invokeMethod(this, &MainWindow::exitProgram, Qt::QueuedConnection);
 }
 
 } // namespace app

@@ -78,6 +78,7 @@ Q_SIGNALS:
 protected:
     // The window sees every key before the control that has the focus.
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     // What every toolbar button's press does first.
@@ -115,6 +116,9 @@ private:
     QComboBox *m_fontSizeDrop = nullptr;
     QTimer m_errorInfoTimer;
     QPointer<Splash> m_splash;
+    // The exit question is open.
+    bool m_exiting = false;
+    bool m_sessionEnding = false;
 };
 
 // "numideas=" and the highest idea slot in use, two blanks, "idea.count="

@@ -2,6 +2,7 @@
 
 #include "app/prompts.h"
 #include "app/waitcursor.h"
+#include "common/datafolder.h"
 #include "common/paths.h"
 #include "common/textfile.h"
 #include "storage/ziparchive.h"
@@ -9,10 +10,19 @@
 #include <QDir>
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cstdio>
 
 namespace app {
+namespace {
+
+const QString kUnsavedMap = QStringLiteral("unsaved.mlm");
+
+} // namespace
 
 Program::Program(QString programFolder)
     : m_programFolder(std::move(programFolder)),
@@ -71,13 +81,41 @@ bool Program::exitProgram()
     }
     // The writing window's text is saved as rtf.rtf and the sound device
     // closed here as they arrive.
-    if (!m_state.sharedMode)
-        offerSave();
+    if (!m_state.sharedMode) {
+        const SaveOutcome saved = offerSave();
+        // A map file that could not be written still leaves the map in the
+        // data folder for the next start; a cancelled save dialog, or a map
+        // kept nowhere else, goes back to the map.
+        if (saved == SaveOutcome::Cancelled || (saved == SaveOutcome::Failed && !mapKeptInDataFolder())) {
+            m_state.busy = false;
+            return false;
+        }
+    }
     saveSettings();
     return true;
 }
 
-void Program::saveMapFile(const QString &path, settings::Colour pageColour)
+bool Program::mapKeptInDataFolder() const
+{
+    return m_dataFolderWritable && m_state.workingFolder == m_state.localDataFolder &&
+           m_records.recordsNotInFolder().isEmpty();
+}
+
+void Program::settleDataFolder()
+{
+    const common::DataPlaces places = common::dataPlaces(m_programFolder, m_settings.DataPath);
+    m_state.localDataFolder = places.dataFolder;
+    m_state.workingFolder = places.dataFolder;
+    m_dataFolderWritable = places.dataFolderWritable;
+    m_errorLog.setPath(places.errorLog);
+}
+
+QString Program::openErrorText()
+{
+    return QStringLiteral("Sorry. This file cannot be opened.");
+}
+
+bool Program::saveMapFile(const QString &path, settings::Colour pageColour)
 {
     // The writing window's text is saved as rtf.rtf here once it exists; an
     // rtf.rtf already in the folder is packed as it is.
@@ -88,30 +126,58 @@ void Program::saveMapFile(const QString &path, settings::Colour pageColour)
     for (const QString &pattern :
          {QStringLiteral("*.txt"), QStringLiteral("*.bmp"), QStringLiteral("*.rtf"), QStringLiteral("*.wav"), QStringLiteral("*.bin")})
         ok = ok && archive.appendFiles(pattern);
+    // What the folder could not keep comes from the map itself, so a map
+    // file never holds less than the page shows.
+    for (const auto &[name, bytes] : m_records.recordsNotInFolder())
+        ok = ok && archive.appendBytes(name, bytes);
+    ok = ok && archive.appendBytes(QStringLiteral("bgcol.bin"), storage::backgroundColourBytes(pageColour));
     ok = ok && archive.write();
     archive.close();
-    if (!ok && m_prompts) {
-        m_prompts->infoBox(QStringLiteral("Sorry, the file couldn't be saved here.\r\r( %1 - %2 )")
-                               .arg(archive.errorString())
-                               .arg(archive.errorNumber()));
+    if (!ok) {
+        if (m_prompts)
+            m_prompts->infoBox(QStringLiteral("Sorry, the file couldn't be saved here.\r\r( %1 - %2 )")
+                                   .arg(archive.errorString())
+                                   .arg(archive.errorNumber()));
+        // Still changed: the map is in no file yet.
+        return false;
     }
     m_state.mapChanged = false;
+    return true;
 }
 
-std::optional<settings::Colour> Program::openMapFile(const QString &path)
+std::optional<settings::Colour> Program::openMapFile(const QString &path, bool *opened)
 {
+    if (opened)
+        *opened = false;
     // Opening a shared map's marker joins that map.
     if (isJoinMarker(path)) {
         joinSharedMap(path);
         return std::nullopt;
     }
     const WaitCursor wait;
-    startLocalMap();
-    // unpackMapFile: what cannot be read is left out, without a word.
+    // unpackMapFile: into a folder of its own beside the map first, so that
+    // a file that is no map leaves the map on the page as it is. A damaged
+    // record in a sound archive is left out, without a word.
+    QDir().mkpath(m_state.localDataFolder);
+    QTemporaryDir staging(common::joinPath(m_state.localDataFolder, QStringLiteral(".unpacking.XXXXXX")));
     storage::ZipArchive archive;
-    if (archive.open(path))
-        archive.extractAll(m_state.workingFolder);
+    const bool readable = staging.isValid() && archive.open(path);
+    const auto unpacked = readable ? archive.extractAll(staging.path(), m_unpackLimits) : storage::ZipArchive::Unpacked::Refused;
     archive.close();
+    if (unpacked == storage::ZipArchive::Unpacked::Refused) {
+        if (m_prompts)
+            m_prompts->infoBox(openErrorText());
+        return std::nullopt;
+    }
+    startLocalMap();
+    const QDir from(staging.path());
+    // Renamed over whatever has the name, a link included, never through it.
+    for (const QString &name : from.entryList(QDir::Files | QDir::Hidden)) {
+        std::rename(QFile::encodeName(from.filePath(name)).constData(),
+                    QFile::encodeName(common::joinPath(m_state.workingFolder, name)).constData());
+    }
+    if (opened)
+        *opened = true;
     const std::optional<settings::Colour> colour = m_records.loadBackgroundColour();
     // The page background picture and rtf.rtf are loaded here as they arrive.
     m_poll.lookForNewNodeData();
@@ -119,59 +185,80 @@ std::optional<settings::Colour> Program::openMapFile(const QString &path)
     return colour;
 }
 
-void Program::offerSave()
+Program::SaveOutcome Program::offerSave()
 {
     m_dialogAnswer.clear();
     if (!m_state.mapChanged)
-        return;
+        return SaveOutcome::Saved;
     const QString answer = m_prompts ? m_prompts->askSave() : QString();
-    if (answer == u"Yes") {
-        showSaveDialog();
-        return;
-    }
+    if (answer == u"Yes")
+        return showSaveDialog();
     // Without a documents folder the map goes to the pupil's home folder,
     // not to the root of the file system.
     const QString folder = m_settings.saveFolder.isEmpty() ? QDir::homePath() : m_settings.saveFolder;
-    saveMapFile(common::joinPath(folder, QStringLiteral("unsaved.mlm")), m_state.pageColour);
+    {
+        const WaitCursor wait;
+        if (!saveMapFile(common::joinPath(folder, kUnsavedMap), m_state.pageColour))
+            return SaveOutcome::Failed;
+    }
+    if (m_prompts)
+        m_prompts->infoBox(QStringLiteral("Your map was kept as %1 in %2.").arg(kUnsavedMap, QDir::toNativeSeparators(folder)));
+    return SaveOutcome::Saved;
 }
 
-void Program::showSaveDialog()
+QString Program::withExtension(const QString &path, int type)
+{
+    static const QStringList extensions = {QStringLiteral(".mlm"), QStringLiteral(".bmp"), QStringLiteral(".txt"),
+                                           QStringLiteral(".pwr"), QStringLiteral(".jpg"), QStringLiteral(".png"),
+                                           QStringLiteral(".mlm"), QStringLiteral(".rtf")};
+    if (type < 1 || type > extensions.size())
+        return path;
+    const QString &extension = extensions.at(type - 1);
+    // A name typed without it could never be found again by the open dialog.
+    return path.endsWith(extension, Qt::CaseInsensitive) ? path : path + extension;
+}
+
+Program::SaveOutcome Program::showSaveDialog()
 {
     if (!m_prompts)
-        return;
+        return SaveOutcome::Cancelled;
     const QString suggested = m_rememberedFileName.endsWith(u"mlm") ? m_rememberedFileName.chopped(4) : QString();
     // The writing window's text adds "Just save my text" once it exists.
     const std::optional<Prompts::SaveChoice> choice = m_prompts->chooseSaveFile(m_settings.saveFolder, suggested, false);
     if (!choice)
-        return;
+        return SaveOutcome::Cancelled;
     // A collaborative save takes only the chosen name; it writes into the
     // shared folder, not beside the chosen file.
     constexpr int kCollaborative = 7;
-    const QFileInfo target(choice->path);
+    const QString path = withExtension(choice->path, choice->type);
+    const QFileInfo target(path);
     const QFileInfo folder(target.absolutePath());
     const bool writesHere = choice->type != kCollaborative;
-    if (target.fileName().isEmpty() || target.isDir() || (writesHere && (!folder.isDir() || !folder.isWritable()))) {
+    if (QFileInfo(choice->path).fileName().isEmpty() || target.isDir() ||
+        (writesHere && (!folder.isDir() || !folder.isWritable()))) {
         m_prompts->infoBox(QStringLiteral("Sorry. This file cannot be saved here."));
-        return;
+        return SaveOutcome::Failed;
     }
-    m_rememberedFileName = choice->path;
+    m_rememberedFileName = path;
     switch (choice->type) {
     case 1:
-        saveMapFile(choice->path, m_state.pageColour);
-        break;
+        return saveMapFile(path, m_state.pageColour) ? SaveOutcome::Saved : SaveOutcome::Failed;
     case 4:
         if (m_ideas.curIdea() == 0)
             m_prompts->infoBox(QStringLiteral("Click an idea to start from."));
         // The pagewright export starts here once it exists.
         break;
     case kCollaborative:
-        saveAsCollaborativeFile(choice->path);
-        break;
+        saveAsCollaborativeFile(path);
+        // The map now lives in the shared folder.
+        return m_state.sharedMode ? SaveOutcome::Saved : SaveOutcome::Failed;
     default:
         // The picture and list exports and "Just save my text" come with
         // their exports.
         break;
     }
+    // Nothing that keeps the map was written.
+    return SaveOutcome::Failed;
 }
 
 std::optional<settings::Colour> Program::showOpenDialog()
@@ -181,15 +268,10 @@ std::optional<settings::Colour> Program::showOpenDialog()
     const std::optional<QString> path = m_prompts->chooseOpenFile(m_settings.saveFolder);
     if (!path)
         return std::nullopt;
-    // A file that cannot be read at all leaves the map as it is: opening it
-    // would empty the page for nothing.
-    const QFileInfo chosen(*path);
-    if (!chosen.isFile() || !chosen.isReadable()) {
-        m_prompts->infoBox(QStringLiteral("Sorry. This file cannot be opened."));
-        return std::nullopt;
-    }
-    const std::optional<settings::Colour> colour = openMapFile(*path);
-    m_rememberedFileName = *path;
+    bool opened = false;
+    const std::optional<settings::Colour> colour = openMapFile(*path, &opened);
+    if (opened)
+        m_rememberedFileName = *path;
     return colour;
 }
 

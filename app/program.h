@@ -5,6 +5,7 @@
 #include "map/ideas.h"
 #include "map/links.h"
 #include "storage/records.h"
+#include "storage/ziparchive.h"
 #include "collab/changepoll.h"
 #include "settings/errorlog.h"
 #include "settings/language.h"
@@ -68,20 +69,48 @@ public:
     // true: the program is then to end at once, running nothing more.
     bool exitProgram();
 
-    // Packs the working folder into the map file at path (the page colour
-    // goes in as bgcol.bin). A failure is shown to the pupil.
-    void saveMapFile(const QString &path, settings::Colour pageColour);
-    // Replaces the map with the one in the file, in the local data folder.
-    // Gives the page colour the file holds, if it holds one. A damaged or
-    // foreign file opens as an empty or partial map, without a word.
-    std::optional<settings::Colour> openMapFile(const QString &path);
+    // Settles where the data folder and the error log are (the pupil's own
+    // folder when the program folder cannot be written) and makes the data
+    // folder the working folder.
+    void settleDataFolder();
+    // False when no data folder could be written: the map lives only on the
+    // page until it is saved.
+    bool dataFolderWritable() const { return m_dataFolderWritable; }
+    // True when the next start would find this map again: the data folder
+    // is the working folder and holds every record of the page.
+    bool mapKeptInDataFolder() const;
 
+    // Packs the working folder into the map file at path (the page colour
+    // goes in as bgcol.bin), with the records of the page that the folder
+    // could not keep taken from the map itself. A failure is shown to the
+    // pupil and leaves the map counted as changed.
+    bool saveMapFile(const QString &path, settings::Colour pageColour);
+    // Replaces the map with the one in the file, in the local data folder.
+    // Gives the page colour the file holds, if it holds one. A file that is
+    // no map within the unpacking limits (missing, foreign, a bomb) leaves
+    // the map as it is, with OpenError shown, and `opened` false; a sound
+    // archive with some damaged records opens what can be read.
+    std::optional<settings::Colour> openMapFile(const QString &path, bool *opened = nullptr);
+    // "Sorry. This file cannot be opened."
+    static QString openErrorText();
+    // What unpacking a map file may write at most.
+    void setUnpackLimits(const storage::ZipArchive::Limits &limits) { m_unpackLimits = limits; }
+
+    // How an offer to save ended. Saved: nothing needed saving, or the map
+    // is in a file now. Cancelled: the pupil cancelled the save dialog.
+    // Failed: no file that keeps the map was written. Only after Saved may
+    // the map be replaced.
+    enum class SaveOutcome { Saved, Cancelled, Failed };
     // "Save?" before the map is replaced or the program ends: "Yes" lets the
     // pupil choose a name; any other answer saves to "unsaved.mlm" in the
-    // save folder, so declining never loses the map.
-    void offerSave();
-    // The save dialog and what its chosen file type does.
-    void showSaveDialog();
+    // save folder, so declining never loses the map, and says where it went.
+    SaveOutcome offerSave();
+    // The save dialog and what its chosen file type does; a name typed
+    // without the type's extension gets it.
+    SaveOutcome showSaveDialog();
+    // The path with the extension of the save dialog's file type (1 to 8)
+    // added, unless it ends in it already.
+    static QString withExtension(const QString &path, int type);
     const QString &rememberedFileName() const { return m_rememberedFileName; }
     // The open dialog; the chosen map replaces this one. Gives the page
     // colour the file holds, if any.
@@ -172,6 +201,8 @@ private:
     QString m_rememberedFileName;
     QRandomGenerator m_random;
     std::function<void()> m_sharingChanged;
+    bool m_dataFolderWritable = true;
+    storage::ZipArchive::Limits m_unpackLimits;
     map::Ideas m_ideas{*this};
     map::Links m_links{*this, m_ideas};
     storage::Records m_records{*this, m_ideas, m_links};

@@ -67,11 +67,8 @@ std::unique_ptr<MainWindow> startUp(Program &program, const QString &commandLine
     loadSettings(program, *window);
     // The writing window fills its font list here once it exists.
 
-    // A relative data folder is taken from the program folder.
-    state.localDataFolder = QDir(program.programFolder()).absoluteFilePath(program.settings().DataPath);
-    state.workingFolder = state.localDataFolder;
     // A first run has no data folder yet; the records go there.
-    QDir().mkpath(state.workingFolder);
+    program.settleDataFolder();
 
     // Picture suggestions are offered when a word list lies beside the
     // program; its words are loaded here once suggestions exist.
@@ -82,11 +79,14 @@ std::unique_ptr<MainWindow> startUp(Program &program, const QString &commandLine
     window->show();
 
     if (mapPath.size() >= kShortestMapPath) {
-        // The map named on the command line; no start screen then.
-        if (const std::optional<settings::Colour> colour = program.openMapFile(mapPath))
+        // The map named on the command line; no start screen then. A file
+        // that cannot be opened leaves the last map, as if none was named.
+        bool opened = false;
+        if (const std::optional<settings::Colour> colour = program.openMapFile(mapPath, &opened))
             window->showPageColour(*colour);
         window->showSharing();
-        return window;
+        if (opened || program.state().sharedMode)
+            return window;
     }
     // The map of the last run comes back from the working folder's records.
     program.changePoll().lookForNewNodeData();

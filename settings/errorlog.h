@@ -5,7 +5,8 @@
 
 namespace settings {
 
-// The error log errors.txt beside the program, and the memory of the report
+// The error log errors.txt beside the program (or in the pupil's own folder
+// when the program folder cannot be written), and the memory of the report
 // just before, so that a failure repeated at every poll is reported once.
 class ErrorLog
 {
@@ -23,6 +24,7 @@ public:
     static QString logLine(const QString &procedure, const QString &description, const QDateTime &when);
 
     const QString &path() const { return m_path; }
+    void setPath(const QString &path) { m_path = path; }
 
 private:
     QString m_path;

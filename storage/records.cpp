@@ -10,6 +10,7 @@
 #include "map/ideas.h"
 #include "map/links.h"
 #include "settings/settings.h"
+#include "storage/plainfile.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -19,17 +20,11 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QImageReader>
-#include <QRandomGenerator>
 #include <QThread>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <fcntl.h>
 #include <functional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -42,80 +37,6 @@ const QString kTxt = QStringLiteral(".txt");
 // half the window.
 constexpr int kWidestIdea = 4096;
 constexpr qint64 kMostPictureBytes = 32 * 1024 * 1024;
-
-struct PlainFile {
-    enum Result { Missing, NotPlain, TooBig, Read };
-    Result result = Missing;
-    QByteArray bytes;
-    // Modification time and size, as found when it was opened.
-    QString identity;
-};
-
-// Opens the file without waiting (a named pipe or a device under a record's
-// name would stop the poll for good) and, unless asked to, without following
-// a link in its own name (which would lead out of the folder); reads only a
-// plain file of at most `most` bytes.
-PlainFile readPlainFile(const QString &path, qint64 most, bool followLink)
-{
-    PlainFile read;
-    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
-    const int fd = ::open(QFile::encodeName(path).constData(), flags);
-    if (fd < 0) {
-        read.result = errno == ENOENT || errno == ENOTDIR ? PlainFile::Missing : PlainFile::NotPlain;
-        return read;
-    }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return read;
-    }
-    struct stat info {
-    };
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        read.result = PlainFile::NotPlain;
-        return read;
-    }
-    read.identity = u"%1.%2 %3"_s.arg(info.st_mtim.tv_sec).arg(info.st_mtim.tv_nsec).arg(info.st_size);
-    // Read one byte beyond the most, in case the file grew since it was measured.
-    if (info.st_size <= most)
-        read.bytes = file.read(most + 1);
-    read.result = info.st_size > most || read.bytes.size() > most ? PlainFile::TooBig : PlainFile::Read;
-    return read;
-}
-
-// Written under a new name beside the file and renamed over it: another
-// copy never reads half a record, and a link left under the file's name is
-// replaced, never written through. `whileOpen` runs before the file is
-// closed.
-bool replaceFile(const QString &path, const QByteArray &bytes, const std::function<void()> &whileOpen, QString &why)
-{
-    const QFileInfo target(path);
-    const QString temporary = target.dir().filePath(u'.' + target.fileName() + u'.' +
-                                                    QString::number(QRandomGenerator::system()->generate64(), 16));
-    QFile file(temporary);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        why = file.errorString();
-        return false;
-    }
-    const auto systemError = [] { return QString::fromLocal8Bit(std::strerror(errno)); };
-    bool ok = file.write(bytes) == bytes.size() && file.flush();
-    if (!ok)
-        why = file.errorString();
-    if (ok && whileOpen)
-        whileOpen();
-    if (ok && ::fsync(file.handle()) != 0) {
-        why = systemError();
-        ok = false;
-    }
-    file.close();
-    if (ok && ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
-        why = systemError();
-        ok = false;
-    }
-    if (!ok)
-        QFile::remove(temporary);
-    return ok;
-}
 
 // The longest start of the text that leaves its box no wider than
 // kWidestIdea. Measured a piece at a time, so that no single measurement
@@ -153,6 +74,11 @@ QString fittingText(const QString &text, const QFont &font)
 }
 
 } // namespace
+
+QByteArray backgroundColourBytes(Colour colour)
+{
+    return '"' + QByteArray::number(colour) + "\"\r\n";
+}
 
 Records::Records(map::Host &host, map::Ideas &ideas, map::Links &links) : m_host(host), m_ideas(ideas), m_links(links)
 {
@@ -204,23 +130,33 @@ bool Records::write(const QString &name, const QByteArray &bytes, const QString 
             state.writeDelay = std::max(0.0F, state.writeDelay - 0.1F);
         },
         why);
-    if (!ok) {
-        state.busy = false;
-        Q_EMIT written();
-        m_host.reportError(procedure, why);
-        return false;
-    }
+    // The map has changed whether or not its folder could keep the change:
+    // "Save?" must be offered either way.
     state.mapChanged = true;
     state.busy = false;
+    if (ok)
+        m_unwritten.remove(name);
+    else
+        m_unwritten.insert(name);
     Q_EMIT written();
-    return true;
+    if (!ok) {
+        if (!state.sharedMode && !std::exchange(m_toldNotKept, true))
+            Q_EMIT redNotice(notKeptNotice());
+        m_host.reportError(procedure, why);
+    }
+    return ok;
 }
 
-void Records::saveIdeaData(int slot)
+QString Records::notKeptNotice()
+{
+    return QStringLiteral("This map cannot be kept on this computer. Save it before you leave!");
+}
+
+std::optional<QByteArray> Records::ideaBytes(int slot) const
 {
     const map::Idea *idea = m_ideas.idea(slot);
     if (slot == 0 || !idea || idea->tag.isEmpty())
-        return;
+        return std::nullopt;
     const QSize page = m_host.state().pageSize;
     const QPoint centre = m_ideas.ideaCentre(slot);
     const map::IdeaFrame &f = idea->frame;
@@ -242,20 +178,56 @@ void Records::saveIdeaData(int slot)
     r.notes = f.notes;
     r.owner = f.owner;
     r.linkedFile = f.linkedFile;
-    if (write(idea->tag, ideaRecordBytes(r), QStringLiteral("saveIdeaData"), true))
-        m_ideas.setTimeStamp(slot, fileDateTimeIfFileExists(recordPath(idea->tag)));
+    return ideaRecordBytes(r);
+}
+
+std::optional<QByteArray> Records::lineBytes(int slot) const
+{
+    const map::Link *link = m_links.link(slot);
+    if (!link)
+        return std::nullopt;
+    const LinkRecord r{map::linkEnd1(link->tag), map::linkEnd2(link->tag), link->colour, link->arrowState, link->owner};
+    return linkRecordBytes(r);
+}
+
+void Records::saveIdeaData(int slot)
+{
+    const std::optional<QByteArray> bytes = ideaBytes(slot);
+    if (!bytes)
+        return;
+    const QString tag = m_ideas.idea(slot)->tag;
+    if (write(tag, *bytes, QStringLiteral("saveIdeaData"), true))
+        m_ideas.setTimeStamp(slot, fileDateTimeIfFileExists(recordPath(tag)));
 }
 
 void Records::saveLineData(int slot)
 {
-    const map::Link *link = m_links.link(slot);
-    if (!link)
+    const std::optional<QByteArray> bytes = lineBytes(slot);
+    if (!bytes)
         return;
-    const QString name = map::linkName(link->tag);
-    const LinkRecord r{map::linkEnd1(link->tag), map::linkEnd2(link->tag), link->colour, link->arrowState, link->owner};
     // A slot without a name leaves the nameless ".txt" that the poll removes.
-    if (write(name, linkRecordBytes(r), QStringLiteral("saveLineData"), false))
+    const QString name = map::linkName(m_links.link(slot)->tag);
+    if (write(name, *bytes, QStringLiteral("saveLineData"), false))
         m_links.setTimeStamp(slot, fileDateTimeIfFileExists(recordPath(name)));
+}
+
+QList<std::pair<QString, QByteArray>> Records::recordsNotInFolder() const
+{
+    QList<std::pair<QString, QByteArray>> missing;
+    const auto add = [&](const QString &name, const std::optional<QByteArray> &bytes) {
+        if (bytes && !name.isEmpty() && (m_unwritten.contains(name) || !QFileInfo::exists(recordPath(name))))
+            missing.append({name + kTxt, *bytes});
+    };
+    for (int slot = 1; slot <= m_ideas.numideas(); ++slot) {
+        const map::Idea *idea = m_ideas.idea(slot);
+        if (idea && idea->visible)
+            add(idea->tag, ideaBytes(slot));
+    }
+    for (int slot = 1; slot <= m_links.numlinks(); ++slot) {
+        if (const map::Link *link = m_links.link(slot))
+            add(map::linkName(link->tag), lineBytes(slot));
+    }
+    return missing;
 }
 
 std::optional<QByteArray> Records::readRecord(const QString &path, const QString &procedure, QString &identity)
@@ -486,6 +458,7 @@ void Records::clearMap()
     m_ideas.clear();
     m_links.clear();
     m_refused.clear();
+    m_unwritten.clear();
     // The standard dialogs forget their file name and the writing window is
     // emptied here as they arrive.
     if (QDir::isAbsolutePath(state.workingFolder))
@@ -503,8 +476,7 @@ void Records::saveBackgroundColour(Colour colour)
     if (!QDir::isAbsolutePath(folder))
         return;
     QString why;
-    replaceFile(common::joinPath(folder, QStringLiteral("bgcol.bin")), '"' + QByteArray::number(colour) + "\"\r\n", {},
-                why);
+    replaceFile(common::joinPath(folder, QStringLiteral("bgcol.bin")), backgroundColourBytes(colour), {}, why);
 }
 
 std::optional<Colour> Records::loadBackgroundColour() const

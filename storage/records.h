@@ -3,8 +3,12 @@
 #include "storage/recordformat.h"
 
 #include <QHash>
+#include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
+
+#include <utility>
 
 namespace map {
 class Host;
@@ -13,6 +17,9 @@ class Links;
 } // namespace map
 
 namespace storage {
+
+// The contents of "bgcol.bin": the page colour, quoted, on one line.
+QByteArray backgroundColourBytes(Colour colour);
 
 // The working folder's record files: every idea and every link is a small
 // file there, written whole at every change and read back by the poll. The
@@ -26,8 +33,21 @@ public:
 
     QString recordPath(const QString &name) const;
 
+    // Write the record of an idea or link. A record that cannot be written
+    // still counts as a change of the map; the first such failure outside a
+    // shared map brings the red notice that the map is not being kept.
     void saveIdeaData(int slot);
     void saveLineData(int slot);
+    // The bytes those write; nothing for a free slot or an idea still
+    // being typed.
+    std::optional<QByteArray> ideaBytes(int slot) const;
+    std::optional<QByteArray> lineBytes(int slot) const;
+    // The records of the ideas and links on the page that the working
+    // folder does not hold as they were last written (the file is missing
+    // or its last write failed), as file names and bytes: what a map file
+    // needs beside the folder's files to hold the whole page.
+    QList<std::pair<QString, QByteArray>> recordsNotInFolder() const;
+    static QString notKeptNotice();
 
     // AddNodeFromFile and ChangeNodeFromFile: false when the record could
     // not be read whole (it is tried again once the file changes) or the
@@ -89,6 +109,9 @@ private:
     int m_filesRead = 0;
     // Path and identity of every record that could not be taken.
     QHash<QString, QString> m_refused;
+    // Names of the records whose last write failed.
+    QSet<QString> m_unwritten;
+    bool m_toldNotKept = false;
 };
 
 } // namespace storage

@@ -5,16 +5,27 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
 
 namespace storage {
 namespace {
 
 // Files smaller than this go into the archive as they are.
 constexpr qint64 kStoredBelow = 4096;
+
+bool syncFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && ::fsync(file.handle()) == 0;
+}
 
 } // namespace
 
@@ -79,6 +90,30 @@ bool ZipArchive::appendFiles(const QString &pattern)
     return true;
 }
 
+bool ZipArchive::appendBytes(const QString &name, const QByteArray &bytes)
+{
+    if (!m_zip)
+        return fail(QStringLiteral("No archive"), ZIP_ER_INVAL);
+    // libzip reads the buffer when the archive is written; it keeps its own copy.
+    void *copy = std::malloc(size_t(std::max<qsizetype>(bytes.size(), 1)));
+    if (!copy)
+        return fail(QStringLiteral("Out of memory"), ZIP_ER_MEMORY);
+    std::memcpy(copy, bytes.constData(), size_t(bytes.size()));
+    zip_source_t *source = zip_source_buffer(m_zip, copy, zip_uint64_t(bytes.size()), 1);
+    if (!source) {
+        std::free(copy);
+        return fail(QString::fromUtf8(zip_strerror(m_zip)), zip_error_code_zip(zip_get_error(m_zip)));
+    }
+    const zip_int64_t index = zip_file_add(m_zip, name.toUtf8().constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+        zip_source_free(source);
+        return fail(QString::fromUtf8(zip_strerror(m_zip)), zip_error_code_zip(zip_get_error(m_zip)));
+    }
+    if (bytes.size() < kStoredBelow)
+        zip_set_file_compression(m_zip, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+    return true;
+}
+
 bool ZipArchive::write()
 {
     if (!m_zip)
@@ -100,6 +135,12 @@ bool ZipArchive::write()
         const QByteArray endRecord("PK\x05\x06" + QByteArray(18, '\0'));
         if (!file.open(QIODevice::WriteOnly) || file.write(endRecord) != endRecord.size())
             return fail(file.errorString(), ZIP_ER_WRITE);
+    }
+    // On the disk before it takes the old map's place: a power cut must
+    // leave the old map or the new one, never a torn file.
+    if (!syncFile(m_temporary)) {
+        QFile::remove(m_temporary);
+        return fail(QStringLiteral("Cannot write %1").arg(m_target), ZIP_ER_WRITE);
     }
     if (std::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_target).constData()) != 0) {
         QFile::remove(m_temporary);
@@ -129,61 +170,104 @@ bool ZipArchive::open(const QString &path)
     return true;
 }
 
-bool ZipArchive::extractAll(const QString &folder)
+bool ZipArchive::mayUnpack(const QString &folder, const Limits &limits)
 {
-    if (!m_zip)
-        return fail(QStringLiteral("No archive"), ZIP_ER_INVAL);
+    const zip_int64_t entries = zip_get_num_entries(m_zip, 0);
+    if (entries < 0 || entries > limits.mostEntries)
+        return fail(QStringLiteral("Too many entries"), ZIP_ER_INCONS);
+    qint64 declared = 0;
+    for (zip_int64_t i = 0; i < entries; ++i) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        const bool named = zip_stat_index(m_zip, zip_uint64_t(i), 0, &stat) == 0 && (stat.valid & ZIP_STAT_NAME);
+        // Only bare names, never anything that could land outside the folder.
+        if (!named || !isBareFileName(QString::fromUtf8(stat.name)) || !(stat.valid & ZIP_STAT_SIZE))
+            return fail(QStringLiteral("Not a map file"), ZIP_ER_INCONS);
+        // Entries may share one compressed stream: what counts is what they
+        // unpack to, added up.
+        if (stat.size > zip_uint64_t(kLargestEntry) || (declared += qint64(stat.size)) > limits.mostBytes)
+            return fail(QStringLiteral("Too big"), ZIP_ER_INCONS);
+    }
+    const QStorageInfo disk(folder);
+    if (disk.isValid() && disk.bytesAvailable() < declared)
+        return fail(QStringLiteral("Not enough room on the disk"), ZIP_ER_WRITE);
+    return true;
+}
+
+ZipArchive::Entry ZipArchive::extractEntry(qint64 index, const QString &path, const QString &passing, qint64 &budget)
+{
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    zip_file_t *entry = nullptr;
+    if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &stat) == 0)
+        entry = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
+    if (!entry)
+        return Entry::LeftOut;
+    // Written under a passing name beside its place and renamed over it,
+    // so that no half file ever carries the entry's name and a link
+    // already there is replaced, never written through. Not synced to
+    // the disk file by file as QSaveFile does: that took most of the
+    // time of opening a map, and the map file is the lasting copy.
+    QFile::remove(passing);
+    QFile out(passing);
+    bool ok = out.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    Entry result = Entry::Written;
+    qint64 total = 0;
+    char buffer[64 * 1024];
+    zip_int64_t got = 0;
+    while (ok && (got = zip_fread(entry, buffer, sizeof buffer)) > 0) {
+        total += got;
+        budget -= got;
+        // The declared size may lie; the bytes may not run past it.
+        if (budget < 0)
+            result = Entry::OverLimit;
+        ok = result == Entry::Written && total <= qint64(stat.size) && out.write(buffer, got) == got;
+    }
+    ok = ok && got == 0 && out.flush();
+    zip_fclose(entry);
+    out.close();
+    ok = ok && std::rename(QFile::encodeName(passing).constData(), QFile::encodeName(path).constData()) == 0;
+    if (!ok)
+        QFile::remove(passing);
+    if (result == Entry::OverLimit)
+        return result;
+    return ok ? Entry::Written : Entry::LeftOut;
+}
+
+ZipArchive::Unpacked ZipArchive::extractAll(const QString &folder, const Limits &limits)
+{
+    if (!m_zip) {
+        fail(QStringLiteral("No archive"), ZIP_ER_INVAL);
+        return Unpacked::Refused;
+    }
+    if (!mayUnpack(folder, limits))
+        return Unpacked::Refused;
+    QDir().mkpath(folder);
     const QDir target(folder);
     // Each entry's name while it is written; no map holds a file of this name.
     const QString passing = target.filePath(QStringLiteral(".unpacking"));
+    qint64 budget = limits.mostBytes;
     bool whole = true;
     const zip_int64_t entries = zip_get_num_entries(m_zip, 0);
     for (zip_int64_t i = 0; i < entries; ++i) {
         zip_stat_t stat;
         zip_stat_init(&stat);
-        if (zip_stat_index(m_zip, zip_uint64_t(i), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME)) {
+        zip_stat_index(m_zip, zip_uint64_t(i), 0, &stat);
+        switch (extractEntry(i, target.filePath(QString::fromUtf8(stat.name)), passing, budget)) {
+        case Entry::Written:
+            break;
+        case Entry::LeftOut:
             whole = false;
-            continue;
+            break;
+        case Entry::OverLimit:
+            fail(QStringLiteral("Too big"), ZIP_ER_INCONS);
+            return Unpacked::Refused;
         }
-        const QString name = QString::fromUtf8(stat.name);
-        // Only bare names, never anything that could land outside the folder.
-        if (!isBareFileName(name) || ((stat.valid & ZIP_STAT_SIZE) && stat.size > zip_uint64_t(kLargestEntry))) {
-            whole = false;
-            continue;
-        }
-        zip_file_t *entry = zip_fopen_index(m_zip, zip_uint64_t(i), 0);
-        if (!entry) {
-            whole = false;
-            continue;
-        }
-        // Written under a passing name beside its place and renamed over it,
-        // so that no half file ever carries the entry's name and a link
-        // already there is replaced, never written through. Not synced to
-        // the disk file by file as QSaveFile does: that took most of the
-        // time of opening a map, and the map file is the lasting copy.
-        QFile::remove(passing);
-        QFile out(passing);
-        bool ok = out.open(QIODevice::WriteOnly | QIODevice::NewOnly);
-        qint64 total = 0;
-        char buffer[64 * 1024];
-        zip_int64_t got = 0;
-        while (ok && (got = zip_fread(entry, buffer, sizeof buffer)) > 0) {
-            total += got;
-            // The declared size may lie; the bytes may not run past the limit.
-            ok = total <= kLargestEntry && out.write(buffer, got) == got;
-        }
-        ok = ok && got == 0 && out.flush();
-        zip_fclose(entry);
-        out.close();
-        ok = ok && std::rename(QFile::encodeName(passing).constData(),
-                               QFile::encodeName(target.filePath(name)).constData()) == 0;
-        if (!ok)
-            QFile::remove(passing);
-        whole = whole && ok;
     }
-    if (!whole)
-        fail(QStringLiteral("Some entries could not be unpacked"), ZIP_ER_INCONS);
-    return whole;
+    if (whole)
+        return Unpacked::Whole;
+    fail(QStringLiteral("Some entries could not be unpacked"), ZIP_ER_INCONS);
+    return Unpacked::Partly;
 }
 
 } // namespace storage

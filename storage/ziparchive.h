@@ -1,10 +1,19 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+
 
 struct zip;
 
 namespace storage {
+
+// What an archive may unpack to, all entries together: far beyond any map,
+// far below what fills a pupil's disk.
+struct UnpackLimits {
+    qint64 mostBytes = 256 * 1024 * 1024;
+    qint64 mostEntries = 2000;
+};
 
 // A plain zip archive with just what map files need: a new archive made
 // from the files of one folder that match patterns, and an archive unpacked
@@ -15,6 +24,9 @@ class ZipArchive
 public:
     // Entries declaring more than this are not unpacked: no map holds such a file.
     static constexpr qint64 kLargestEntry = 100 * 1024 * 1024;
+
+    using Limits = UnpackLimits;
+    enum class Unpacked { Whole, Partly, Refused };
 
     ZipArchive() = default;
     ~ZipArchive();
@@ -29,15 +41,22 @@ public:
     // Adds every file of the base folder (not its subfolders) that matches
     // the pattern; a pattern matching nothing adds nothing.
     bool appendFiles(const QString &pattern);
+    // Adds an entry with these bytes, replacing one of the same name.
+    bool appendBytes(const QString &name, const QByteArray &bytes);
     // Writes the archive and puts it in place.
     bool write();
     void close();
 
     bool open(const QString &path);
-    // Writes every entry with a bare file name into the folder, replacing
-    // files of the same name; the rest are skipped. False when an entry
-    // could not be read (a damaged archive gives what could be read).
-    bool extractAll(const QString &folder);
+    // Writes every entry into the folder, replacing files of the same name,
+    // once the archive as a whole passes: its directory reads, every entry
+    // has a bare file name, and the entries are within the limits in number
+    // and in declared size, which the folder's disk has free. Otherwise
+    // Refused, with nothing written. An entry whose bytes cannot be read, or
+    // run past its declared size, is left out (Partly); bytes running past
+    // the limit in all refuse the archive, and what was written of it stays
+    // for the caller to throw away.
+    Unpacked extractAll(const QString &folder, const Limits &limits = {});
 
     // The last failure, and its number (0 when none).
     const QString &errorString() const { return m_error; }
@@ -47,6 +66,11 @@ private:
     // An entry's name that can only land inside the target folder.
     static bool isBareFileName(const QString &name);
     bool fail(const QString &what, int number);
+    // The archive's checks before anything is written.
+    bool mayUnpack(const QString &folder, const Limits &limits);
+    // One entry, through a passing name; false when it was left out.
+    enum class Entry { Written, LeftOut, OverLimit };
+    Entry extractEntry(qint64 index, const QString &path, const QString &passing, qint64 &budget);
 
     zip *m_zip = nullptr;
     QString m_target;

@@ -185,7 +185,8 @@ TEST_F(ProgramTest, DialogChoicesThatCannotWorkAreRefusedAndTheMapKept)
     }
 
     // Save: into a folder that is not there, or over a folder
-    for (const QString &path : {folder.filePath(u"nowhere/sun.mlm"_s), folder.filePath(u"data"_s)}) {
+    QDir().mkpath(folder.filePath(u"maps.mlm"_s));
+    for (const QString &path : {folder.filePath(u"nowhere/sun.mlm"_s), folder.filePath(u"maps"_s)}) {
         prompts.shown.clear();
         prompts.choice = app::Prompts::SaveChoice{path, 1};
         program.showSaveDialog();

@@ -135,10 +135,13 @@ TEST_F(Sharing, OpeningTheJoinMarkerJoinsItsFolder)
     }
     EXPECT_EQ(filesIn(stray), QStringList({u"join in.mlm"_s}));
 
-    // a file named like it only in another letter case is an ordinary map
+    // a file named like it only in another letter case is opened as a map
+    // file: this one is none, so the pupil stays in the shared map
+    prompts.shown.clear();
     program.openMapFile(root() + u"/Space/Join In.mlm"_s);
-    EXPECT_FALSE(program.state().sharedMode);
-    EXPECT_EQ(program.state().workingFolder, program.state().localDataFolder);
+    EXPECT_EQ(prompts.shown, QStringList({u"Sorry. This file cannot be opened."_s}));
+    EXPECT_TRUE(program.state().sharedMode);
+    EXPECT_EQ(program.state().workingFolder, root() + u"/Space"_s);
 }
 
 TEST_F(Sharing, NamesAndTheTeacher)

@@ -393,16 +393,20 @@ TEST(MapFiles, SavedAndOpenedOnAnotherPage)
     EXPECT_FALSE(files.contains(u"sub.txt.bak"_s));
     EXPECT_FALSE(b.program.state().mapChanged);
 
-    // a map that cannot be read opens as an empty map, without a word
+    // a file that is no map says so and leaves the map as it is
+    const int opened = b.program.ideas().numideas();
     common::writeTextFileLines(root.filePath(u"broken.mlm"_s), {u"not a map"_s});
     EXPECT_FALSE(b.program.openMapFile(root.filePath(u"broken.mlm"_s)));
-    EXPECT_EQ(b.program.ideas().numideas(), 0);
-    EXPECT_TRUE(b.reports.shown.isEmpty());
+    EXPECT_EQ(b.program.ideas().numideas(), opened);
+    EXPECT_EQ(b.reports.shown, QStringList({u"Sorry. This file cannot be opened."_s}));
 
-    // a map that cannot be saved says so
-    b.program.saveMapFile(root.filePath(u"no/such/folder/map.mlm"_s), 0);
+    // a map that cannot be saved says so, and still counts as changed
+    b.reports.shown.clear();
+    b.program.state().mapChanged = true;
+    EXPECT_FALSE(b.program.saveMapFile(root.filePath(u"no/such/folder/map.mlm"_s), 0));
     ASSERT_EQ(b.reports.shown.size(), 1);
     EXPECT_TRUE(b.reports.shown[0].startsWith(u"Sorry, the file couldn't be saved here.\r\r( "_s));
+    EXPECT_TRUE(b.program.state().mapChanged);
 }
 
 } // namespace

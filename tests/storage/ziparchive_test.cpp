@@ -72,7 +72,7 @@ TEST(ZipArchive, FolderPackedByPatternsAndUnpacked)
     put(QDir(back).filePath(u"n1.txt"_s), "to be replaced");
     storage::ZipArchive in;
     ASSERT_TRUE(in.open(map));
-    EXPECT_TRUE(in.extractAll(back));
+    EXPECT_EQ(in.extractAll(back), storage::ZipArchive::Unpacked::Whole);
     QStringList names = QDir(back).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
     QStringList expected;
     for (const auto &[name, bytes] : files) {
@@ -95,7 +95,31 @@ TEST(ZipArchive, AnEmptyFolderGivesAnEmptyArchive)
     ASSERT_TRUE(out.write());
     storage::ZipArchive in;
     ASSERT_TRUE(in.open(map));
-    EXPECT_TRUE(in.extractAll(root.filePath(u"x"_s)));
+    EXPECT_EQ(in.extractAll(root.filePath(u"x"_s)), storage::ZipArchive::Unpacked::Whole);
+}
+
+TEST(ZipArchive, BytesFromMemoryJoinAndReplaceTheFolderFiles)
+{
+    QTemporaryDir root;
+    put(root.filePath(u"work/n1.txt"_s), "\"as the folder has it\"\r\n");
+    put(root.filePath(u"work/n2.txt"_s), "\"stale\"\r\n");
+    const QString map = root.filePath(u"map.mlm"_s);
+    storage::ZipArchive out;
+    ASSERT_TRUE(out.create(map));
+    out.setBaseFolder(root.filePath(u"work"_s));
+    ASSERT_TRUE(out.appendFiles(u"*.txt"_s));
+    ASSERT_TRUE(out.appendBytes(u"n2.txt"_s, "\"as the page has it\"\r\n"));
+    ASSERT_TRUE(out.appendBytes(u"n3.txt"_s, QByteArray(5000, 'x')));
+    ASSERT_TRUE(out.write()) << out.errorString().toStdString();
+
+    const QString back = root.filePath(u"back"_s);
+    storage::ZipArchive in;
+    ASSERT_TRUE(in.open(map));
+    EXPECT_EQ(in.extractAll(back), storage::ZipArchive::Unpacked::Whole);
+    EXPECT_EQ(QDir(back).entryList(QDir::Files), QStringList({u"n1.txt"_s, u"n2.txt"_s, u"n3.txt"_s}));
+    EXPECT_EQ(contents(QDir(back).filePath(u"n1.txt"_s)), "\"as the folder has it\"\r\n");
+    EXPECT_EQ(contents(QDir(back).filePath(u"n2.txt"_s)), "\"as the page has it\"\r\n");
+    EXPECT_EQ(contents(QDir(back).filePath(u"n3.txt"_s)), QByteArray(5000, 'x'));
 }
 
 TEST(ZipArchive, AFailedSaveKeepsThePreviousMap)
@@ -128,8 +152,9 @@ TEST(ZipArchive, HostileArchivesNeverWriteOutside)
                           {"n1.txt", "\"kept\"\r\n"}});
     storage::ZipArchive in;
     ASSERT_TRUE(in.open(hostile));
-    EXPECT_FALSE(in.extractAll(data));
-    EXPECT_EQ(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({u"n1.txt"_s}));
+    // one entry that could land elsewhere makes the archive no map
+    EXPECT_EQ(in.extractAll(data), storage::ZipArchive::Unpacked::Refused);
+    EXPECT_EQ(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     EXPECT_EQ(QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList({u"data"_s, u"hostile.mlm"_s}));
 }
@@ -145,8 +170,8 @@ TEST(ZipArchive, OversizedDamagedAndForeignFiles)
     makeArchive(big, {{"n1.txt", "\"small\"\r\n"}, {"n2.bmp", QByteArray(storage::ZipArchive::kLargestEntry + 1, '\0')}});
     storage::ZipArchive in;
     ASSERT_TRUE(in.open(big));
-    EXPECT_FALSE(in.extractAll(data));
-    EXPECT_EQ(QDir(data).entryList(QDir::Files), QStringList({u"n1.txt"_s}));
+    EXPECT_EQ(in.extractAll(data), storage::ZipArchive::Unpacked::Refused);
+    EXPECT_EQ(QDir(data).entryList(QDir::Files), QStringList());
 
     // cut in half, and not a zip at all: whatever can be read, never a crash
     QByteArray whole = contents(big);
@@ -160,6 +185,73 @@ TEST(ZipArchive, OversizedDamagedAndForeignFiles)
             EXPECT_FALSE(damaged.errorString().isEmpty());
     }
     EXPECT_TRUE(QDir(data).entryList(QDir::Files).size() <= 1);
+}
+
+// A zip bomb: one compressed stream of `size` zero bytes that every entry
+// of the central directory points at, so the file stays small while the
+// entries together unpack to `entries` times the size.
+QByteArray overlappingArchive(const QString &path, int entries, qint64 size)
+{
+    makeArchive(path, {{"n0.txt", QByteArray(size, '\0')}});
+    const QByteArray one = contents(path);
+    const auto number = [](const QByteArray &b, qsizetype at, int width) {
+        quint64 v = 0;
+        for (int i = width - 1; i >= 0; --i)
+            v = (v << 8) | quint8(b[at + i]);
+        return v;
+    };
+    const auto put16 = [](QByteArray &b, qsizetype at, quint16 v) {
+        b[at] = char(v & 0xFF);
+        b[at + 1] = char(v >> 8);
+    };
+    const auto put32 = [](QByteArray &b, qsizetype at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = char((v >> (8 * i)) & 0xFF);
+    };
+    const qsizetype end = one.size() - 22;
+    const qsizetype directory = qsizetype(number(one, end + 16, 4));
+    const QByteArray entry = one.mid(directory, end - directory);
+    QByteArray bomb = one.left(directory);
+    for (int i = 0; i < entries; ++i) {
+        QByteArray copy = entry;
+        copy[46 + 1] = char('0' + i % 10);  // n0.txt, n1.txt, ... one stream
+        bomb += copy;
+    }
+    QByteArray tail = one.mid(end);
+    put16(tail, 8, quint16(entries));
+    put16(tail, 10, quint16(entries));
+    put32(tail, 12, quint32(entry.size() * entries));
+    put32(tail, 16, quint32(directory));
+    bomb += tail;
+    put(path, bomb);
+    return bomb;
+}
+
+TEST(ZipArchive, BombsAndCrowdsAreRefusedBeforeAnythingIsWritten)
+{
+    struct Case {
+        const char *what;
+        int entries;
+        storage::UnpackLimits limits;
+        storage::ZipArchive::Unpacked expected;
+    };
+    const Case cases[] = {
+        {"within the limits", 9, {9 * 20000, 9}, storage::ZipArchive::Unpacked::Whole},
+        {"more bytes in all than the limit", 9, {9 * 20000 - 1, 9}, storage::ZipArchive::Unpacked::Refused},
+        {"more entries than the limit", 9, {1000000, 8}, storage::ZipArchive::Unpacked::Refused},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir root;
+        const QString data = root.filePath(u"data"_s);
+        QDir().mkpath(data);
+        const QByteArray bomb = overlappingArchive(root.filePath(u"bomb.mlm"_s), c.entries, 20000);
+        ASSERT_LT(bomb.size(), 20000 / 4) << c.what;
+        storage::ZipArchive in;
+        ASSERT_TRUE(in.open(root.filePath(u"bomb.mlm"_s))) << c.what;
+        EXPECT_EQ(in.extractAll(data, c.limits), c.expected) << c.what;
+        const QStringList written = QDir(data).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        EXPECT_EQ(written.size(), c.expected == storage::ZipArchive::Unpacked::Whole ? c.entries : 0) << c.what;
+    }
 }
 
 } // namespace

@@ -1,0 +1,76 @@
+#include "storage/plainfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace storage {
+
+PlainFile readPlainFile(const QString &path, qint64 most, bool followLink)
+{
+    PlainFile read;
+    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
+    const int fd = ::open(QFile::encodeName(path).constData(), flags);
+    if (fd < 0) {
+        read.result = errno == ENOENT || errno == ENOTDIR ? PlainFile::Missing : PlainFile::NotPlain;
+        return read;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return read;
+    }
+    struct stat info {
+    };
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        read.result = PlainFile::NotPlain;
+        return read;
+    }
+    read.identity = u"%1.%2 %3"_s.arg(info.st_mtim.tv_sec).arg(info.st_mtim.tv_nsec).arg(info.st_size);
+    // Read one byte beyond the most, in case the file grew since it was measured.
+    if (info.st_size <= most)
+        read.bytes = file.read(most + 1);
+    read.result = info.st_size > most || read.bytes.size() > most ? PlainFile::TooBig : PlainFile::Read;
+    return read;
+}
+
+bool replaceFile(const QString &path, const QByteArray &bytes, const std::function<void()> &whileOpen, QString &why)
+{
+    const QFileInfo target(path);
+    const QString temporary = target.dir().filePath(u'.' + target.fileName() + u'.' +
+                                                    QString::number(QRandomGenerator::system()->generate64(), 16));
+    QFile file(temporary);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        why = file.errorString();
+        return false;
+    }
+    const auto systemError = [] { return QString::fromLocal8Bit(std::strerror(errno)); };
+    bool ok = file.write(bytes) == bytes.size() && file.flush();
+    if (!ok)
+        why = file.errorString();
+    if (ok && whileOpen)
+        whileOpen();
+    if (ok && ::fsync(file.handle()) != 0) {
+        why = systemError();
+        ok = false;
+    }
+    file.close();
+    if (ok && ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
+        why = systemError();
+        ok = false;
+    }
+    if (!ok)
+        QFile::remove(temporary);
+    return ok;
+}
+
+} // namespace storage

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+namespace storage {
+
+// A file read from a folder that anybody may have written into.
+struct PlainFile {
+    enum Result { Missing, NotPlain, TooBig, Read };
+    Result result = Missing;
+    QByteArray bytes;
+    // Modification time and size, as found when it was opened.
+    QString identity;
+};
+
+// Opens the file without waiting (a named pipe or a device under a record's
+// name would stop the poll for good) and, unless asked to, without following
+// a link in its own name (which would lead out of the folder); reads only a
+// plain file of at most `most` bytes.
+PlainFile readPlainFile(const QString &path, qint64 most, bool followLink);
+
+// Written under a new name beside the file and renamed over it: another
+// copy never reads half a file, and a link left under the file's name is
+// replaced, never written through. `whileOpen` runs before the file is
+// closed. On failure `why` says why and nothing has changed.
+bool replaceFile(const QString &path, const QByteArray &bytes, const std::function<void()> &whileOpen, QString &why);
+
+} // namespace storage
