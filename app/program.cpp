@@ -5,6 +5,7 @@
 #include "common/datafolder.h"
 #include "common/paths.h"
 #include "common/textfile.h"
+#include "storage/leftovers.h"
 #include "storage/ziparchive.h"
 
 #include <QDir>
@@ -108,6 +109,10 @@ void Program::settleDataFolder()
     m_state.workingFolder = places.dataFolder;
     m_dataFolderWritable = places.dataFolderWritable;
     m_errorLog.setPath(places.errorLog);
+    // What a copy killed while writing left behind.
+    storage::removeLeftovers(places.dataFolder);
+    if (!m_settings.saveFolder.isEmpty())
+        storage::removeLeftovers(m_settings.saveFolder);
 }
 
 QString Program::openErrorText()

@@ -8,6 +8,9 @@
 #include "common/textfile.h"
 #include "common/words.h"
 #include "settings/teacherpassword.h"
+#include "storage/leftovers.h"
+#include "storage/plainfile.h"
+#include "storage/recordformat.h"
 
 #include <QDir>
 #include <QFile>
@@ -109,6 +112,8 @@ void Program::joinSharedMap(const QString &joinInPath)
 
 void Program::enterSharedFolder(const QString &folder)
 {
+    // In a folder a whole class writes to, what killed copies left piles up.
+    storage::removeLeftovers(folder);
     m_state.workingFolder = folder;
     m_state.sharedMode = true;
     m_state.pollWanted = true;
@@ -167,13 +172,13 @@ void Program::copyIdeaPictures(const QString &from, const QString &to)
         const map::Idea *idea = m_ideas.idea(slot);
         if (!idea || idea->tag.isEmpty())
             continue;
+        // Another pupil may have left a link under the picture's name that
+        // leads to any file of this pupil's: only a plain file is copied.
         const QString picture = idea->tag + QStringLiteral(".bmp");
-        const QString source = common::joinPath(from, picture);
-        if (!QFileInfo(source).isFile())
-            continue;
-        const QString target = common::joinPath(to, picture);
-        QFile::remove(target);
-        QFile::copy(source, target);
+        const storage::PlainFile read = storage::readPlainFile(common::joinPath(from, picture), storage::kMostPictureBytes, false);
+        QString why;
+        if (read.result == storage::PlainFile::Read)
+            storage::replaceFile(common::joinPath(to, picture), read.bytes, {}, why);
     }
 }
 

@@ -20,6 +20,8 @@ inline constexpr qsizetype kMostNotesChars = 65535;
 inline constexpr qsizetype kMostNameChars = 255;
 inline constexpr qsizetype kMostPathChars = 4096;
 inline constexpr int kMostPictureSide = 2000;
+// A picture file of an idea is never read beyond this.
+inline constexpr qint64 kMostPictureBytes = 32 * 1024 * 1024;
 inline constexpr int kBiggestFont = 200;
 
 // A 24-bit blue-green-red colour; anything else is no colour of ours.

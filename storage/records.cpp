@@ -36,7 +36,6 @@ const QString kTxt = QStringLiteral(".txt");
 // wider than any classroom screen, where a typed text is never wider than
 // half the window.
 constexpr int kWidestIdea = 4096;
-constexpr qint64 kMostPictureBytes = 32 * 1024 * 1024;
 
 // The longest start of the text that leaves its box no wider than
 // kWidestIdea. Measured a piece at a time, so that no single measurement

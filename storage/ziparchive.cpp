@@ -163,6 +163,10 @@ void ZipArchive::close()
 bool ZipArchive::open(const QString &path)
 {
     close();
+    // libzip takes an empty file for an empty archive; an empty file is what
+    // a crash or a full disk leaves, not a map.
+    if (QFileInfo(path).size() == 0)
+        return fail(QStringLiteral("Cannot open %1").arg(path), ZIP_ER_NOZIP);
     int error = 0;
     m_zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
     if (!m_zip)

@@ -1,0 +1,309 @@
+// A pupil's map survives a data folder that cannot be written, a save
+// dialog cancelled after "Save?", a save that fails, and files that are no
+// map: each ends with the map on the page or in a file, never lost.
+#include "app/program.h"
+
+#include "common/textfile.h"
+#include "storage/ziparchive.h"
+#include "tests/app/recordingprompts.h"
+#include "tests/support/printers.h"
+#include "tests/support/typing.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using testsupport::RecordingPrompts;
+using Outcome = app::Program::SaveOutcome;
+
+void put(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+}
+
+QStringList texts(app::Program &program)
+{
+    QStringList found;
+    for (int slot = 1; slot <= program.ideas().numideas(); ++slot) {
+        if (const map::Idea *idea = program.ideas().idea(slot); idea && !idea->tag.isEmpty())
+            found << idea->frame.text();
+    }
+    found.sort();
+    return found;
+}
+
+// One pupil's copy in a program folder of its own, with the pupil's own
+// data folder (XDG_DATA_HOME) in the same temporary folder. A data path or
+// data home under a regular file can be neither made nor written, even by
+// root.
+class Pupil
+{
+public:
+    explicit Pupil(const QString &root, const QStringList &settings = {})
+        : m_root(root), program(QDir(root).filePath(u"program"_s))
+    {
+        QDir().mkpath(program.programFolder());
+        qputenv("XDG_DATA_HOME", QFile::encodeName(QDir(root).filePath(u"home/.local/share"_s)));
+        EXPECT_TRUE(common::writeTextFileLines(program.settingsFilePath(),
+                                               QStringList{u"SaveDir="_s + saves()} + settings));
+        program.readSettingsFile();
+        program.setPrompts(&prompts);
+        program.seedRandom();
+        program.state().pageSize = {800, 600};
+        program.settleDataFolder();
+        program.state().localDataFolder = program.state().workingFolder;
+        QDir().mkpath(saves());
+    }
+    ~Pupil() { qunsetenv("XDG_DATA_HOME"); }
+
+    QString saves() const { return QDir(m_root).filePath(u"saves"_s); }
+    int type(QPointF at, const QString &text) { return testsupport::typeIdea(program.ideas(), at, text); }
+    // The ideas another copy finds in a map file.
+    QStringList ideasIn(const QString &mapFile)
+    {
+        QTemporaryDir other;
+        app::Program reader(other.path());
+        reader.state().pageSize = {800, 600};
+        reader.state().localDataFolder = other.filePath(u"data"_s);
+        reader.state().workingFolder = reader.state().localDataFolder;
+        bool opened = false;
+        reader.openMapFile(mapFile, &opened);
+        return opened ? texts(reader) : QStringList({u"<not opened>"_s});
+    }
+
+private:
+    QString m_root;
+
+public:
+    app::Program program;
+    RecordingPrompts prompts{program};
+};
+
+// Where the map is kept when the program's data folder cannot be used.
+TEST(UnwritableDataFolder, TheMapMovesToThePupilsOwnFolderAndComesBackNextStart)
+{
+    QTemporaryDir root;
+    put(root.filePath(u"blocked"_s), "a file, not a folder");
+    const QStringList settings = {u"DataPath="_s + root.filePath(u"blocked/data"_s)};
+    const QString own = root.filePath(u"home/.local/share/mindloom/data"_s);
+    {
+        Pupil pupil(root.path(), settings);
+        EXPECT_EQ(pupil.program.state().workingFolder, own);
+        EXPECT_TRUE(pupil.program.dataFolderWritable());
+        pupil.type({100, 100}, u"volcano"_s);
+        pupil.type({400, 300}, u"lava"_s);
+        EXPECT_EQ(QDir(own).entryList({u"n*.txt"_s}, QDir::Files).size(), 2);
+        EXPECT_TRUE(pupil.program.mapKeptInDataFolder());
+    }
+    Pupil again(root.path(), settings);
+    again.program.changePoll().lookForNewNodeData();
+    EXPECT_EQ(texts(again.program), QStringList({u"lava"_s, u"volcano"_s}));
+}
+
+TEST(UnwritableDataFolder, TheErrorLogFollowsWhenItCannotBeWrittenBesideTheProgram)
+{
+    QTemporaryDir root;
+    QDir().mkpath(root.filePath(u"program/errors.txt"_s));
+    Pupil pupil(root.path(), {u"write2ErrorFile=True"_s});
+    pupil.program.reportError(u"saveIdeaData"_s, u"Disk full"_s);
+    const QStringList log =
+        common::readTextFileLines(root.filePath(u"home/.local/share/mindloom/errors.txt"_s)).value_or(QStringList());
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].endsWith(u"saveIdeaData - Disk full"_s));
+}
+
+TEST(UnwritableDataFolder, WithNoFolderAtAllTheMapIsSavedFromMemory)
+{
+    QTemporaryDir root;
+    put(root.filePath(u"blocked"_s), "a file, not a folder");
+    put(root.filePath(u"home"_s), "no home folder either");
+    Pupil pupil(root.path(), {u"DataPath="_s + root.filePath(u"blocked/data"_s)});
+    EXPECT_FALSE(pupil.program.dataFolderWritable());
+    QSignalSpy notices(&pupil.program.records(), &storage::Records::redNotice);
+
+    pupil.type({100, 100}, u"volcano"_s);
+    pupil.type({400, 300}, u"lava"_s);
+    // one notice, however many records fail
+    ASSERT_EQ(notices.count(), 1);
+    EXPECT_EQ(notices.at(0).at(0).toString(), storage::Records::notKeptNotice());
+    EXPECT_TRUE(pupil.program.state().mapChanged);
+    EXPECT_FALSE(pupil.program.mapKeptInDataFolder());
+
+    // Exit offers "Save?"; "No" keeps the map as unsaved.mlm, built from the
+    // page, and says where it went
+    pupil.prompts.exitAnswer = u"Yes"_s;
+    pupil.prompts.saveAnswer = u"No"_s;
+    EXPECT_TRUE(pupil.program.exitProgram());
+    EXPECT_EQ(pupil.prompts.saveQuestions, 1);
+    const QString unsaved = pupil.saves() + u"/unsaved.mlm"_s;
+    EXPECT_EQ(pupil.prompts.shown, QStringList({u"Your map was kept as unsaved.mlm in "_s + pupil.saves() + u"."_s}));
+    EXPECT_EQ(pupil.ideasIn(unsaved), QStringList({u"lava"_s, u"volcano"_s}));
+}
+
+TEST(MapFiles, ARecordMissingFromTheFolderIsSavedFromThePage)
+{
+    QTemporaryDir root;
+    Pupil pupil(root.path());
+    const int sun = pupil.type({100, 100}, u"sun"_s);
+    pupil.type({400, 300}, u"moon"_s);
+    const QString record = pupil.program.records().recordPath(pupil.program.ideas().idea(sun)->tag);
+    const QByteArray written = [&] {
+        QFile f(record);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_TRUE(QFile::remove(record));
+    ASSERT_EQ(pupil.program.records().recordsNotInFolder().size(), 1);
+    EXPECT_EQ(pupil.program.records().recordsNotInFolder().at(0).second, written);
+
+    const QString map = pupil.saves() + u"/sky.mlm"_s;
+    ASSERT_TRUE(pupil.program.saveMapFile(map, 0xFFFFFF));
+    EXPECT_EQ(pupil.ideasIn(map), QStringList({u"moon"_s, u"sun"_s}));
+}
+
+// How "Save?" ends decides whether the map may go: only a map in a file
+// (or one that needed no saving) is replaced or left behind at exit.
+struct SaveCase {
+    const char *what;
+    QString answer;
+    // The save dialog's choice: a name under the save folder and a type;
+    // no name is the pupil cancelling.
+    QString name;
+    int type;
+    bool saveFolderWritable;
+    Outcome expected;
+    // The file that then holds the map, under the save folder.
+    QString file;
+};
+
+class SaveOffer : public testing::TestWithParam<SaveCase> {};
+
+TEST_P(SaveOffer, OnlyAMapInAFileLetsTheMapGo)
+{
+    const SaveCase &c = GetParam();
+    QTemporaryDir root;
+    Pupil pupil(root.path());
+    if (!c.saveFolderWritable) {
+        put(root.filePath(u"not-a-folder"_s), "x");
+        pupil.program.settings().saveFolder = root.filePath(u"not-a-folder"_s);
+    }
+    pupil.type({100, 100}, u"volcano"_s);
+    pupil.prompts.saveAnswer = c.answer;
+    if (!c.name.isEmpty())
+        pupil.prompts.choice = app::Prompts::SaveChoice{pupil.saves() + u'/' + c.name, c.type};
+
+    EXPECT_EQ(pupil.program.offerSave(), c.expected) << c.what;
+    EXPECT_EQ(pupil.program.state().mapChanged, c.expected != Outcome::Saved) << c.what;
+    if (!c.file.isEmpty()) {
+        EXPECT_EQ(pupil.ideasIn(pupil.saves() + u'/' + c.file), QStringList({u"volcano"_s})) << c.what;
+    }
+    EXPECT_EQ(texts(pupil.program), QStringList({u"volcano"_s})) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, SaveOffer,
+    testing::Values(
+        SaveCase{"named without its extension", u"Yes"_s, u"volcanoes"_s, 1, true, Outcome::Saved, u"volcanoes.mlm"_s},
+        SaveCase{"named with it", u"Yes"_s, u"rocks.MLM"_s, 1, true, Outcome::Saved, u"rocks.MLM"_s},
+        SaveCase{"save dialog cancelled", u"Yes"_s, QString(), 0, true, Outcome::Cancelled, QString()},
+        SaveCase{"a type that writes no map yet", u"Yes"_s, u"list"_s, 3, true, Outcome::Failed, QString()},
+        SaveCase{"declined", u"No"_s, QString(), 0, true, Outcome::Saved, u"unsaved.mlm"_s},
+        SaveCase{"declined, save folder unusable", u"No"_s, QString(), 0, false, Outcome::Failed, QString()}));
+
+TEST(SaveOffer, ExitGoesOnAfterAFailedSaveOnlyWhenTheDataFolderKeepsTheMap)
+{
+    QTemporaryDir root;
+    put(root.filePath(u"not-a-folder"_s), "x");
+    Pupil pupil(root.path());
+    pupil.program.settings().saveFolder = root.filePath(u"not-a-folder"_s);
+    pupil.type({100, 100}, u"volcano"_s);
+    pupil.prompts.exitAnswer = u"Yes"_s;
+
+    // cancelled: back to the map, the settings not written
+    pupil.prompts.saveAnswer = u"Yes"_s;
+    QFile::remove(pupil.program.settingsFilePath());
+    EXPECT_FALSE(pupil.program.exitProgram());
+    EXPECT_FALSE(pupil.program.state().busy);
+    EXPECT_FALSE(QFile::exists(pupil.program.settingsFilePath()));
+
+    // unsaved.mlm cannot be written, but the next start finds the map
+    pupil.prompts.saveAnswer = u"No"_s;
+    EXPECT_TRUE(pupil.program.exitProgram());
+
+    // with the map kept nowhere, the pupil goes back to it
+    ASSERT_TRUE(QFile::remove(pupil.program.records().recordPath(pupil.program.ideas().idea(1)->tag)));
+    EXPECT_FALSE(pupil.program.exitProgram());
+}
+
+TEST(SaveOffer, TheChosenTypesExtensionIsAddedWhenMissing)
+{
+    const std::tuple<QString, int, QString> cases[] = {
+        {u"/m/volcanoes"_s, 1, u"/m/volcanoes.mlm"_s},  {u"/m/volcanoes.mlm"_s, 1, u"/m/volcanoes.mlm"_s},
+        {u"/m/OLD.MLM"_s, 7, u"/m/OLD.MLM"_s},          {u"/m/trip.v2"_s, 1, u"/m/trip.v2.mlm"_s},
+        {u"/m/Mr. Lee's map"_s, 1, u"/m/Mr. Lee's map.mlm"_s},
+        {u"/m/sky"_s, 6, u"/m/sky.png"_s},              {u"/m/story"_s, 8, u"/m/story.rtf"_s},
+        {u"/m/odd"_s, 9, u"/m/odd"_s}};
+    for (const auto &[path, type, expected] : cases)
+        EXPECT_EQ(app::Program::withExtension(path, type), expected) << path.toStdString();
+}
+
+// Files that are no map leave the map on the page and in the folder as
+// they were, and say so.
+TEST(OpeningAMapFile, WhatIsNoMapLeavesTheMapAlone)
+{
+    QTemporaryDir root;
+    Pupil pupil(root.path());
+    pupil.type({100, 100}, u"volcano"_s);
+    pupil.type({400, 300}, u"lava"_s);
+    const QString data = pupil.program.state().workingFolder;
+    const QStringList before = QDir(data).entryList(QDir::Files);
+    pupil.program.setUnpackLimits({100000, 50});
+
+    const QString folder = root.filePath(u"files"_s);
+    put(folder + u"/text.mlm"_s, "just some text");
+    put(folder + u"/empty.mlm"_s, QByteArray());
+    QDir().mkpath(folder + u"/a folder.mlm"_s);
+    // a sound archive that unpacks beyond the limits, and one with an entry
+    // that could land outside the folder
+    const auto archive = [&](const QString &name, const QList<std::pair<QString, QByteArray>> &entries) {
+        storage::ZipArchive zip;
+        ASSERT_TRUE(zip.create(folder + u'/' + name));
+        for (const auto &[entry, bytes] : entries)
+            ASSERT_TRUE(zip.appendBytes(entry, bytes));
+        ASSERT_TRUE(zip.write());
+    };
+    archive(u"big.mlm"_s, {{u"n1.txt"_s, "\"a\"\r\n"}, {u"n1.bmp"_s, QByteArray(200000, 'b')}});
+    archive(u"outside.mlm"_s, {{u"n1.txt"_s, "\"a\"\r\n"}, {u"../n2.txt"_s, "\"b\"\r\n"}});
+
+    for (const QString &name : {u"missing.mlm"_s, u"text.mlm"_s, u"empty.mlm"_s, u"a folder.mlm"_s, u"big.mlm"_s,
+                                u"outside.mlm"_s}) {
+        pupil.prompts.shown.clear();
+        bool opened = true;
+        pupil.program.openMapFile(folder + u'/' + name, &opened);
+        EXPECT_FALSE(opened) << name.toStdString();
+        EXPECT_EQ(pupil.prompts.shown, QStringList({app::Program::openErrorText()})) << name.toStdString();
+        EXPECT_EQ(texts(pupil.program), QStringList({u"lava"_s, u"volcano"_s})) << name.toStdString();
+        EXPECT_EQ(QDir(data).entryList(QDir::Files), before) << name.toStdString();
+        // nothing of it stays behind, hidden or not
+        EXPECT_EQ(QDir(data).entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot), before)
+            << name.toStdString();
+    }
+
+    // an archive without entries is an empty map
+    archive(u"blank.mlm"_s, {});
+    bool opened = false;
+    pupil.program.openMapFile(folder + u"/blank.mlm"_s, &opened);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(texts(pupil.program), QStringList());
+}
+
+} // namespace
