@@ -154,6 +154,13 @@ std::optional<Prompts::SaveChoice> DialogPrompts::chooseSaveFile(const QString &
         types << QStringLiteral("Just save my text (*.rtf)");
     dialog.setNameFilters(types);
     dialog.selectNameFilter(types.first());
+    // A name typed without the type's extension gets it, so that the
+    // overwrite question is asked for the file really written.
+    const auto followType = [&dialog](const QString &type) {
+        dialog.setDefaultSuffix(type.section(QStringLiteral("*."), 1).chopped(1));
+    };
+    followType(types.first());
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, followType);
     if (!suggestedName.isEmpty())
         dialog.selectFile(suggestedName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

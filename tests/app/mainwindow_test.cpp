@@ -10,6 +10,7 @@
 #include "common/textfile.h"
 #include "tests/support/dialoganswers.h"
 #include "tests/support/printers.h"
+#include "tests/support/typing.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -234,6 +235,38 @@ TEST_P(ExitQuestion, YesSavesSettingsAndEndsNoCarriesOn)
 
 INSTANTIATE_TEST_SUITE_P(Answers, ExitQuestion,
                          testing::Values(ExitCase{u"ok_but"_s, true}, ExitCase{u"cancel_but"_s, false}));
+
+// The window manager's close (Alt+F4, a panel's close button) leaves the way
+// the exit button does; "Save?", "Yes" and then cancelling the save dialog
+// goes back to the map with nothing lost.
+TEST_F(StartUp, ClosingTheWindowAsksAndACancelledSaveKeepsTheMap)
+{
+    start();
+    testsupport::typeIdea(program.ideas(), {200, 200}, u"volcano"_s);
+    QSignalSpy ended(window.get(), &app::MainWindow::programEnded);
+    QStringList asked;
+    testsupport::DialogWatcher saveQuestion;
+    testsupport::DialogWatcher saveDialog;
+    const auto exitQuestion = answerNextDialog(u"ok_but"_s, [&](QWidget &exit) {
+        asked << exit.objectName();
+        saveQuestion = answerNextDialog(u"ok_but"_s, [&](QWidget &save) {
+            asked << save.objectName();
+            saveDialog = testsupport::whenDialogOpens([&](QWidget &files) {
+                asked << QString::fromLatin1(files.metaObject()->className());
+                static_cast<QDialog &>(files).reject();
+            });
+        });
+    });
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return asked.size() == 3 && !QApplication::activeModalWidget(); }));
+    EXPECT_EQ(asked, QStringList({u"exitForm"_s, u"SaveOffer"_s, u"QFileDialog"_s}));
+    EXPECT_EQ(ended.count(), 0);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(program.ideas().numideas(), 1);
+    EXPECT_TRUE(program.state().mapChanged);
+    EXPECT_FALSE(program.state().busy);
+    EXPECT_FALSE(hasSettingsFile());
+}
 
 TEST_F(StartUp, ExitButtonDoesNothingWhenThePointerSlidOff)
 {

@@ -219,13 +219,18 @@ TEST_F(Sharing, LeavingKeepsEverythingLocally)
     ASSERT_TRUE(program.joinSharedFolder(u"Oceans"_s));
     program.setPupilName(u"Cat"_s);
     const int whale = type({100, 100}, u"whale"_s);
-    type({400, 300}, u"krill"_s);
+    const int krill = type({400, 300}, u"krill"_s);
     ASSERT_EQ(program.ideas().numideas(), 2);
     const QString tag = program.ideas().idea(whale)->tag;
     QFile picture(root() + u"/Oceans/"_s + tag + u".bmp"_s);
     ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
     picture.write("BM-picture");
     picture.close();
+    // another pupil's link under a picture's name, to a file of this pupil's
+    const QString secret = folder.filePath(u"secret.txt"_s);
+    ASSERT_TRUE(common::writeTextFileLines(secret, {u"my diary"_s}));
+    const QString krillPicture = program.ideas().idea(krill)->tag + u".bmp"_s;
+    ASSERT_TRUE(QFile::link(secret, root() + u"/Oceans/"_s + krillPicture));
 
     // "Yes" keeps sharing
     prompts.yesNoAnswer = u"Yes"_s;
@@ -245,6 +250,7 @@ TEST_F(Sharing, LeavingKeepsEverythingLocally)
     const QString local = program.state().localDataFolder;
     EXPECT_EQ(filesIn(local, u"n*.txt"_s).size(), 2);
     EXPECT_TRUE(QFile::exists(local + u'/' + tag + u".bmp"_s));
+    EXPECT_FALSE(QFileInfo::exists(local + u'/' + krillPicture));
     EXPECT_EQ(prompts.shown.last(),
               u"You are now working on your own. Click the New button if you want to share ideas again."_s);
     // the shared folder keeps everyone's records

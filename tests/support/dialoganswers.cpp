@@ -13,8 +13,8 @@
 namespace testsupport {
 namespace {
 
-// Waits for the dialog to be shown, then acts on it from the dialog's own
-// event loop.
+} // namespace
+
 DialogWatcher whenDialogOpens(std::function<void(QWidget &)> act)
 {
     auto timer = std::make_unique<QTimer>();
@@ -30,6 +30,8 @@ DialogWatcher whenDialogOpens(std::function<void(QWidget &)> act)
     t->start();
     return timer;
 }
+
+namespace {
 
 void clickButton(QWidget &dialog, const QString &buttonName)
 {

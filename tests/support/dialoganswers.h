@@ -14,6 +14,10 @@ namespace testsupport {
 // Watches for the next modal dialog; dropping the watcher stops watching.
 using DialogWatcher = std::unique_ptr<QTimer>;
 
+// Waits for the next modal dialog to be shown, then acts on it from the
+// dialog's own event loop.
+[[nodiscard]] DialogWatcher whenDialogOpens(std::function<void(QWidget &)> act);
+
 // Answers the next modal dialog that opens by clicking its button with the
 // given object name, the way a pupil would. `look` runs first with the open
 // dialog, so a test can check what it shows.
