@@ -120,6 +120,57 @@ TEST_F(MessageDialogs, InfoWindowLayout)
     prompts.infoBox(longText);
 }
 
+// Rows of the picture that hold text, counted as bands of dark pixels: one
+// band for each line with something written on it.
+int inkBands(const QImage &image)
+{
+    int bands = 0;
+    bool inBand = false;
+    for (int y = 0; y < image.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < image.width() && !ink; ++x)
+            ink = qGray(image.pixel(x, y)) < 96;
+        bands += ink && !inBand ? 1 : 0;
+        inBand = ink;
+    }
+    return bands;
+}
+
+struct LineBreakCase {
+    QString message;
+    QStringList lines;
+};
+
+void PrintTo(const LineBreakCase &c, std::ostream *os)
+{
+    QString shown = c.message;
+    *os << shown.replace(u'\r', u"\\r"_s).replace(u'\n', u"\\n"_s).toStdString();
+}
+
+class MessageLineBreaks : public MessageDialogs, public testing::WithParamInterface<LineBreakCase> {};
+
+// Messages are put together with carriage returns; every box shows a CR, a
+// CR LF or an LF as a line break, never as a blank.
+TEST_P(MessageLineBreaks, EachBreakStartsANewLine)
+{
+    QString shown;
+    int bands = 0;
+    const auto watcher = answerNextDialog(u"YesBut"_s, [&](QWidget &d) {
+        auto *label = d.findChild<QLabel *>(u"infoCap"_s);
+        shown = label->text();
+        bands = inkBands(label->grab().toImage());
+    });
+    prompts.askYesNo(GetParam().message);
+    EXPECT_EQ(shown.split(u'\n'), GetParam().lines);
+    EXPECT_EQ(bands, GetParam().lines.size() - GetParam().lines.count(QString()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Breaks, MessageLineBreaks,
+                         testing::Values(LineBreakCase{u"Saved.\r\rKeep?"_s, {u"Saved."_s, QString(), u"Keep?"_s}},
+                                         LineBreakCase{u"Saved.\r\n\r\nKeep?"_s, {u"Saved."_s, QString(), u"Keep?"_s}},
+                                         LineBreakCase{u"Saved.\nKeep?"_s, {u"Saved."_s, u"Keep?"_s}},
+                                         LineBreakCase{u"Saved as: \r/tmp/maps"_s, {u"Saved as: "_s, u"/tmp/maps"_s}}));
+
 TEST_F(MessageDialogs, PicturesStepEveryTenthOfASecond)
 {
     const auto watcher = answerNextDialog(u"YesBut"_s, [](QWidget &d) {
