@@ -5,6 +5,7 @@
 #include "settings/translatedialog.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,7 +62,22 @@ private:
     QPoint m_pressedAt;
 };
 
+// Below this a pupil could no longer read the text anyway.
+constexpr int kSmallestPointSize = 8;
+
 } // namespace
+
+void fitTextToBox(QLabel &label)
+{
+    label.setWordWrap(true);
+    QFont font = label.font();
+    const QRect box = label.contentsRect();
+    const int flags = int(label.alignment()) | Qt::TextWordWrap;
+    const auto fits = [&] { return box.contains(QFontMetrics(font).boundingRect(box, flags, label.text())); };
+    while (font.pointSize() > kSmallestPointSize && !fits())
+        font.setPointSize(font.pointSize() - 1);
+    label.setFont(font);
+}
 
 AnimatedButton::AnimatedButton(Picture picture, const QString &caption, QWidget *parent) : QPushButton(caption, parent)
 {

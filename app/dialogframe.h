@@ -6,11 +6,17 @@
 
 #include <array>
 
+class QLabel;
 class QLineEdit;
 
 namespace app {
 
 class Program;
+
+// Shrinks the label's font a point at a time, no smaller than 8 points,
+// until its text, wrapped at word breaks, fits the label's box: a long
+// translation or message is then read whole instead of cut off.
+void fitTextToBox(QLabel &label);
 
 // A large grey button with a picture that nods (Yes, OK) or shakes its
 // head (No, Cancel) above its caption.

@@ -67,6 +67,7 @@ InfoForm::InfoForm(Program &program, Kind kind, const QString &message, QWidget 
     finishLoading();
     // The message is the caller's own text and is not translated.
     caption->setText(withLineBreaks(message));
+    fitTextToBox(*caption);
 }
 
 ExitForm::ExitForm(Program &program, QWidget *mainWindow) : DialogFrame(program, {260, 236}, mainWindow)
@@ -98,6 +99,7 @@ ExitForm::ExitForm(Program &program, QWidget *mainWindow) : DialogFrame(program,
     else
         centreOnScreen();
     finishLoading();
+    fitTextToBox(*question);
 }
 
 SaveOffer::SaveOffer(Program &program, QWidget *parent) : DialogFrame(program, {260, 236}, parent)
@@ -122,6 +124,7 @@ SaveOffer::SaveOffer(Program &program, QWidget *parent) : DialogFrame(program, {
     yes->setFocus();
     centreOnScreen();
     finishLoading();
+    fitTextToBox(*question);
 }
 
 void SaveOffer::keyPressEvent(QKeyEvent *event)

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 using testsupport::answerNextDialog;
 
@@ -194,6 +196,44 @@ TEST_F(MessageDialogs, DialogsUseTheLanguageFileButNotForTheMessage)
     });
     EXPECT_EQ(prompts.askYesNo(u"Exit?"_s), u"No");
     EXPECT_EQ(seen, QStringList({u"Oui"_s, u"Non"_s, u"Exit?"_s}));
+}
+
+// A long translation of a question, or a long message, is shown whole:
+// the text shrinks until all of it fits the box it is written in.
+TEST_F(MessageDialogs, LongTextsFitTheirBox)
+{
+    const QString save = u"Voulez-vous enregistrer votre carte conceptuelle avant de partir ?"_s;
+    const QString exit = u"Voulez-vous vraiment quitter le programme maintenant ?"_s;
+    ASSERT_TRUE(common::writeTextFileLines(folder.filePath(u"lang.txt"_s),
+                                           {u"\"Save?\",\""_s + save + u'"', u"\"Exit?\",\""_s + exit + u'"'}));
+    program.loadLanguage();
+    const QString reason = u"The map could not be opened: ( Failure - /home/pupil/Documents/Concept maps/Year 5/"
+                           u"Rivers of the world and the seas they run into.mlm - Permission denied ) Ask your "
+                           u"teacher to look at the folder."_s;
+    struct Case {
+        QString label;
+        QString text;
+        std::function<void()> ask;
+    };
+    const Case cases[] = {{u"saveCap"_s, save, [&] { prompts.askSave(); }},
+                          {u"exitCap"_s, exit, [&] { prompts.askExit(); }},
+                          {u"infoCap"_s, reason, [&] { prompts.infoBox(reason); }}};
+    for (const Case &c : cases) {
+        QString shown;
+        QRect box;
+        QRect needed;
+        const auto watcher = answerNextDialog(u"ok_but"_s, [&](QWidget &d) {
+            auto *label = d.findChild<QLabel *>(c.label);
+            shown = label->text();
+            box = label->contentsRect();
+            const int wrap = label->wordWrap() ? int(Qt::TextWordWrap) : 0;
+            needed = QFontMetrics(label->font()).boundingRect(box, int(label->alignment()) | wrap, shown);
+        });
+        c.ask();
+        EXPECT_EQ(shown, c.text) << c.label.toStdString();
+        EXPECT_TRUE(box.contains(needed)) << c.label.toStdString() << " needs " << needed.width() << "x"
+                                          << needed.height() << " in " << box.width() << "x" << box.height();
+    }
 }
 
 TEST_F(MessageDialogs, SaveOfferKeys)
