@@ -22,6 +22,8 @@ using artwork::kDarkBlue;
 using artwork::kLightGrey;
 const QColor kBlue(0x00, 0x00, 0xC0);
 const QColor kBrightBlue(0x00, 0x00, 0xFF);
+// Greyed-out texts stay readable on the light grey (about 3.5 to 1).
+const QColor kDisabledText(0x60, 0x60, 0x60);
 
 // The title bar: pressing on it, or on the program's name, and moving drags
 // the dialog along.
@@ -119,6 +121,8 @@ DialogFrame::DialogFrame(Program &program, QSize size, QWidget *parent)
     setWindowTitle(QStringLiteral("mindloom"));
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, kLightGrey);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, kDisabledText);
     setPalette(palette);
     setAutoFillBackground(true);
 

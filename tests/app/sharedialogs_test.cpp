@@ -24,6 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 using testsupport::answerNextDialog;
 
@@ -90,6 +93,35 @@ TEST_F(ShareDialogs, AMapStartedElsewhereAppearsWhileTheDialogIsOpen)
     EXPECT_EQ(told, u"Select a concept map to work on."_s);
     EXPECT_TRUE(form.isVisible());
     EXPECT_FALSE(program.state().sharedMode);
+}
+
+// The relative luminance of a colour, as contrast ratios are reckoned.
+double luminance(const QColor &colour)
+{
+    const auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_F(ShareDialogs, NothingToJoinIsStillReadable)
+{
+    window->splash()->close();
+    app::ShareForm form(program, window.get());
+    for (const QString &name : {u"joinOption"_s, u"joinDescription"_s}) {
+        auto *choice = find<QWidget>(form, name);
+        ASSERT_FALSE(choice->isEnabled());
+        const QPalette &palette = choice->palette();
+        EXPECT_GE(contrast(palette.color(QPalette::Disabled, QPalette::WindowText),
+                           palette.color(QPalette::Disabled, QPalette::Window)),
+                  3.0)
+            << name.toStdString();
+    }
 }
 
 TEST_F(ShareDialogs, ARefusedAnswerKeepsTheDialogAndAsksNoName)
