@@ -16,6 +16,23 @@ namespace {
 // The list is counted again each time the buttons' animation comes round.
 constexpr int kRefreshMs = 800;
 
+// The list of maps to join. Taking the focus does not make the first map
+// the current one: a map is highlighted only once the pupil picks it.
+class MapList : public QListWidget
+{
+public:
+    explicit MapList(QWidget *parent) : QListWidget(parent) {}
+
+protected:
+    void focusInEvent(QFocusEvent *event) override
+    {
+        const bool hadCurrent = currentIndex().isValid();
+        QListWidget::focusInEvent(event);
+        if (!hadCurrent)
+            selectionModel()->clearCurrentIndex();
+    }
+};
+
 QLabel *addPicture(QWidget *dialog, const QPixmap &picture)
 {
     auto *label = new QLabel(dialog);
@@ -67,7 +84,7 @@ ShareForm::ShareForm(Program &program, QWidget *parent) : DialogFrame(program, {
     m_joinOption->setObjectName(QStringLiteral("joinOption"));
     m_joinOption->setFont(optionFont);
     m_joinOption->setGeometry(104, 116, 80, 26);
-    m_sharedMaps = new QListWidget(this);
+    m_sharedMaps = new MapList(this);
     m_sharedMaps->setObjectName(QStringLiteral("sharedMaps"));
     m_sharedMaps->setFont(QFont(QStringLiteral("Arial"), 11));
     m_sharedMaps->setGeometry(188, 116, 232, 98);

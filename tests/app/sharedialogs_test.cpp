@@ -124,6 +124,26 @@ TEST_F(ShareDialogs, NothingToJoinIsStillReadable)
     }
 }
 
+TEST_F(ShareDialogs, NoMapIsHighlightedUntilOneIsChosen)
+{
+    window->splash()->close();
+    makeMap(u"Rivers"_s);
+    makeMap(u"Seas"_s);
+    int currentAtFirst = 0;
+    int chosenRow = -1;
+    const auto watcher = answerNextDialog(u"cancel_but"_s, [&](QWidget &share) {
+        auto *maps = find<QListWidget>(share, u"sharedMaps"_s);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return maps->hasFocus(); }, 2000));
+        currentAtFirst = maps->currentRow();
+        EXPECT_TRUE(maps->selectedItems().isEmpty());
+        QTest::mouseClick(maps->viewport(), Qt::LeftButton, {}, maps->visualItemRect(maps->item(1)).center());
+        chosenRow = maps->currentItem() && maps->currentItem()->isSelected() ? maps->currentRow() : -1;
+    });
+    window->showShareDialog();
+    EXPECT_EQ(currentAtFirst, -1);
+    EXPECT_EQ(chosenRow, 1);
+}
+
 TEST_F(ShareDialogs, ARefusedAnswerKeepsTheDialogAndAsksNoName)
 {
     window->splash()->close();
