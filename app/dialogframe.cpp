@@ -2,6 +2,7 @@
 
 #include "app/artwork.h"
 #include "app/program.h"
+#include "app/prompts.h"
 #include "settings/translatedialog.h"
 
 #include <QCloseEvent>
@@ -183,6 +184,18 @@ void DialogFrame::answer(const QString &answer)
     m_animation.stop();
     m_answered = true;
     accept();
+}
+
+void DialogFrame::tellInstead(const QString &message)
+{
+    const bool shown = isVisible();
+    // QDialog's own hide would end a running exec() with no answer; the
+    // plain widget's hide only takes the window off the screen.
+    QWidget::setVisible(false);
+    if (Prompts *prompts = m_program.prompts())
+        prompts->infoBox(message);
+    if (shown)
+        show();
 }
 
 void DialogFrame::reject()

@@ -67,6 +67,10 @@ protected:
     void centreOnScreen();
     // The answer: "Yes" or "No".
     void answer(const QString &answer);
+    // Shows the information box in the dialog's place: the dialog steps
+    // aside while the message is open and comes back afterwards, still
+    // waiting for its own answer.
+    void tellInstead(const QString &message);
     // Applies the language file's texts and starts the animation; the last
     // step of every dialog's construction.
     void finishLoading();

@@ -2,7 +2,6 @@
 
 #include "app/artwork.h"
 #include "app/program.h"
-#include "app/prompts.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -162,13 +161,6 @@ void ShareForm::refreshIfChanged()
         fillList();
 }
 
-void ShareForm::tell(const QString &message)
-{
-    // Shown over the dialog: hiding a dialog would end it.
-    if (Prompts *prompts = program().prompts())
-        prompts->infoBox(message);
-}
-
 bool ShareForm::acceptsAnswer(const QString &answer)
 {
     if (answer != u"Yes")
@@ -176,13 +168,13 @@ bool ShareForm::acceptsAnswer(const QString &answer)
     if (joinSelected()) {
         QListWidgetItem *chosen = m_sharedMaps->currentItem();
         if (!chosen || !chosen->isSelected()) {
-            tell(QStringLiteral("Select a concept map to work on."));
+            tellInstead(QStringLiteral("Select a concept map to work on."));
             return false;
         }
         if (!program().joinSharedFolder(chosen->text())) {
             // Gone since it was listed.
             fillList();
-            tell(QStringLiteral("Select a concept map to work on."));
+            tellInstead(QStringLiteral("Select a concept map to work on."));
             return false;
         }
         return true;
@@ -191,10 +183,10 @@ bool ShareForm::acceptsAnswer(const QString &answer)
     case Program::NewSharedMap::Started:
         return true;
     case Program::NewSharedMap::FolderExists:
-        tell(QStringLiteral("There is a folder with that name already. Please choose another name."));
+        tellInstead(QStringLiteral("There is a folder with that name already. Please choose another name."));
         break;
     case Program::NewSharedMap::BadName:
-        tell(QStringLiteral("A name for a concept map cannot have / or \\ in it. Please choose another name."));
+        tellInstead(QStringLiteral("A name for a concept map cannot have / or \\ in it. Please choose another name."));
         break;
     }
     m_newName->setFocus();

@@ -164,11 +164,15 @@ TEST_F(ShareDialogs, ARefusedAnswerKeepsTheDialogAndAsksNoName)
 
     QStringList told;
     bool stillOpen = true;
+    bool hiddenWhileTold = true;
     std::unique_ptr<QTimer> infoWatcher;
     const auto share = answerNextDialog(u"cancel_but"_s, [&](QWidget &form) {
         const auto yes = [&] {
-            infoWatcher = answerNextDialog(
-                u"ok_but"_s, [&](QWidget &info) { told << info.findChild<QLabel *>(u"infoCap"_s)->text(); });
+            infoWatcher = answerNextDialog(u"ok_but"_s, [&](QWidget &info) {
+                told << info.findChild<QLabel *>(u"infoCap"_s)->text();
+                // the message takes the dialog's place while it shows
+                hiddenWhileTold = hiddenWhileTold && !form.isVisible();
+            });
             QTest::mouseClick(find<QWidget>(form, u"ok_but"_s), Qt::LeftButton);
             stillOpen = stillOpen && form.isVisible() && QApplication::activeModalWidget() == &form;
         };
@@ -186,6 +190,7 @@ TEST_F(ShareDialogs, ARefusedAnswerKeepsTheDialogAndAsksNoName)
                                  u"There is a folder with that name already. Please choose another name."_s,
                                  u"A name for a concept map cannot have / or \\ in it. Please choose another name."_s}));
     EXPECT_TRUE(stillOpen);
+    EXPECT_TRUE(hiddenWhileTold);
     EXPECT_FALSE(nameAsked);
     EXPECT_FALSE(program.state().sharedMode);
     EXPECT_FALSE(QFileInfo::exists(folder.filePath(u"Out"_s)));
