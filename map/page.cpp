@@ -481,8 +481,9 @@ void Page::onTextEdited(const QString &typed)
 {
     // Measured in Arial at the idea's size; an idea's text never grows wider
     // than half the window.
+    const Idea *idea = m_ideas.idea(m_ideas.typing().slot);
     QFont measuring(QStringLiteral("Arial"));
-    measuring.setPointSize(m_ideas.idea(m_ideas.typing().slot)->frame.ideaFontSize());
+    measuring.setPointSize(idea->frame.ideaFontSize());
     const QFontMetrics metrics(measuring);
     const int half = m_host.state().layoutWidth / 2;
     QString text = typed;
@@ -497,8 +498,10 @@ void Page::onTextEdited(const QString &typed)
         m_textEdit->setText(text);
         m_textEdit->end(false);
     }
-    if (m_textEdit->width() != w)
-        m_textEdit->resize(w, m_textEdit->height());
+    // The box grows to the right, but never past the page's right edge: there
+    // it grows to the left, so that the pupil sees what is typed.
+    const int left = std::max(0, std::min(static_cast<int>(idea->left) + 2, width() - w));
+    m_textEdit->setGeometry(left, m_textEdit->y(), w, m_textEdit->height());
     m_ideas.setTypedText(text);
 }
 
