@@ -315,6 +315,11 @@ void Page::paintEvent(QPaintEvent *event)
         }
     }
     p.setRenderHint(QPainter::Antialiasing, false);
+    // The drag line of a new link lies under the ideas too, as the link will.
+    if (m_dragLineShown) {
+        p.setPen(QPen(QColor(0x00, 0x00, 0xC0), 2, m_dragLineSolid ? Qt::SolidLine : Qt::DotLine));
+        p.drawLine(m_dragLine);
+    }
     for (int slot : m_ideas.stacking()) {
         const Idea *idea = m_ideas.idea(slot);
         const QRect rect = idea->rect().toAlignedRect();
@@ -331,10 +336,6 @@ void Page::paintEvent(QPaintEvent *event)
         p.setBrush(QColor(0x00, 0x00, 0xFF));
         p.drawRect(handleRect(1));
         p.drawRect(handleRect(2));
-    }
-    if (m_dragLineShown) {
-        p.setPen(QPen(QColor(0x00, 0x00, 0xC0), 2, m_dragLineSolid ? Qt::SolidLine : Qt::DotLine));
-        p.drawLine(m_dragLine);
     }
     if (m_rubberBandShown) {
         p.setPen(QPen(QColor(0x00, 0x00, 0xFF), 1, Qt::DotLine));

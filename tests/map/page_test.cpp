@@ -410,6 +410,25 @@ TEST_F(PageLinks, DragFromTheLinkZoneMakesOneLink)
     EXPECT_EQ(linksInUse(), 1);
 }
 
+TEST_F(PageLinks, TheDragLinePassesBeneathIdeas)
+{
+    const int a = makeIdea({80, 150}, u"sun"_s);
+    const int b = makeIdea({300, 150}, u"WWWW"_s);
+    const QRect box = ideas().idea(b)->rect().toAlignedRect().adjusted(4, 4, -4, -4);
+    const QImage before = page->grab(box).toImage();
+
+    // from a's link zone straight across b and its text
+    const QRectF from = ideas().idea(a)->rect();
+    const QPointF start(from.right() + 10, from.center().y());
+    moveTo(start);
+    press(start);
+    moveTo(QPointF(ideas().idea(b)->rect().right() + 40, centreOf(b).y()));
+    ASSERT_TRUE(page->dragLineShown());
+    const QImage during = page->grab(box).toImage();
+    release(start);
+    EXPECT_TRUE(during == before) << "the drag line shows over the idea";
+}
+
 TEST_F(PageLinks, HandleDragReEndsTheLink)
 {
     const int a = makeIdea({80, 150}, u"sun"_s);
