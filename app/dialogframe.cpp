@@ -2,9 +2,11 @@
 
 #include "app/artwork.h"
 #include "app/program.h"
+#include "app/prompts.h"
 #include "settings/translatedialog.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +23,8 @@ using artwork::kDarkBlue;
 using artwork::kLightGrey;
 const QColor kBlue(0x00, 0x00, 0xC0);
 const QColor kBrightBlue(0x00, 0x00, 0xFF);
+// Greyed-out texts stay readable on the light grey (about 3.5 to 1).
+const QColor kDisabledText(0x60, 0x60, 0x60);
 
 // The title bar: pressing on it, or on the program's name, and moving drags
 // the dialog along.
@@ -61,7 +65,22 @@ private:
     QPoint m_pressedAt;
 };
 
+// Below this a pupil could no longer read the text anyway.
+constexpr int kSmallestPointSize = 8;
+
 } // namespace
+
+void fitTextToBox(QLabel &label)
+{
+    label.setWordWrap(true);
+    QFont font = label.font();
+    const QRect box = label.contentsRect();
+    const int flags = int(label.alignment()) | Qt::TextWordWrap;
+    const auto fits = [&] { return box.contains(QFontMetrics(font).boundingRect(box, flags, label.text())); };
+    while (font.pointSize() > kSmallestPointSize && !fits())
+        font.setPointSize(font.pointSize() - 1);
+    label.setFont(font);
+}
 
 AnimatedButton::AnimatedButton(Picture picture, const QString &caption, QWidget *parent) : QPushButton(caption, parent)
 {
@@ -103,6 +122,8 @@ DialogFrame::DialogFrame(Program &program, QSize size, QWidget *parent)
     setWindowTitle(QStringLiteral("mindloom"));
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, kLightGrey);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, kDisabledText);
     setPalette(palette);
     setAutoFillBackground(true);
 
@@ -163,6 +184,18 @@ void DialogFrame::answer(const QString &answer)
     m_animation.stop();
     m_answered = true;
     accept();
+}
+
+void DialogFrame::tellInstead(const QString &message)
+{
+    const bool shown = isVisible();
+    // QDialog's own hide would end a running exec() with no answer; the
+    // plain widget's hide only takes the window off the screen.
+    QWidget::setVisible(false);
+    if (Prompts *prompts = m_program.prompts())
+        prompts->infoBox(message);
+    if (shown)
+        show();
 }
 
 void DialogFrame::reject()

@@ -6,11 +6,17 @@
 
 #include <array>
 
+class QLabel;
 class QLineEdit;
 
 namespace app {
 
 class Program;
+
+// Shrinks the label's font a point at a time, no smaller than 8 points,
+// until its text, wrapped at word breaks, fits the label's box: a long
+// translation or message is then read whole instead of cut off.
+void fitTextToBox(QLabel &label);
 
 // A large grey button with a picture that nods (Yes, OK) or shakes its
 // head (No, Cancel) above its caption.
@@ -61,6 +67,10 @@ protected:
     void centreOnScreen();
     // The answer: "Yes" or "No".
     void answer(const QString &answer);
+    // Shows the information box in the dialog's place: the dialog steps
+    // aside while the message is open and comes back afterwards, still
+    // waiting for its own answer.
+    void tellInstead(const QString &message);
     // Applies the language file's texts and starts the animation; the last
     // step of every dialog's construction.
     void finishLoading();

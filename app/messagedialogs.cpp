@@ -11,6 +11,18 @@
 #include <QPlainTextEdit>
 
 namespace app {
+namespace {
+
+// Messages are put together with carriage returns, as line breaks; a label
+// would show a lone CR as a blank.
+QString withLineBreaks(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+} // namespace
 
 InfoForm::InfoForm(Program &program, Kind kind, const QString &message, QWidget *parent)
     : DialogFrame(program, {348, 322}, parent)
@@ -54,7 +66,8 @@ InfoForm::InfoForm(Program &program, Kind kind, const QString &message, QWidget 
     centreOnScreen();
     finishLoading();
     // The message is the caller's own text and is not translated.
-    caption->setText(message);
+    caption->setText(withLineBreaks(message));
+    fitTextToBox(*caption);
 }
 
 ExitForm::ExitForm(Program &program, QWidget *mainWindow) : DialogFrame(program, {260, 236}, mainWindow)
@@ -86,6 +99,7 @@ ExitForm::ExitForm(Program &program, QWidget *mainWindow) : DialogFrame(program,
     else
         centreOnScreen();
     finishLoading();
+    fitTextToBox(*question);
 }
 
 SaveOffer::SaveOffer(Program &program, QWidget *parent) : DialogFrame(program, {260, 236}, parent)
@@ -110,6 +124,7 @@ SaveOffer::SaveOffer(Program &program, QWidget *parent) : DialogFrame(program, {
     yes->setFocus();
     centreOnScreen();
     finishLoading();
+    fitTextToBox(*question);
 }
 
 void SaveOffer::keyPressEvent(QKeyEvent *event)

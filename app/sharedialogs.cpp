@@ -2,7 +2,6 @@
 
 #include "app/artwork.h"
 #include "app/program.h"
-#include "app/prompts.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +14,23 @@ namespace {
 
 // The list is counted again each time the buttons' animation comes round.
 constexpr int kRefreshMs = 800;
+
+// The list of maps to join. Taking the focus does not make the first map
+// the current one: a map is highlighted only once the pupil picks it.
+class MapList : public QListWidget
+{
+public:
+    explicit MapList(QWidget *parent) : QListWidget(parent) {}
+
+protected:
+    void focusInEvent(QFocusEvent *event) override
+    {
+        const bool hadCurrent = currentIndex().isValid();
+        QListWidget::focusInEvent(event);
+        if (!hadCurrent)
+            selectionModel()->clearCurrentIndex();
+    }
+};
 
 QLabel *addPicture(QWidget *dialog, const QPixmap &picture)
 {
@@ -67,7 +83,7 @@ ShareForm::ShareForm(Program &program, QWidget *parent) : DialogFrame(program, {
     m_joinOption->setObjectName(QStringLiteral("joinOption"));
     m_joinOption->setFont(optionFont);
     m_joinOption->setGeometry(104, 116, 80, 26);
-    m_sharedMaps = new QListWidget(this);
+    m_sharedMaps = new MapList(this);
     m_sharedMaps->setObjectName(QStringLiteral("sharedMaps"));
     m_sharedMaps->setFont(QFont(QStringLiteral("Arial"), 11));
     m_sharedMaps->setGeometry(188, 116, 232, 98);
@@ -145,13 +161,6 @@ void ShareForm::refreshIfChanged()
         fillList();
 }
 
-void ShareForm::tell(const QString &message)
-{
-    // Shown over the dialog: hiding a dialog would end it.
-    if (Prompts *prompts = program().prompts())
-        prompts->infoBox(message);
-}
-
 bool ShareForm::acceptsAnswer(const QString &answer)
 {
     if (answer != u"Yes")
@@ -159,13 +168,13 @@ bool ShareForm::acceptsAnswer(const QString &answer)
     if (joinSelected()) {
         QListWidgetItem *chosen = m_sharedMaps->currentItem();
         if (!chosen || !chosen->isSelected()) {
-            tell(QStringLiteral("Select a concept map to work on."));
+            tellInstead(QStringLiteral("Select a concept map to work on."));
             return false;
         }
         if (!program().joinSharedFolder(chosen->text())) {
             // Gone since it was listed.
             fillList();
-            tell(QStringLiteral("Select a concept map to work on."));
+            tellInstead(QStringLiteral("Select a concept map to work on."));
             return false;
         }
         return true;
@@ -174,10 +183,10 @@ bool ShareForm::acceptsAnswer(const QString &answer)
     case Program::NewSharedMap::Started:
         return true;
     case Program::NewSharedMap::FolderExists:
-        tell(QStringLiteral("There is a folder with that name already. Please choose another name."));
+        tellInstead(QStringLiteral("There is a folder with that name already. Please choose another name."));
         break;
     case Program::NewSharedMap::BadName:
-        tell(QStringLiteral("A name for a concept map cannot have / or \\ in it. Please choose another name."));
+        tellInstead(QStringLiteral("A name for a concept map cannot have / or \\ in it. Please choose another name."));
         break;
     }
     m_newName->setFocus();

@@ -33,8 +33,6 @@ protected:
 
 private:
     void fillList();
-    // A message over the dialog, which stays open.
-    void tell(const QString &message);
 
     QRadioButton *m_newOption = nullptr;
     QRadioButton *m_joinOption = nullptr;

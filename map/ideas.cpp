@@ -208,6 +208,7 @@ void Ideas::commitIdeaText()
 
     if (!text.isEmpty()) {
         i->frame.setText(text);
+        keepRightEdgeOnPage(slot);
         if (!i->tag.isEmpty())
             saveIdeaData(slot);
         const bool isNew = m_typing.isNewIdea;
@@ -440,6 +441,15 @@ void Ideas::keepIdeaOnPage(int slot, QSize page)
     top = std::min(top, double(page.height() - i->frame.height()));
     moveIdea(slot, left, top);
     redrawLinksOf(slot);
+}
+
+void Ideas::keepRightEdgeOnPage(int slot)
+{
+    const Idea *i = idea(slot);
+    const int pageWidth = m_host.state().pageSize.width();
+    if (!i || pageWidth <= 0 || i->left + i->frame.width() <= pageWidth)
+        return;
+    moveIdea(slot, std::max(0.0, double(pageWidth - i->frame.width())), i->top);
 }
 
 void Ideas::resizeText(bool bigger)

@@ -152,6 +152,9 @@ private:
     Idea *slotAt(int slot);
     void closeTypingBox();
     void setSelected(int slot, bool selected);
+    // A box that grew past the page's right edge as its text was typed moves
+    // back, as its text box did, to end at the edge.
+    void keepRightEdgeOnPage(int slot);
 
     // The record file, the links and the picture suggestions are filled in
     // by their own parts of the program as they arrive.

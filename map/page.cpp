@@ -315,6 +315,11 @@ void Page::paintEvent(QPaintEvent *event)
         }
     }
     p.setRenderHint(QPainter::Antialiasing, false);
+    // The drag line of a new link lies under the ideas too, as the link will.
+    if (m_dragLineShown) {
+        p.setPen(QPen(QColor(0x00, 0x00, 0xC0), 2, m_dragLineSolid ? Qt::SolidLine : Qt::DotLine));
+        p.drawLine(m_dragLine);
+    }
     for (int slot : m_ideas.stacking()) {
         const Idea *idea = m_ideas.idea(slot);
         const QRect rect = idea->rect().toAlignedRect();
@@ -331,10 +336,6 @@ void Page::paintEvent(QPaintEvent *event)
         p.setBrush(QColor(0x00, 0x00, 0xFF));
         p.drawRect(handleRect(1));
         p.drawRect(handleRect(2));
-    }
-    if (m_dragLineShown) {
-        p.setPen(QPen(QColor(0x00, 0x00, 0xC0), 2, m_dragLineSolid ? Qt::SolidLine : Qt::DotLine));
-        p.drawLine(m_dragLine);
     }
     if (m_rubberBandShown) {
         p.setPen(QPen(QColor(0x00, 0x00, 0xFF), 1, Qt::DotLine));
@@ -481,8 +482,9 @@ void Page::onTextEdited(const QString &typed)
 {
     // Measured in Arial at the idea's size; an idea's text never grows wider
     // than half the window.
+    const Idea *idea = m_ideas.idea(m_ideas.typing().slot);
     QFont measuring(QStringLiteral("Arial"));
-    measuring.setPointSize(m_ideas.idea(m_ideas.typing().slot)->frame.ideaFontSize());
+    measuring.setPointSize(idea->frame.ideaFontSize());
     const QFontMetrics metrics(measuring);
     const int half = m_host.state().layoutWidth / 2;
     QString text = typed;
@@ -497,8 +499,10 @@ void Page::onTextEdited(const QString &typed)
         m_textEdit->setText(text);
         m_textEdit->end(false);
     }
-    if (m_textEdit->width() != w)
-        m_textEdit->resize(w, m_textEdit->height());
+    // The box grows to the right, but never past the page's right edge: there
+    // it grows to the left, so that the pupil sees what is typed.
+    const int left = std::max(0, std::min(static_cast<int>(idea->left) + 2, width() - w));
+    m_textEdit->setGeometry(left, m_textEdit->y(), w, m_textEdit->height());
     m_ideas.setTypedText(text);
 }
 

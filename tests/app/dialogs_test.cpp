@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 using testsupport::answerNextDialog;
 
@@ -120,6 +122,57 @@ TEST_F(MessageDialogs, InfoWindowLayout)
     prompts.infoBox(longText);
 }
 
+// Rows of the picture that hold text, counted as bands of dark pixels: one
+// band for each line with something written on it.
+int inkBands(const QImage &image)
+{
+    int bands = 0;
+    bool inBand = false;
+    for (int y = 0; y < image.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < image.width() && !ink; ++x)
+            ink = qGray(image.pixel(x, y)) < 96;
+        bands += ink && !inBand ? 1 : 0;
+        inBand = ink;
+    }
+    return bands;
+}
+
+struct LineBreakCase {
+    QString message;
+    QStringList lines;
+};
+
+void PrintTo(const LineBreakCase &c, std::ostream *os)
+{
+    QString shown = c.message;
+    *os << shown.replace(u'\r', u"\\r"_s).replace(u'\n', u"\\n"_s).toStdString();
+}
+
+class MessageLineBreaks : public MessageDialogs, public testing::WithParamInterface<LineBreakCase> {};
+
+// Messages are put together with carriage returns; every box shows a CR, a
+// CR LF or an LF as a line break, never as a blank.
+TEST_P(MessageLineBreaks, EachBreakStartsANewLine)
+{
+    QString shown;
+    int bands = 0;
+    const auto watcher = answerNextDialog(u"YesBut"_s, [&](QWidget &d) {
+        auto *label = d.findChild<QLabel *>(u"infoCap"_s);
+        shown = label->text();
+        bands = inkBands(label->grab().toImage());
+    });
+    prompts.askYesNo(GetParam().message);
+    EXPECT_EQ(shown.split(u'\n'), GetParam().lines);
+    EXPECT_EQ(bands, GetParam().lines.size() - GetParam().lines.count(QString()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Breaks, MessageLineBreaks,
+                         testing::Values(LineBreakCase{u"Saved.\r\rKeep?"_s, {u"Saved."_s, QString(), u"Keep?"_s}},
+                                         LineBreakCase{u"Saved.\r\n\r\nKeep?"_s, {u"Saved."_s, QString(), u"Keep?"_s}},
+                                         LineBreakCase{u"Saved.\nKeep?"_s, {u"Saved."_s, u"Keep?"_s}},
+                                         LineBreakCase{u"Saved as: \r/tmp/maps"_s, {u"Saved as: "_s, u"/tmp/maps"_s}}));
+
 TEST_F(MessageDialogs, PicturesStepEveryTenthOfASecond)
 {
     const auto watcher = answerNextDialog(u"YesBut"_s, [](QWidget &d) {
@@ -143,6 +196,44 @@ TEST_F(MessageDialogs, DialogsUseTheLanguageFileButNotForTheMessage)
     });
     EXPECT_EQ(prompts.askYesNo(u"Exit?"_s), u"No");
     EXPECT_EQ(seen, QStringList({u"Oui"_s, u"Non"_s, u"Exit?"_s}));
+}
+
+// A long translation of a question, or a long message, is shown whole:
+// the text shrinks until all of it fits the box it is written in.
+TEST_F(MessageDialogs, LongTextsFitTheirBox)
+{
+    const QString save = u"Voulez-vous enregistrer votre carte conceptuelle avant de partir ?"_s;
+    const QString exit = u"Voulez-vous vraiment quitter le programme maintenant ?"_s;
+    ASSERT_TRUE(common::writeTextFileLines(folder.filePath(u"lang.txt"_s),
+                                           {u"\"Save?\",\""_s + save + u'"', u"\"Exit?\",\""_s + exit + u'"'}));
+    program.loadLanguage();
+    const QString reason = u"The map could not be opened: ( Failure - /home/pupil/Documents/Concept maps/Year 5/"
+                           u"Rivers of the world and the seas they run into.mlm - Permission denied ) Ask your "
+                           u"teacher to look at the folder."_s;
+    struct Case {
+        QString label;
+        QString text;
+        std::function<void()> ask;
+    };
+    const Case cases[] = {{u"saveCap"_s, save, [&] { prompts.askSave(); }},
+                          {u"exitCap"_s, exit, [&] { prompts.askExit(); }},
+                          {u"infoCap"_s, reason, [&] { prompts.infoBox(reason); }}};
+    for (const Case &c : cases) {
+        QString shown;
+        QRect box;
+        QRect needed;
+        const auto watcher = answerNextDialog(u"ok_but"_s, [&](QWidget &d) {
+            auto *label = d.findChild<QLabel *>(c.label);
+            shown = label->text();
+            box = label->contentsRect();
+            const int wrap = label->wordWrap() ? int(Qt::TextWordWrap) : 0;
+            needed = QFontMetrics(label->font()).boundingRect(box, int(label->alignment()) | wrap, shown);
+        });
+        c.ask();
+        EXPECT_EQ(shown, c.text) << c.label.toStdString();
+        EXPECT_TRUE(box.contains(needed)) << c.label.toStdString() << " needs " << needed.width() << "x"
+                                          << needed.height() << " in " << box.width() << "x" << box.height();
+    }
 }
 
 TEST_F(MessageDialogs, SaveOfferKeys)

@@ -24,6 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 using testsupport::answerNextDialog;
 
@@ -92,6 +95,55 @@ TEST_F(ShareDialogs, AMapStartedElsewhereAppearsWhileTheDialogIsOpen)
     EXPECT_FALSE(program.state().sharedMode);
 }
 
+// The relative luminance of a colour, as contrast ratios are reckoned.
+double luminance(const QColor &colour)
+{
+    const auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_F(ShareDialogs, NothingToJoinIsStillReadable)
+{
+    window->splash()->close();
+    app::ShareForm form(program, window.get());
+    for (const QString &name : {u"joinOption"_s, u"joinDescription"_s}) {
+        auto *choice = find<QWidget>(form, name);
+        ASSERT_FALSE(choice->isEnabled());
+        const QPalette &palette = choice->palette();
+        EXPECT_GE(contrast(palette.color(QPalette::Disabled, QPalette::WindowText),
+                           palette.color(QPalette::Disabled, QPalette::Window)),
+                  3.0)
+            << name.toStdString();
+    }
+}
+
+TEST_F(ShareDialogs, NoMapIsHighlightedUntilOneIsChosen)
+{
+    window->splash()->close();
+    makeMap(u"Rivers"_s);
+    makeMap(u"Seas"_s);
+    int currentAtFirst = 0;
+    int chosenRow = -1;
+    const auto watcher = answerNextDialog(u"cancel_but"_s, [&](QWidget &share) {
+        auto *maps = find<QListWidget>(share, u"sharedMaps"_s);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return maps->hasFocus(); }, 2000));
+        currentAtFirst = maps->currentRow();
+        EXPECT_TRUE(maps->selectedItems().isEmpty());
+        QTest::mouseClick(maps->viewport(), Qt::LeftButton, {}, maps->visualItemRect(maps->item(1)).center());
+        chosenRow = maps->currentItem() && maps->currentItem()->isSelected() ? maps->currentRow() : -1;
+    });
+    window->showShareDialog();
+    EXPECT_EQ(currentAtFirst, -1);
+    EXPECT_EQ(chosenRow, 1);
+}
+
 TEST_F(ShareDialogs, ARefusedAnswerKeepsTheDialogAndAsksNoName)
 {
     window->splash()->close();
@@ -112,11 +164,15 @@ TEST_F(ShareDialogs, ARefusedAnswerKeepsTheDialogAndAsksNoName)
 
     QStringList told;
     bool stillOpen = true;
+    bool hiddenWhileTold = true;
     std::unique_ptr<QTimer> infoWatcher;
     const auto share = answerNextDialog(u"cancel_but"_s, [&](QWidget &form) {
         const auto yes = [&] {
-            infoWatcher = answerNextDialog(
-                u"ok_but"_s, [&](QWidget &info) { told << info.findChild<QLabel *>(u"infoCap"_s)->text(); });
+            infoWatcher = answerNextDialog(u"ok_but"_s, [&](QWidget &info) {
+                told << info.findChild<QLabel *>(u"infoCap"_s)->text();
+                // the message takes the dialog's place while it shows
+                hiddenWhileTold = hiddenWhileTold && !form.isVisible();
+            });
             QTest::mouseClick(find<QWidget>(form, u"ok_but"_s), Qt::LeftButton);
             stillOpen = stillOpen && form.isVisible() && QApplication::activeModalWidget() == &form;
         };
@@ -134,6 +190,7 @@ TEST_F(ShareDialogs, ARefusedAnswerKeepsTheDialogAndAsksNoName)
                                  u"There is a folder with that name already. Please choose another name."_s,
                                  u"A name for a concept map cannot have / or \\ in it. Please choose another name."_s}));
     EXPECT_TRUE(stillOpen);
+    EXPECT_TRUE(hiddenWhileTold);
     EXPECT_FALSE(nameAsked);
     EXPECT_FALSE(program.state().sharedMode);
     EXPECT_FALSE(QFileInfo::exists(folder.filePath(u"Out"_s)));

@@ -304,6 +304,29 @@ TEST_F(PageTest, TypingStopsAtHalfTheWindow)
     EXPECT_EQ(page->textEdit()->width(), QFontMetrics(arial).horizontalAdvance(typed + u'w'));
 }
 
+TEST_F(PageTest, TypingAtTheRightEdgeGrowsTheBoxToTheLeft)
+{
+    const int edge = page->width();
+    click({edge - 20.0, 150});
+    QTest::keyClicks(page->textEdit(), u"hippopotamus"_s);
+    const QRect box = page->textEdit()->geometry();
+    EXPECT_EQ(box.x() + box.width(), edge);
+    EXPECT_GT(box.width(), 100);
+    EXPECT_EQ(page->textEdit()->text(), u"hippopotamus");
+
+    QTest::keyClick(page->textEdit(), Qt::Key_Return);
+    const QRectF idea = ideas().idea(1)->rect();
+    EXPECT_EQ(ideas().idea(1)->frame.text(), u"hippopotamus");
+    EXPECT_LE(idea.right(), edge);
+    EXPECT_GE(idea.left(), 0);
+
+    // away from the edge the box keeps its left side and grows to the right
+    click({100, 300});
+    const int left = page->textEdit()->x();
+    QTest::keyClicks(page->textEdit(), u"hippopotamus"_s);
+    EXPECT_EQ(page->textEdit()->x(), left);
+}
+
 TEST_F(PageTest, CtrlASelectsEveryIdeaAndBiggerTextGrowsThemAll)
 {
     const int a = makeIdea({100, 100}, u"a"_s);
@@ -385,6 +408,25 @@ TEST_F(PageLinks, DragFromTheLinkZoneMakesOneLink)
     // back on the idea it started from: no link to itself
     dragLink(c, c);
     EXPECT_EQ(linksInUse(), 1);
+}
+
+TEST_F(PageLinks, TheDragLinePassesBeneathIdeas)
+{
+    const int a = makeIdea({80, 150}, u"sun"_s);
+    const int b = makeIdea({300, 150}, u"WWWW"_s);
+    const QRect box = ideas().idea(b)->rect().toAlignedRect().adjusted(4, 4, -4, -4);
+    const QImage before = page->grab(box).toImage();
+
+    // from a's link zone straight across b and its text
+    const QRectF from = ideas().idea(a)->rect();
+    const QPointF start(from.right() + 10, from.center().y());
+    moveTo(start);
+    press(start);
+    moveTo(QPointF(ideas().idea(b)->rect().right() + 40, centreOf(b).y()));
+    ASSERT_TRUE(page->dragLineShown());
+    const QImage during = page->grab(box).toImage();
+    release(start);
+    EXPECT_TRUE(during == before) << "the drag line shows over the idea";
 }
 
 TEST_F(PageLinks, HandleDragReEndsTheLink)
