@@ -37,10 +37,8 @@ namespace storage {
 namespace {
 
 const QString kTxt = QStringLiteral(".txt");
-// An idea's box is never wider than this, whatever the length of its text:
-// wider than any classroom screen, where a typed text is never wider than
-// half the window.
-constexpr int kWidestIdea = 4096;
+// An idea's box is never wider than this, whatever the length of its text.
+constexpr int kWidestIdea = static_cast<int>(kFieldBounds.boxSide.most);
 constexpr qint64 kMostPictureBytes = 32 * 1024 * 1024;
 
 struct PlainFile {
@@ -313,15 +311,11 @@ void Records::applyIdeaRecord(int slot, const IdeaRecord &r)
         f.hasBorder = r.hasBorder;
         f.backColour = isColour(r.backColour) ? r.backColour : s.defaultBackColour;
         f.fontColour = isColour(r.fontColour) ? r.fontColour : s.defaultFontColour;
-        // Centred where the record says, as a fraction of this page, and on
-        // the page, where the pupil can reach it; the box has sized itself to
-        // its text in its font, which another computer may measure a little
-        // differently.
-        const auto onPage = [](float fraction) {
-            return std::isnan(fraction) ? 0.5 : std::clamp(double(fraction), 0.0, 1.0);
-        };
-        i.left = onPage(r.x) * page.width() - f.width() / 2.0;
-        i.top = onPage(r.y) * page.height() - f.height() / 2.0;
+        // Centred where the record says, as a fraction of this page; the box
+        // has sized itself to its text in its font, which another computer
+        // may measure a little differently.
+        i.left = r.x * page.width() - f.width() / 2.0;
+        i.top = r.y * page.height() - f.height() / 2.0;
         f.notes = r.notes;
         f.owner = r.owner;
         f.linkedFile = r.linkedFile;
