@@ -3,6 +3,7 @@
 #include "app/programstate.h"
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 
 #include <algorithm>
@@ -66,6 +67,9 @@ inline constexpr FieldBounds kFieldBounds{
     .fontSize = {app::kFontSizes.front(), app::kFontSizes.back()},
     .colour = {0, 0xFFFFFF},
 };
+
+// The largest picture an idea shows: pictures are decoded no larger.
+inline constexpr QSize kIdeaPictureBounds{kFieldBounds.pictureWidth.most, kFieldBounds.pictureHeight.most};
 
 inline bool isColour(Colour c)
 {

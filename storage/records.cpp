@@ -10,28 +10,22 @@
 #include "map/ideas.h"
 #include "map/links.h"
 #include "settings/settings.h"
+#include "storage/plainfile.h"
 
-#include <QBuffer>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
-#include <QImageReader>
 #include <QRandomGenerator>
 #include <QThread>
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstring>
-#include <fcntl.h>
 #include <functional>
-#include <sys/stat.h>
 #include <unistd.h>
-
-using namespace Qt::StringLiterals;
 
 namespace storage {
 namespace {
@@ -39,47 +33,6 @@ namespace {
 const QString kTxt = QStringLiteral(".txt");
 // An idea's box is never wider than this, whatever the length of its text.
 constexpr int kWidestIdea = static_cast<int>(kFieldBounds.boxSide.most);
-constexpr qint64 kMostPictureBytes = 32 * 1024 * 1024;
-
-struct PlainFile {
-    enum Result { Missing, NotPlain, TooBig, Read };
-    Result result = Missing;
-    QByteArray bytes;
-    // Modification time and size, as found when it was opened.
-    QString identity;
-};
-
-// Opens the file without waiting (a named pipe or a device under a record's
-// name would stop the poll for good) and, unless asked to, without following
-// a link in its own name (which would lead out of the folder); reads only a
-// plain file of at most `most` bytes.
-PlainFile readPlainFile(const QString &path, qint64 most, bool followLink)
-{
-    PlainFile read;
-    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
-    const int fd = ::open(QFile::encodeName(path).constData(), flags);
-    if (fd < 0) {
-        read.result = errno == ENOENT || errno == ENOTDIR ? PlainFile::Missing : PlainFile::NotPlain;
-        return read;
-    }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return read;
-    }
-    struct stat info {
-    };
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        read.result = PlainFile::NotPlain;
-        return read;
-    }
-    read.identity = u"%1.%2 %3"_s.arg(info.st_mtim.tv_sec).arg(info.st_mtim.tv_nsec).arg(info.st_size);
-    // Read one byte beyond the most, in case the file grew since it was measured.
-    if (info.st_size <= most)
-        read.bytes = file.read(most + 1);
-    read.result = info.st_size > most || read.bytes.size() > most ? PlainFile::TooBig : PlainFile::Read;
-    return read;
-}
 
 // Written under a new name beside the file and renamed over it: another
 // copy never reads half a record, and a link left under the file's name is
@@ -325,16 +278,10 @@ void Records::applyIdeaRecord(int slot, const IdeaRecord &r)
         f.picRelFileName.clear();
         if (!r.picRelFileName.isEmpty()) {
             const QString path = common::fromPathToken(r.picRelFileName, s.ClipartLocation, working);
-            const PlainFile picture =
-                QDir::isAbsolutePath(path) ? readPlainFile(path, kMostPictureBytes, true) : PlainFile{};
-            if (picture.result == PlainFile::Read) {
-                QBuffer buffer;
-                buffer.setData(picture.bytes);
-                QImageReader reader(&buffer, QFileInfo(path).suffix().toLatin1());
-                f.picture = reader.read();
-            }
-            if (picture.result == PlainFile::Read || picture.result == PlainFile::TooBig)
+            if (const std::optional<QImage> picture = m_pictures.picture(path, kIdeaPictureBounds)) {
+                f.picture = *picture;
                 f.picRelFileName = r.picRelFileName;
+            }
         }
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/pictures.h"
 #include "storage/recordformat.h"
 
 #include <QHash>
@@ -89,6 +90,8 @@ private:
     int m_filesRead = 0;
     // Path and identity of every record that could not be taken.
     QHash<QString, QString> m_refused;
+    // The pictures the records name, each file decoded once.
+    Pictures m_pictures;
 };
 
 } // namespace storage

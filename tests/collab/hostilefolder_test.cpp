@@ -8,6 +8,7 @@
 #include "map/ideas.h"
 #include "map/links.h"
 #include "platform/fonts.h"
+#include "storage/pictures.h"
 #include "storage/recordformat.h"
 #include "storage/records.h"
 #include "tests/support/printers.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QMap>
 #include <QTemporaryDir>
 
@@ -168,6 +170,9 @@ void expectSane(const map::Idea &i)
     EXPECT_LE(i.frame.text().size(), most.textChars);
     EXPECT_LE(i.frame.notes.size(), most.notesChars);
     EXPECT_LE(i.frame.owner.size(), most.nameChars);
+    EXPECT_TRUE(i.frame.picture.width() <= storage::kIdeaPictureBounds.width()
+                && i.frame.picture.height() <= storage::kIdeaPictureBounds.height())
+        << i.frame.picture.width() << " x " << i.frame.picture.height();
     for (const QString *text : {&i.frame.text(), &i.frame.owner}) {
         for (QChar c : *text)
             EXPECT_FALSE(c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0)) << int(c.unicode());
@@ -295,6 +300,27 @@ std::vector<Case> cases()
                  ASSERT_TRUE(c.idea(tag)) << tag.toStdString();
                  EXPECT_TRUE(c.idea(tag)->frame.picture.isNull()) << tag.toStdString();
                  EXPECT_EQ(c.idea(tag)->frame.picRelFileName, QString()) << tag.toStdString();
+             }
+         }},
+        {"PictureBombDecodedOnceAtTheSizeShown",
+         [](Copy &c) {
+             // 5000 by 5000 pixels of one colour: a small file, 100 MB decoded
+             QImage bomb(5000, 5000, QImage::Format_RGB32);
+             bomb.fill(Qt::red);
+             ASSERT_TRUE(bomb.save(c.inShared(u"bomb.png"_s)));
+             for (int n = 10; n < 40; ++n)
+                 put(c.inShared(u"n%1.txt"_s.arg(n)), ideaRecord(u"bomb"_s, {{6, "True"}, {7, "WORKbomb.png"}}));
+         },
+         [](Copy &c) {
+             EXPECT_EQ(QImageReader::allocationLimit(), storage::kPictureAllocationMb);
+             ASSERT_TRUE(c.idea(u"n10"_s));
+             const QImage first = c.idea(u"n10"_s)->frame.picture;
+             EXPECT_EQ(first.size(), QSize(48, 48));
+             for (int n = 10; n < 40; ++n) {
+                 const map::Idea *i = c.idea(u"n%1"_s.arg(n));
+                 ASSERT_TRUE(i) << n;
+                 EXPECT_EQ(i->frame.picRelFileName, u"WORKbomb.png");
+                 EXPECT_EQ(i->frame.picture.cacheKey(), first.cacheKey()) << n;
              }
          }},
         {"FileNamesThatAreNoRecordNames",
