@@ -10,7 +10,7 @@
 #include "settings/teacherpassword.h"
 #include "storage/leftovers.h"
 #include "storage/plainfile.h"
-#include "storage/recordformat.h"
+#include "storage/pictures.h"
 
 #include <QDir>
 #include <QFile>
@@ -175,7 +175,8 @@ void Program::copyIdeaPictures(const QString &from, const QString &to)
         // Another pupil may have left a link under the picture's name that
         // leads to any file of this pupil's: only a plain file is copied.
         const QString picture = idea->tag + QStringLiteral(".bmp");
-        const storage::PlainFile read = storage::readPlainFile(common::joinPath(from, picture), storage::kMostPictureBytes, false);
+        const storage::PlainFile read =
+            storage::readPlainFile(common::joinPath(from, picture), storage::kMostPictureBytes, false);
         QString why;
         if (read.result == storage::PlainFile::Read)
             storage::replaceFile(common::joinPath(to, picture), read.bytes, {}, why);

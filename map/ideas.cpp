@@ -5,12 +5,12 @@
 #include "common/paths.h"
 #include "map/host.h"
 #include "map/links.h"
+#include "map/names.h"
 #include "map/sharinglimit.h"
 #include "settings/settings.h"
 #include "settings/teacherpassword.h"
 
 #include <QFile>
-#include <QRandomGenerator>
 
 #include <algorithm>
 
@@ -525,17 +525,9 @@ QString Ideas::tagFromFileName(const QString &fileName)
     return fileName.chopped(std::min<qsizetype>(4, fileName.size()));
 }
 
-QString randomName(QChar letter, QRandomGenerator &random)
-{
-    // A single-precision number in [0, 1), as the names were always drawn.
-    const float r = static_cast<float>(random.generateDouble());
-    const int number = std::min(static_cast<int>(r * 100000000.0F), 99999999) + 1;
-    return letter + QString::number(number);
-}
-
 QString Ideas::newIdeaTag()
 {
-    return randomName(u'n', m_host.random());
+    return unusedName(u'n', m_host, *this, m_links);
 }
 
 int Ideas::ideaAt(QPointF point) const

@@ -6,8 +6,6 @@
 #include <QPointF>
 #include <QSize>
 
-class QRandomGenerator;
-
 #include <array>
 #include <functional>
 #include <memory>
@@ -17,10 +15,6 @@ namespace map {
 
 class Host;
 class Links;
-
-// "n" or "c" and a number from 1 to 100000000 drawn from the generator: the
-// names of ideas and links. Never checked for uniqueness.
-QString randomName(QChar letter, QRandomGenerator &random);
 
 // One slot of the idea table: the box, its place on the page and its name.
 struct Idea {
@@ -130,6 +124,7 @@ public:
     QPoint ideaCentre(int slot) const;
     bool pointInIdea(QPointF point, int slot) const;
     static QString tagFromFileName(const QString &fileName);
+    // A tag that no idea, link or file in the working folder has yet.
     QString newIdeaTag();
 
     // The topmost idea in use whose box holds the point; 0 for none.

@@ -6,6 +6,7 @@
 #include "map/angles.h"
 #include "map/host.h"
 #include "map/ideas.h"
+#include "map/names.h"
 #include "map/sharinglimit.h"
 #include "settings/settings.h"
 #include "settings/teacherpassword.h"
@@ -172,7 +173,7 @@ void Links::addLink(const QString &firstTag, const QString &secondTag)
     }
     Link &l = *m_slots[slot];
     l.line = QLineF(m_ideas.ideaCentre(m_ideas.ideaByTag(firstTag)), m_ideas.ideaCentre(m_ideas.ideaByTag(secondTag)));
-    l.tag = makeTag(randomName(u'c', m_host.random()), firstTag, secondTag);
+    l.tag = makeTag(unusedName(u'c', m_host, m_ideas, this), firstTag, secondTag);
     l.colour = s.defaultLineColour;
     l.arrowState = defaultArrowState(s.ArrowHeadsVisible);
     l.owner = state.userName;

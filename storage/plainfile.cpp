@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace storage {
 
-PlainFile readPlainFile(const QString &path, qint64 most, bool followLink)
+PlainFile readPlainFile(const QString &path, qint64 most, bool followLink, const QString &known)
 {
     PlainFile read;
     const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
@@ -36,6 +36,10 @@ PlainFile readPlainFile(const QString &path, qint64 most, bool followLink)
         return read;
     }
     read.identity = u"%1.%2 %3"_s.arg(info.st_mtim.tv_sec).arg(info.st_mtim.tv_nsec).arg(info.st_size);
+    if (!known.isEmpty() && read.identity == known) {
+        read.result = PlainFile::Unchanged;
+        return read;
+    }
     // Read one byte beyond the most, in case the file grew since it was measured.
     if (info.st_size <= most)
         read.bytes = file.read(most + 1);

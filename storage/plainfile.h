@@ -9,7 +9,7 @@ namespace storage {
 
 // A file read from a folder that anybody may have written into.
 struct PlainFile {
-    enum Result { Missing, NotPlain, TooBig, Read };
+    enum Result { Missing, NotPlain, TooBig, Unchanged, Read };
     Result result = Missing;
     QByteArray bytes;
     // Modification time and size, as found when it was opened.
@@ -19,8 +19,9 @@ struct PlainFile {
 // Opens the file without waiting (a named pipe or a device under a record's
 // name would stop the poll for good) and, unless asked to, without following
 // a link in its own name (which would lead out of the folder); reads only a
-// plain file of at most `most` bytes.
-PlainFile readPlainFile(const QString &path, qint64 most, bool followLink);
+// plain file of at most `most` bytes. A file whose identity is still `known`
+// is not read again (Unchanged).
+PlainFile readPlainFile(const QString &path, qint64 most, bool followLink, const QString &known = QString());
 
 // Written under a new name beside the file and renamed over it: another
 // copy never reads half a file, and a link left under the file's name is

@@ -38,10 +38,16 @@ float single(const QString &text)
 }
 
 // Clamped while still a double, so that no size is ever out of an int's range.
-int wholeWithin(const QString &text, int least, int most)
+int wholeWithin(const QString &text, Bounds<int> bounds)
 {
     const double value = common::roundHalfEven(common::numberAtStart(text));
-    return static_cast<int>(std::clamp(value, double(least), double(most)));
+    return static_cast<int>(std::clamp(value, double(bounds.least), double(bounds.most)));
+}
+
+// Below 1 is no size, which gives the default one.
+int fontSize(const QString &text)
+{
+    return common::roundHalfEven(common::numberAtStart(text)) < 1 ? 0 : wholeWithin(text, kFieldBounds.fontSize);
 }
 
 Colour colour(const QString &text)
@@ -93,7 +99,7 @@ QString wholeOrNothing(const QString &text, qsizetype most)
 QString arrowState(const QString &text)
 {
     const double number = common::numberAtStart(text);
-    if (number >= 0 && number <= 2 && text.size() <= kMostNameChars && !hasControl(text))
+    if (number >= 0 && number <= 2 && text.size() <= kFieldBounds.nameChars && !hasControl(text))
         return text;
     return number == 0 ? QStringLiteral("0") : QStringLiteral("1");
 }
@@ -144,23 +150,24 @@ std::optional<IdeaRecord> readIdeaRecord(const QByteArray &bytes)
     if (v.size() < kIdeaValues)
         return std::nullopt;
     IdeaRecord r;
-    r.text = printable(v[0], kMostTextChars, false);
-    r.width = single(v[1]);
-    r.height = single(v[2]);
-    r.x = single(v[3]);
-    r.y = single(v[4]);
+    const FieldBounds &b = kFieldBounds;
+    r.text = printable(v[0], b.textChars, false);
+    r.width = b.boxSide.clamp(single(v[1]));
+    r.height = b.boxSide.clamp(single(v[2]));
+    r.x = b.position.clamp(single(v[3]));
+    r.y = b.position.clamp(single(v[4]));
     r.hasPicture = common::booleanFromText(v[5]).value_or(false);
-    r.picRelFileName = wholeOrNothing(v[6], kMostPathChars);
-    r.picWidth = wholeWithin(v[7], 0, kMostPictureSide);
-    r.picHeight = wholeWithin(v[8], 0, kMostPictureSide);
+    r.picRelFileName = wholeOrNothing(v[6], b.pathChars);
+    r.picWidth = wholeWithin(v[7], b.pictureWidth);
+    r.picHeight = wholeWithin(v[8], b.pictureHeight);
     r.hasBorder = common::booleanFromText(v[9]).value_or(false);
     r.backColour = colour(v[10]);
     r.fontColour = colour(v[11]);
-    r.fontName = wholeOrNothing(v[12], kMostNameChars);
-    r.fontSize = wholeWithin(v[13], 0, kBiggestFont);
-    r.notes = printable(v[14], kMostNotesChars, true);
-    r.owner = printable(v[15], kMostNameChars, false);
-    r.linkedFile = wholeOrNothing(v[16], kMostPathChars);
+    r.fontName = wholeOrNothing(v[12], b.nameChars);
+    r.fontSize = fontSize(v[13]);
+    r.notes = printable(v[14], b.notesChars, true);
+    r.owner = printable(v[15], b.nameChars, false);
+    r.linkedFile = wholeOrNothing(v[16], b.pathChars);
     return r;
 }
 
@@ -170,7 +177,7 @@ LinkRecord readLinkRecord(const QByteArray &bytes)
     // Every value not in the file takes the last one read before it.
     while (v.size() < kLinkValues)
         v.append(v.isEmpty() ? QString() : v.last());
-    return {v[0], v[1], colour(v[2]), arrowState(v[3]), printable(v[4], kMostNameChars, false)};
+    return {v[0], v[1], colour(v[2]), arrowState(v[3]), printable(v[4], kFieldBounds.nameChars, false)};
 }
 
 } // namespace storage

@@ -1,33 +1,79 @@
 #pragma once
 
+#include "app/programstate.h"
+
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 
+#include <algorithm>
 #include <optional>
 
 namespace storage {
 
 using Colour = qint32;
 
-// What a record read from the working folder may hold. In a shared map any
-// copy of the program, or anybody else, may have written it, so a reader
-// keeps every value within what a page can show.
+// A record read from the working folder may come from any copy of the
+// program, or from anybody else who can reach a shared folder.
 inline constexpr qint64 kMostRecordBytes = 1024 * 1024;
-// The idea's text box holds no more.
-inline constexpr qsizetype kMostTextChars = 32767;
-inline constexpr qsizetype kMostNotesChars = 65535;
-// Owners, font names, arrow states.
-inline constexpr qsizetype kMostNameChars = 255;
-inline constexpr qsizetype kMostPathChars = 4096;
-inline constexpr int kMostPictureSide = 2000;
-// A picture file of an idea is never read beyond this.
-inline constexpr qint64 kMostPictureBytes = 32 * 1024 * 1024;
-inline constexpr int kBiggestFont = 200;
 
-// A 24-bit blue-green-red colour; anything else is no colour of ours.
+// The least and most of a number in a record.
+template <typename T>
+struct Bounds {
+    T least;
+    T most;
+
+    constexpr bool holds(T value) const { return value >= least && value <= most; }
+    constexpr T clamp(T value) const { return std::clamp(value, least, most); }
+};
+
+// What the program itself ever writes into each field of a record, and so
+// all that the reader takes from one, in the local data folder and a shared
+// one alike: a font or a picture larger than any the program makes would
+// give a box larger than the page, which can be neither dragged nor binned.
+struct FieldBounds {
+    // The idea's text box holds no more.
+    qsizetype textChars;
+    qsizetype notesChars;
+    // Owners, font names, arrow states.
+    qsizetype nameChars;
+    qsizetype pathChars;
+    // An idea box's width and height in pixels: wider than any classroom
+    // screen, where a typed text is never wider than half the window.
+    Bounds<float> boxSide;
+    // An idea's centre as a fraction of the page: on the page, where the
+    // pupil can reach it.
+    Bounds<float> position;
+    // Pictures are made 48 pixels high at most (drawn ones 48 by 48, clipart
+    // 48 high or narrowed to its idea), and never wider than their box.
+    Bounds<int> pictureWidth;
+    Bounds<int> pictureHeight;
+    // The sizes the size list offers. A record's 0 (or nothing) is no size:
+    // the idea takes the default one.
+    Bounds<int> fontSize;
+    // 24-bit blue-green-red; anything else is no colour of ours.
+    Bounds<Colour> colour;
+};
+
+inline constexpr FieldBounds kFieldBounds{
+    .textChars = 32767,
+    .notesChars = 65535,
+    .nameChars = 255,
+    .pathChars = 4096,
+    .boxSide = {0, 4096},
+    .position = {0, 1},
+    .pictureWidth = {0, 4096},
+    .pictureHeight = {0, 48},
+    .fontSize = {app::kFontSizes.front(), app::kFontSizes.back()},
+    .colour = {0, 0xFFFFFF},
+};
+
+// The largest picture an idea shows: pictures are decoded no larger.
+inline constexpr QSize kIdeaPictureBounds{kFieldBounds.pictureWidth.most, kFieldBounds.pictureHeight.most};
+
 inline bool isColour(Colour c)
 {
-    return c >= 0 && c <= 0xFFFFFF;
+    return kFieldBounds.colour.holds(c);
 }
 
 // The letter ("n" for ideas, "c" for links) and 1 to 18 digits: every name
@@ -76,13 +122,13 @@ QByteArray ideaRecordBytes(const IdeaRecord &record);
 QByteArray linkRecordBytes(const LinkRecord &record);
 
 // Nothing when the record holds fewer than its 17 values: it is still
-// being written, and is read again later. Values are kept within reason:
-// control characters in the text and owner become blanks (the notes keep
-// their line breaks and tabs); the text, notes and owner are cut at their
-// most; a font name or path that is too long or holds a control character
-// is dropped, since a shortened path would name another file; numbers stay
-// finite, picture sides within 0 to kMostPictureSide and font sizes within
-// 0 (none) to kBiggestFont; a colour number out of range reads as -1.
+// being written, and is read again later. Every value is kept within
+// kFieldBounds: control characters in the text and owner become blanks (the
+// notes keep their line breaks and tabs); the text, notes and owner are cut
+// at their most; a font name or path that is too long or holds a control
+// character is dropped, since a shortened path would name another file;
+// numbers are clamped into their bounds, except that a font size below 1 is
+// none (0) and a colour out of range reads as -1.
 std::optional<IdeaRecord> readIdeaRecord(const QByteArray &bytes);
 // A short link record is read as far as it goes; every value that is
 // missing takes the last value read before it. The colour and owner are

@@ -12,14 +12,12 @@
 #include "settings/settings.h"
 #include "storage/plainfile.h"
 
-#include <QBuffer>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
-#include <QImageReader>
 #include <QThread>
 
 #include <algorithm>
@@ -32,10 +30,8 @@ namespace storage {
 namespace {
 
 const QString kTxt = QStringLiteral(".txt");
-// An idea's box is never wider than this, whatever the length of its text:
-// wider than any classroom screen, where a typed text is never wider than
-// half the window.
-constexpr int kWidestIdea = 4096;
+// An idea's box is never wider than this, whatever the length of its text.
+constexpr int kWidestIdea = static_cast<int>(kFieldBounds.boxSide.most);
 
 // The longest start of the text that leaves its box no wider than
 // kWidestIdea. Measured a piece at a time, so that no single measurement
@@ -284,15 +280,11 @@ void Records::applyIdeaRecord(int slot, const IdeaRecord &r)
         f.hasBorder = r.hasBorder;
         f.backColour = isColour(r.backColour) ? r.backColour : s.defaultBackColour;
         f.fontColour = isColour(r.fontColour) ? r.fontColour : s.defaultFontColour;
-        // Centred where the record says, as a fraction of this page, and on
-        // the page, where the pupil can reach it; the box has sized itself to
-        // its text in its font, which another computer may measure a little
-        // differently.
-        const auto onPage = [](float fraction) {
-            return std::isnan(fraction) ? 0.5 : std::clamp(double(fraction), 0.0, 1.0);
-        };
-        i.left = onPage(r.x) * page.width() - f.width() / 2.0;
-        i.top = onPage(r.y) * page.height() - f.height() / 2.0;
+        // Centred where the record says, as a fraction of this page; the box
+        // has sized itself to its text in its font, which another computer
+        // may measure a little differently.
+        i.left = r.x * page.width() - f.width() / 2.0;
+        i.top = r.y * page.height() - f.height() / 2.0;
         f.notes = r.notes;
         f.owner = r.owner;
         f.linkedFile = r.linkedFile;
@@ -302,16 +294,10 @@ void Records::applyIdeaRecord(int slot, const IdeaRecord &r)
         f.picRelFileName.clear();
         if (!r.picRelFileName.isEmpty()) {
             const QString path = common::fromPathToken(r.picRelFileName, s.ClipartLocation, working);
-            const PlainFile picture =
-                QDir::isAbsolutePath(path) ? readPlainFile(path, kMostPictureBytes, true) : PlainFile{};
-            if (picture.result == PlainFile::Read) {
-                QBuffer buffer;
-                buffer.setData(picture.bytes);
-                QImageReader reader(&buffer, QFileInfo(path).suffix().toLatin1());
-                f.picture = reader.read();
-            }
-            if (picture.result == PlainFile::Read || picture.result == PlainFile::TooBig)
+            if (const std::optional<QImage> picture = m_pictures.picture(path, kIdeaPictureBounds)) {
+                f.picture = *picture;
                 f.picRelFileName = r.picRelFileName;
+            }
         }
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/pictures.h"
 #include "storage/recordformat.h"
 
 #include <QHash>
@@ -112,6 +113,8 @@ private:
     // Names of the records whose last write failed.
     QSet<QString> m_unwritten;
     bool m_toldNotKept = false;
+    // The pictures the records name, each file decoded once.
+    Pictures m_pictures;
 };
 
 } // namespace storage

@@ -8,6 +8,7 @@
 #include "map/ideas.h"
 #include "map/links.h"
 #include "platform/fonts.h"
+#include "storage/pictures.h"
 #include "storage/recordformat.h"
 #include "storage/records.h"
 #include "tests/support/printers.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QMap>
 #include <QTemporaryDir>
 
@@ -162,11 +164,15 @@ void expectSane(const map::Idea &i)
     EXPECT_TRUE(centre.x() >= 0 && centre.x() <= kPage.width() && centre.y() >= 0 && centre.y() <= kPage.height())
         << centre.x() << ", " << centre.y();
     EXPECT_LE(i.frame.width(), 4096);
-    EXPECT_LE(i.frame.height(), 300 + 16 + storage::kMostPictureSide);
-    EXPECT_TRUE(i.frame.ideaFontSize() >= 1 && i.frame.ideaFontSize() <= storage::kBiggestFont);
-    EXPECT_LE(i.frame.text().size(), storage::kMostTextChars);
-    EXPECT_LE(i.frame.notes.size(), storage::kMostNotesChars);
-    EXPECT_LE(i.frame.owner.size(), storage::kMostNameChars);
+    const storage::FieldBounds &most = storage::kFieldBounds;
+    EXPECT_LE(i.frame.height(), 100 + 16 + most.pictureHeight.most);
+    EXPECT_TRUE(most.fontSize.holds(i.frame.ideaFontSize())) << i.frame.ideaFontSize();
+    EXPECT_LE(i.frame.text().size(), most.textChars);
+    EXPECT_LE(i.frame.notes.size(), most.notesChars);
+    EXPECT_LE(i.frame.owner.size(), most.nameChars);
+    EXPECT_TRUE(i.frame.picture.width() <= storage::kIdeaPictureBounds.width()
+                && i.frame.picture.height() <= storage::kIdeaPictureBounds.height())
+        << i.frame.picture.width() << " x " << i.frame.picture.height();
     for (const QString *text : {&i.frame.text(), &i.frame.owner}) {
         for (QChar c : *text)
             EXPECT_FALSE(c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0)) << int(c.unicode());
@@ -186,13 +192,17 @@ std::vector<Case> cases()
                                                                  {8, "2147483648"},
                                                                  {9, "99999999999"},
                                                                  {14, "2147483648"}}));
+             put(c.inShared(u"n11.txt"_s), ideaRecord(u"tiny"_s, {{14, "4"}}));
          },
          [](Copy &c) {
              const map::Idea *i = c.idea(u"n10"_s);
              ASSERT_TRUE(i);
-             EXPECT_EQ(i->frame.ideaFontSize(), storage::kBiggestFont);
-             EXPECT_EQ(i->frame.picWidth(), storage::kMostPictureSide);
-             EXPECT_EQ(i->frame.picHeight(), storage::kMostPictureSide);
+             EXPECT_EQ(i->frame.ideaFontSize(), 32);
+             EXPECT_EQ(i->frame.picWidth(), 4096);
+             EXPECT_EQ(i->frame.picHeight(), 48);
+             // the smallest size on the list, not the default one
+             ASSERT_TRUE(c.idea(u"n11"_s));
+             EXPECT_EQ(c.idea(u"n11"_s)->frame.ideaFontSize(), 8);
          }},
         {"FontSizeBelowOneTakesTheDefault",
          [](Copy &c) {
@@ -242,7 +252,7 @@ std::vector<Case> cases()
          },
          [](Copy &c) {
              ASSERT_TRUE(c.idea(u"n10"_s));
-             EXPECT_EQ(c.idea(u"n10"_s)->frame.notes, QString(storage::kMostNotesChars, u'n'));
+             EXPECT_EQ(c.idea(u"n10"_s)->frame.notes, QString(storage::kFieldBounds.notesChars, u'n'));
          }},
         {"OwnerWithQuotesAndControlCharacters",
          [](Copy &c) {
@@ -290,6 +300,27 @@ std::vector<Case> cases()
                  ASSERT_TRUE(c.idea(tag)) << tag.toStdString();
                  EXPECT_TRUE(c.idea(tag)->frame.picture.isNull()) << tag.toStdString();
                  EXPECT_EQ(c.idea(tag)->frame.picRelFileName, QString()) << tag.toStdString();
+             }
+         }},
+        {"PictureBombDecodedOnceAtTheSizeShown",
+         [](Copy &c) {
+             // 5000 by 5000 pixels of one colour: a small file, 100 MB decoded
+             QImage bomb(5000, 5000, QImage::Format_RGB32);
+             bomb.fill(Qt::red);
+             ASSERT_TRUE(bomb.save(c.inShared(u"bomb.png"_s)));
+             for (int n = 10; n < 40; ++n)
+                 put(c.inShared(u"n%1.txt"_s.arg(n)), ideaRecord(u"bomb"_s, {{6, "True"}, {7, "WORKbomb.png"}}));
+         },
+         [](Copy &c) {
+             EXPECT_EQ(QImageReader::allocationLimit(), storage::kPictureAllocationMb);
+             ASSERT_TRUE(c.idea(u"n10"_s));
+             const QImage first = c.idea(u"n10"_s)->frame.picture;
+             EXPECT_EQ(first.size(), QSize(48, 48));
+             for (int n = 10; n < 40; ++n) {
+                 const map::Idea *i = c.idea(u"n%1"_s.arg(n));
+                 ASSERT_TRUE(i) << n;
+                 EXPECT_EQ(i->frame.picRelFileName, u"WORKbomb.png");
+                 EXPECT_EQ(i->frame.picture.cacheKey(), first.cacheKey()) << n;
              }
          }},
         {"FileNamesThatAreNoRecordNames",

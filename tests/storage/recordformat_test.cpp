@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cfloat>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -76,9 +75,17 @@ TEST(IdeaRecord, ShortOrDamagedRecordsAreNotRead)
         EXPECT_FALSE(storage::readIdeaRecord(bytes).has_value()) << bytes.size();
 }
 
-// What another copy, or anybody, may have put into a record's values: each
+// A sane record with one of its lines (1 to 17) replaced by the value.
+QByteArray withLine(const QByteArray &sane, int line, const QByteArray &value)
+{
+    QList<QByteArray> lines = sane.split('\n');
+    lines[line - 1] = '"' + value + "\"\r";
+    return lines.join('\n');
+}
+
+// What another copy, or anybody, may have put into a record's texts: each
 // row replaces one line of a sane record and says what is read instead.
-TEST(IdeaRecord, ValuesKeptWithinReason)
+TEST(IdeaRecord, TextsKeptWithinReason)
 {
     using storage::IdeaRecord;
     const QString smile = u"\U0001F600"_s;
@@ -104,28 +111,78 @@ TEST(IdeaRecord, ValuesKeptWithinReason)
          [](IdeaRecord &r) { r.picRelFileName.clear(); }},
         {"a long path is dropped, not cut", 17, u"/"_s + QString(4096, u'p'),
          [](IdeaRecord &r) { r.linkedFile.clear(); }},
-        {"a picture beyond an int", 8, u"2147483648"_s, [](IdeaRecord &r) { r.picWidth = 2000; }},
-        {"a picture of negative height", 9, u"-5"_s, [](IdeaRecord &r) { r.picHeight = 0; }},
-        {"a font size beyond an int", 14, u"1e300"_s, [](IdeaRecord &r) { r.fontSize = 200; }},
-        {"a negative font size reads as none", 14, u"-3"_s, [](IdeaRecord &r) { r.fontSize = 0; }},
-        {"a width beyond a float", 2, u"1e300"_s, [](IdeaRecord &r) { r.width = FLT_MAX; }},
-        {"a position beyond a float", 4, u"-1e39"_s, [](IdeaRecord &r) { r.x = -FLT_MAX; }},
-        {"a colour beyond 24 bits", 11, u"16777216"_s, [](IdeaRecord &r) { r.backColour = -1; }},
-        {"a negative colour", 12, u"-1"_s, [](IdeaRecord &r) { r.fontColour = -1; }},
-        {"a hexadecimal colour", 11, u"&HFF"_s, [](IdeaRecord &r) { r.backColour = 255; }},
     };
     const QByteArray sane = storage::ideaRecordBytes(sampleIdea());
     const IdeaRecord base = *storage::readIdeaRecord(sane);
     for (const Row &row : rows) {
-        QList<QByteArray> lines = sane.split('\n');
-        lines[row.line - 1] = '"' + row.value.toUtf8() + "\"\r";
-        const std::optional<IdeaRecord> read = storage::readIdeaRecord(lines.join('\n'));
+        const std::optional<IdeaRecord> read = storage::readIdeaRecord(withLine(sane, row.line, row.value.toUtf8()));
         ASSERT_TRUE(read) << row.what;
         IdeaRecord expected = base;
         row.expected(expected);
         EXPECT_TRUE(*read == expected) << row.what;
     }
 }
+
+// Every number a record holds is read within its bounds, whoever wrote it:
+// nothing larger than the program itself makes.
+struct BoundRow {
+    const char *name;
+    int line;
+    QByteArray value;
+    std::function<void(storage::IdeaRecord &)> expected;
+};
+
+void PrintTo(const BoundRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class FieldBounds : public testing::TestWithParam<BoundRow>
+{
+};
+
+TEST_P(FieldBounds, NumberReadWithinItsBounds)
+{
+    const QByteArray sane = storage::ideaRecordBytes(sampleIdea());
+    storage::IdeaRecord expected = *storage::readIdeaRecord(sane);
+    GetParam().expected(expected);
+    const std::optional<storage::IdeaRecord> read =
+        storage::readIdeaRecord(withLine(sane, GetParam().line, GetParam().value));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, expected);
+}
+
+using storage::IdeaRecord;
+INSTANTIATE_TEST_SUITE_P(
+    IdeaRecord, FieldBounds,
+    testing::Values(
+        // font sizes: the size list's smallest to largest; 0 or nothing is none
+        BoundRow{"Font200", 14, "200", [](IdeaRecord &r) { r.fontSize = 32; }},
+        BoundRow{"FontBeyondAnInt", 14, "1e300", [](IdeaRecord &r) { r.fontSize = 32; }},
+        BoundRow{"Font4", 14, "4", [](IdeaRecord &r) { r.fontSize = 8; }},
+        BoundRow{"FontBetweenSteps", 14, "13", [](IdeaRecord &r) { r.fontSize = 13; }},
+        BoundRow{"FontZeroIsNone", 14, "0", [](IdeaRecord &r) { r.fontSize = 0; }},
+        BoundRow{"FontMissingIsNone", 14, "", [](IdeaRecord &r) { r.fontSize = 0; }},
+        BoundRow{"FontNegativeIsNone", 14, "-3", [](IdeaRecord &r) { r.fontSize = 0; }},
+        // positions: fractions of the page
+        BoundRow{"LeftOfThePage", 4, "-5", [](IdeaRecord &r) { r.x = 0; }},
+        BoundRow{"BeyondAFloat", 4, "-1e39", [](IdeaRecord &r) { r.x = 0; }},
+        BoundRow{"BelowThePage", 5, "1.5", [](IdeaRecord &r) { r.y = 1; }},
+        BoundRow{"OnTheEdge", 5, "1", [](IdeaRecord &r) { r.y = 1; }},
+        // box sides: never wider than the widest idea
+        BoundRow{"WidthBeyondAFloat", 2, "1e300", [](IdeaRecord &r) { r.width = 4096; }},
+        BoundRow{"NegativeHeight", 3, "-3", [](IdeaRecord &r) { r.height = 0; }},
+        // pictures: 48 high at most, no wider than the widest idea
+        BoundRow{"PictureWidth5000", 8, "5000", [](IdeaRecord &r) { r.picWidth = 4096; }},
+        BoundRow{"PictureWidthBeyondAnInt", 8, "2147483648", [](IdeaRecord &r) { r.picWidth = 4096; }},
+        BoundRow{"PictureHeight200", 9, "200", [](IdeaRecord &r) { r.picHeight = 48; }},
+        BoundRow{"PictureHeight48", 9, "48", [](IdeaRecord &r) { r.picHeight = 48; }},
+        BoundRow{"NegativePictureHeight", 9, "-5", [](IdeaRecord &r) { r.picHeight = 0; }},
+        // colours: 24 bits, anything else is none
+        BoundRow{"ColourBeyond24Bits", 11, "16777216", [](IdeaRecord &r) { r.backColour = -1; }},
+        BoundRow{"NegativeColour", 12, "-1", [](IdeaRecord &r) { r.fontColour = -1; }},
+        BoundRow{"HexadecimalColour", 11, "&HFF", [](IdeaRecord &r) { r.backColour = 255; }}),
+    [](const testing::TestParamInfo<BoundRow> &param) { return std::string(param.param.name); });
 
 TEST(RecordNames, OnlyTheLetterAndDigits)
 {
