@@ -62,6 +62,7 @@ QProcessEnvironment DesktopSession::environment() const
     env.insert(QStringLiteral("DISPLAY"), m_display);
     env.insert(QStringLiteral("HOME"), homeFolder());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), homeFolder() + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), homeFolder() + QStringLiteral("/.local/share"));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_root.filePath(QStringLiteral("runtime")));
     env.insert(QStringLiteral("MINDLOOM_HOME"), programFolder());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -120,8 +121,28 @@ bool DesktopSession::startOnce(QSize screen)
 bool DesktopSession::startMindloom(const QStringList &arguments)
 {
     m_mindloom.setProcessEnvironment(environment());
-    m_mindloom.start(QStringLiteral(MINDLOOM_PROGRAM), arguments);
+    if (m_asPupil) {
+        m_mindloom.start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                                                QStringLiteral("--clear-groups"), QStringLiteral(MINDLOOM_PROGRAM)} +
+                                                        arguments);
+    } else {
+        m_mindloom.start(QStringLiteral(MINDLOOM_PROGRAM), arguments);
+    }
     return m_mindloom.waitForStarted(kToolTimeout);
+}
+
+bool DesktopSession::runAsPupil()
+{
+    const auto run = [this](const QStringList &arguments) {
+        return runTool(arguments.first(), arguments.mid(1));
+    };
+    m_asPupil = QFile::setPermissions(m_root.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                         QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                                         QFile::ExeOther) &&
+                run({QStringLiteral("chown"), QStringLiteral("-R"), QStringLiteral("65534:65534"), homeFolder(),
+                     m_root.filePath(QStringLiteral("runtime"))}) &&
+                run({QStringLiteral("chmod"), QStringLiteral("-R"), QStringLiteral("a-w"), programFolder()});
+    return m_asPupil;
 }
 
 bool DesktopSession::mindloomRunning() const

@@ -30,6 +30,10 @@ public:
     QString homeFolder() const;
 
     bool startMindloom(const QStringList &arguments = {});
+    // From now on mindloom runs as an unprivileged pupil (the user nobody)
+    // in a home folder of the pupil's own, with the program folder owned by
+    // root and read-only, as an installed program's is.
+    bool runAsPupil();
     bool mindloomRunning() const;
     // Waits for mindloom to end by itself; false if it is still running.
     bool waitForMindloomToEnd(int milliseconds = 10000);
@@ -73,6 +77,7 @@ private:
     QProcess m_windowManager;
     QProcess m_mindloom;
     QByteArray m_mindloomOutput;
+    bool m_asPupil = false;
 };
 
 } // namespace testsupport
