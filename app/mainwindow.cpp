@@ -169,7 +169,7 @@ MainWindow::MainWindow(Program &program)
     connect(&m_program.changePoll(), &collab::ChangePoll::redNotice, m_paper, &map::Page::showRedNotice);
 
     m_program.onSharingChanged([this] { showSharing(); });
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { m_sessionEnding = true; });
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { m_program.keepMapAtSessionEnd(); });
 
     m_errorInfoTimer.setInterval(250);
     connect(&m_errorInfoTimer, &QTimer::timeout, this, &MainWindow::showDiagnostics);
@@ -382,9 +382,9 @@ void MainWindow::exitProgram()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    // The desktop session is ending: nothing is asked and nothing new is
-    // written, since the map is in the data folder already.
-    if (m_sessionEnding) {
+    // The desktop session is ending: nothing is asked, and the map is in the
+    // data folder already or was kept as it began to end.
+    if (qApp->isSavingSession()) {
         event->accept();
         return;
     }

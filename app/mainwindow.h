@@ -118,7 +118,6 @@ private:
     QPointer<Splash> m_splash;
     // The exit question is open.
     bool m_exiting = false;
-    bool m_sessionEnding = false;
 };
 
 // "numideas=" and the highest idea slot in use, two blanks, "idea.count="

@@ -157,30 +157,21 @@ std::optional<Prompts::SaveChoice> DialogPrompts::chooseSaveFile(const QString &
 {
     QFileDialog dialog(m_parent, m_program.language().translateText(QStringLiteral("Save")), folder);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // The program adds the type's extension to a name typed without it and
+    // asks before replacing the file it will really write.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    QStringList types = {QStringLiteral("mindloom files (*.mlm)"),
-                         QStringLiteral("Export as picture (*.bmp)"),
-                         QStringLiteral("Export as a list (*.txt)"),
-                         QStringLiteral("Export as a pagewright file (*.pwr)"),
-                         QStringLiteral("Export as picture (*.jpg)"),
-                         QStringLiteral("Export as picture (*.png)"),
-                         QStringLiteral("Save as a collaborative file (*.mlm)")};
-    if (withText)
-        types << QStringLiteral("Just save my text (*.rtf)");
+    QStringList types;
+    const int listed = withText ? int(kSaveTypes.size()) : int(kSaveTypes.size()) - 1;
+    for (int type = 1; type <= listed; ++type)
+        types << saveTypeFilter(SaveType(type));
     dialog.setNameFilters(types);
     dialog.selectNameFilter(types.first());
-    // A name typed without the type's extension gets it, so that the
-    // overwrite question is asked for the file really written.
-    const auto followType = [&dialog](const QString &type) {
-        dialog.setDefaultSuffix(type.section(QStringLiteral("*."), 1).chopped(1));
-    };
-    followType(types.first());
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, followType);
     if (!suggestedName.isEmpty())
         dialog.selectFile(suggestedName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return SaveChoice{dialog.selectedFiles().first(), int(types.indexOf(dialog.selectedNameFilter())) + 1};
+    return SaveChoice{dialog.selectedFiles().first(), SaveType(types.indexOf(dialog.selectedNameFilter()) + 1)};
 }
 
 std::optional<QString> DialogPrompts::chooseOpenFile(const QString &folder)
@@ -189,7 +180,7 @@ std::optional<QString> DialogPrompts::chooseOpenFile(const QString &folder)
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({QStringLiteral("mindloom files (*.mlm)")});
+    dialog.setNameFilters({saveTypeFilter(SaveType::Map)});
     dialog.setDefaultSuffix(QStringLiteral("mlm"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;

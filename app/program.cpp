@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <utility>
 
 namespace app {
 namespace {
@@ -87,13 +88,40 @@ bool Program::exitProgram()
         // A map file that could not be written still leaves the map in the
         // data folder for the next start; a cancelled save dialog, or a map
         // kept nowhere else, goes back to the map.
-        if (saved == SaveOutcome::Cancelled || (saved == SaveOutcome::Failed && !mapKeptInDataFolder())) {
+        if (saved == SaveOutcome::Cancelled || (saved == SaveOutcome::Failed && !mayLeaveUnsavedMap())) {
             m_state.busy = false;
             return false;
         }
     }
     saveSettings();
     return true;
+}
+
+bool Program::mayLeaveUnsavedMap()
+{
+    if (mapKeptInDataFolder())
+        return true;
+    // Never a program the pupil cannot leave: the last word is the pupil's.
+    return askYesNo(QStringLiteral("Your map could not be saved, and this computer cannot keep it.\r\r"
+                                   "Leave anyway and lose it?")) == u"Yes";
+}
+
+void Program::keepMapAtSessionEnd()
+{
+    // Nothing can be asked now; a map that only the page holds goes where
+    // "No" to "Save?" would put it.
+    if (m_state.sharedMode || !m_state.mapChanged || mapKeptInDataFolder())
+        return;
+    Prompts *prompts = std::exchange(m_prompts, nullptr);
+    saveMapFile(common::joinPath(unsavedFolder(), kUnsavedMap), m_state.pageColour);
+    m_prompts = prompts;
+}
+
+QString Program::unsavedFolder() const
+{
+    // Without a documents folder the map goes to the pupil's home folder,
+    // not to the root of the file system.
+    return m_settings.saveFolder.isEmpty() ? QDir::homePath() : m_settings.saveFolder;
 }
 
 bool Program::mapKeptInDataFolder() const
@@ -110,7 +138,7 @@ void Program::settleDataFolder()
     m_dataFolderWritable = places.dataFolderWritable;
     m_errorLog.setPath(places.errorLog);
     // What a copy killed while writing left behind.
-    storage::removeLeftovers(places.dataFolder);
+    storage::removeLeftovers(places.dataFolder, storage::Leftovers::FilesAndFolders);
     if (!m_settings.saveFolder.isEmpty())
         storage::removeLeftovers(m_settings.saveFolder);
 }
@@ -128,12 +156,17 @@ bool Program::saveMapFile(const QString &path, settings::Colour pageColour)
     storage::ZipArchive archive;
     bool ok = archive.create(path);
     archive.setBaseFolder(m_state.workingFolder);
-    for (const QString &pattern :
-         {QStringLiteral("*.txt"), QStringLiteral("*.bmp"), QStringLiteral("*.rtf"), QStringLiteral("*.wav"), QStringLiteral("*.bin")})
+    // A folder that cannot be written may hold an older map's records: then
+    // the records come from the page alone.
+    QStringList patterns = {QStringLiteral("*.bmp"), QStringLiteral("*.rtf"), QStringLiteral("*.wav"), QStringLiteral("*.bin")};
+    if (m_dataFolderWritable)
+        patterns.prepend(QStringLiteral("*.txt"));
+    for (const QString &pattern : std::as_const(patterns))
         ok = ok && archive.appendFiles(pattern);
     // What the folder could not keep comes from the map itself, so a map
     // file never holds less than the page shows.
-    for (const auto &[name, bytes] : m_records.recordsNotInFolder())
+    const auto fromPage = m_dataFolderWritable ? m_records.recordsNotInFolder() : m_records.pageRecords();
+    for (const auto &[name, bytes] : fromPage)
         ok = ok && archive.appendBytes(name, bytes);
     ok = ok && archive.appendBytes(QStringLiteral("bgcol.bin"), storage::backgroundColourBytes(pageColour));
     ok = ok && archive.write();
@@ -152,6 +185,11 @@ bool Program::saveMapFile(const QString &path, settings::Colour pageColour)
 
 std::optional<settings::Colour> Program::openMapFile(const QString &path, bool *opened)
 {
+    return openMap(path, false, opened);
+}
+
+std::optional<settings::Colour> Program::openMap(const QString &path, bool offerSaveFirst, bool *opened)
+{
     if (opened)
         *opened = false;
     // Opening a shared map's marker joins that map.
@@ -165,8 +203,13 @@ std::optional<settings::Colour> Program::openMapFile(const QString &path, bool *
     // record in a sound archive is left out, without a word.
     QDir().mkpath(m_state.localDataFolder);
     QTemporaryDir staging(common::joinPath(m_state.localDataFolder, QStringLiteral(".unpacking.XXXXXX")));
+    if (!staging.isValid()) {
+        if (m_prompts)
+            m_prompts->infoBox(QStringLiteral("Sorry. No map can be opened: this computer has no folder to keep it in."));
+        return std::nullopt;
+    }
     storage::ZipArchive archive;
-    const bool readable = staging.isValid() && archive.open(path);
+    const bool readable = archive.open(path);
     const auto unpacked = readable ? archive.extractAll(staging.path(), m_unpackLimits) : storage::ZipArchive::Unpacked::Refused;
     archive.close();
     if (unpacked == storage::ZipArchive::Unpacked::Refused) {
@@ -174,17 +217,21 @@ std::optional<settings::Colour> Program::openMapFile(const QString &path, bool *
             m_prompts->infoBox(openErrorText());
         return std::nullopt;
     }
+    // Only a file that is a map may replace a changed one, and only once the
+    // changed one is safe.
+    if (offerSaveFirst && !m_state.sharedMode && offerSave() != SaveOutcome::Saved)
+        return std::nullopt;
     startLocalMap();
     const QDir from(staging.path());
     // Renamed over whatever has the name, a link included, never through it.
     for (const QString &name : from.entryList(QDir::Files | QDir::Hidden)) {
-        std::rename(QFile::encodeName(from.filePath(name)).constData(),
-                    QFile::encodeName(common::joinPath(m_state.workingFolder, name)).constData());
+        if (std::rename(QFile::encodeName(from.filePath(name)).constData(),
+                        QFile::encodeName(common::joinPath(m_state.workingFolder, name)).constData()) != 0)
+            reportError(QStringLiteral("unpackMapFile"), QStringLiteral("Cannot write %1").arg(name));
     }
     if (opened)
         *opened = true;
     const std::optional<settings::Colour> colour = m_records.loadBackgroundColour();
-    // The page background picture and rtf.rtf are loaded here as they arrive.
     m_poll.lookForNewNodeData();
     m_poll.lookForNewLineData();
     return colour;
@@ -198,9 +245,7 @@ Program::SaveOutcome Program::offerSave()
     const QString answer = m_prompts ? m_prompts->askSave() : QString();
     if (answer == u"Yes")
         return showSaveDialog();
-    // Without a documents folder the map goes to the pupil's home folder,
-    // not to the root of the file system.
-    const QString folder = m_settings.saveFolder.isEmpty() ? QDir::homePath() : m_settings.saveFolder;
+    const QString folder = unsavedFolder();
     {
         const WaitCursor wait;
         if (!saveMapFile(common::joinPath(folder, kUnsavedMap), m_state.pageColour))
@@ -211,14 +256,9 @@ Program::SaveOutcome Program::offerSave()
     return SaveOutcome::Saved;
 }
 
-QString Program::withExtension(const QString &path, int type)
+QString Program::withExtension(const QString &path, SaveType type)
 {
-    static const QStringList extensions = {QStringLiteral(".mlm"), QStringLiteral(".bmp"), QStringLiteral(".txt"),
-                                           QStringLiteral(".pwr"), QStringLiteral(".jpg"), QStringLiteral(".png"),
-                                           QStringLiteral(".mlm"), QStringLiteral(".rtf")};
-    if (type < 1 || type > extensions.size())
-        return path;
-    const QString &extension = extensions.at(type - 1);
+    const QString extension = u'.' + saveTypeExtension(type);
     // A name typed without it could never be found again by the open dialog.
     return path.endsWith(extension, Qt::CaseInsensitive) ? path : path + extension;
 }
@@ -228,42 +268,44 @@ Program::SaveOutcome Program::showSaveDialog()
     if (!m_prompts)
         return SaveOutcome::Cancelled;
     const QString suggested = m_rememberedFileName.endsWith(u"mlm") ? m_rememberedFileName.chopped(4) : QString();
-    // The writing window's text adds "Just save my text" once it exists.
     const std::optional<Prompts::SaveChoice> choice = m_prompts->chooseSaveFile(m_settings.saveFolder, suggested, false);
     if (!choice)
         return SaveOutcome::Cancelled;
     // A collaborative save takes only the chosen name; it writes into the
     // shared folder, not beside the chosen file.
-    constexpr int kCollaborative = 7;
     const QString path = withExtension(choice->path, choice->type);
     const QFileInfo target(path);
     const QFileInfo folder(target.absolutePath());
-    const bool writesHere = choice->type != kCollaborative;
+    const bool writesHere = choice->type != SaveType::Collaborative;
     if (QFileInfo(choice->path).fileName().isEmpty() || target.isDir() ||
         (writesHere && (!folder.isDir() || !folder.isWritable()))) {
         m_prompts->infoBox(QStringLiteral("Sorry. This file cannot be saved here."));
         return SaveOutcome::Failed;
     }
+    // Asked here, for the name really written, not in the dialog for the
+    // name as typed.
+    if (writesHere && target.exists() &&
+        askYesNo(QStringLiteral("%1 already exists.\rDo you want to replace it?").arg(target.fileName())) != u"Yes")
+        return SaveOutcome::Cancelled;
     m_rememberedFileName = path;
     switch (choice->type) {
-    case 1:
+    case SaveType::Map:
         return saveMapFile(path, m_state.pageColour) ? SaveOutcome::Saved : SaveOutcome::Failed;
-    case 4:
+    case SaveType::Pagewright:
         if (m_ideas.curIdea() == 0)
             m_prompts->infoBox(QStringLiteral("Click an idea to start from."));
-        // The pagewright export starts here once it exists.
-        break;
-    case kCollaborative:
-        saveAsCollaborativeFile(path);
-        // The map now lives in the shared folder.
-        return m_state.sharedMode ? SaveOutcome::Saved : SaveOutcome::Failed;
-    default:
-        // The picture and list exports and "Just save my text" come with
-        // their exports.
+        return SaveOutcome::Cancelled;
+    case SaveType::Collaborative:
+        return saveAsCollaborativeFile(path);
+    case SaveType::Bitmap:
+    case SaveType::List:
+    case SaveType::Jpeg:
+    case SaveType::Png:
+    case SaveType::Text:
         break;
     }
-    // Nothing that keeps the map was written.
-    return SaveOutcome::Failed;
+    // Nothing was written, as if the pupil had cancelled.
+    return SaveOutcome::Cancelled;
 }
 
 std::optional<settings::Colour> Program::showOpenDialog()
@@ -274,7 +316,7 @@ std::optional<settings::Colour> Program::showOpenDialog()
     if (!path)
         return std::nullopt;
     bool opened = false;
-    const std::optional<settings::Colour> colour = openMapFile(*path, &opened);
+    const std::optional<settings::Colour> colour = openMap(*path, true, &opened);
     if (opened)
         m_rememberedFileName = *path;
     return colour;

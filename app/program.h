@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/programstate.h"
+#include "app/prompts.h"
 #include "map/host.h"
 #include "map/ideas.h"
 #include "map/links.h"
@@ -18,7 +19,6 @@
 
 namespace app {
 
-class Prompts;
 
 // One running copy of mindloom: its state, settings, language and error
 // log. Holds no widgets, so a test can run two copies side by side.
@@ -79,6 +79,9 @@ public:
     // True when the next start would find this map again: the data folder
     // is the working folder and holds every record of the page.
     bool mapKeptInDataFolder() const;
+    // The desktop session is ending: nothing may be asked. A changed map
+    // that the data folder does not keep is saved as "unsaved.mlm".
+    void keepMapAtSessionEnd();
 
     // Packs the working folder into the map file at path (the page colour
     // goes in as bgcol.bin), with the records of the page that the folder
@@ -108,9 +111,9 @@ public:
     // The save dialog and what its chosen file type does; a name typed
     // without the type's extension gets it.
     SaveOutcome showSaveDialog();
-    // The path with the extension of the save dialog's file type (1 to 8)
-    // added, unless it ends in it already.
-    static QString withExtension(const QString &path, int type);
+    // The path with the extension of the save dialog's file type added,
+    // unless it ends in it already.
+    static QString withExtension(const QString &path, SaveType type);
     const QString &rememberedFileName() const { return m_rememberedFileName; }
     // The open dialog; the chosen map replaces this one. Gives the page
     // colour the file holds, if any.
@@ -146,7 +149,7 @@ public:
     // the pupil's name.
     void joinSharedMap(const QString &joinInPath);
     // Moves the map into a new shared folder named after the chosen file.
-    void saveAsCollaborativeFile(const QString &path);
+    SaveOutcome saveAsCollaborativeFile(const QString &path);
     // Asks whether to keep sharing; "No" leaves the shared map, keeping
     // everything locally. True when the map is no longer shared.
     bool askToKeepSharing(bool savedAutomatically);
@@ -177,6 +180,14 @@ public:
     bool warnMode() const;
 
 private:
+    // openMapFile, and the open dialog's map, which first offers to save a
+    // changed map, once the file is known to be a map.
+    std::optional<settings::Colour> openMap(const QString &path, bool offerSaveFirst, bool *opened);
+    // After a failed save: true when the map is kept anyway, or the pupil
+    // chose to leave it.
+    bool mayLeaveUnsavedMap();
+    // Where "unsaved.mlm" goes: the save folder, else the home folder.
+    QString unsavedFolder() const;
     // The map is emptied and the local data folder becomes the working
     // folder again, with no poll: the start of New and Open.
     void startLocalMap();

@@ -2,9 +2,40 @@
 
 #include <QString>
 
+#include <array>
 #include <optional>
 
 namespace app {
+
+// The save dialog's file types, numbered by their place in its list; what
+// happens to the map depends on the type chosen.
+enum class SaveType { Map = 1, Bitmap, List, Pagewright, Jpeg, Png, Collaborative, Text };
+
+struct SaveTypeName {
+    const char *description;
+    const char *extension;
+};
+// "Just save my text" comes last and is listed only while there is text.
+inline constexpr std::array<SaveTypeName, 8> kSaveTypes = {{{"mindloom files", "mlm"},
+                                                           {"Export as picture", "bmp"},
+                                                           {"Export as a list", "txt"},
+                                                           {"Export as a pagewright file", "pwr"},
+                                                           {"Export as picture", "jpg"},
+                                                           {"Export as picture", "png"},
+                                                           {"Save as a collaborative file", "mlm"},
+                                                           {"Just save my text", "rtf"}}};
+
+inline QString saveTypeExtension(SaveType type)
+{
+    return QString::fromLatin1(kSaveTypes.at(size_t(type) - 1).extension);
+}
+
+// "mindloom files (*.mlm)": the type as the dialog lists it.
+inline QString saveTypeFilter(SaveType type)
+{
+    const SaveTypeName &name = kSaveTypes.at(size_t(type) - 1);
+    return QStringLiteral("%1 (*.%2)").arg(QString::fromLatin1(name.description), QString::fromLatin1(name.extension));
+}
 
 // The program's own message windows. Each is modal and leaves its answer
 // in the program's shared dialog answer: "Yes" for Yes and OK, "No" for No
@@ -31,11 +62,11 @@ public:
     // when the pupil went back to choose another name.
     virtual std::optional<QString> askTeacherPassword() = 0;
 
-    // The save dialog: a path and the position (1 to 8) of the file type
-    // chosen; nothing when the pupil cancelled.
+    // The save dialog: a path and the file type chosen; nothing when the
+    // pupil cancelled.
     struct SaveChoice {
         QString path;
-        int type = 0;
+        SaveType type = SaveType::Map;
     };
     virtual std::optional<SaveChoice> chooseSaveFile(const QString &folder, const QString &suggestedName,
                                                      bool withText) = 0;

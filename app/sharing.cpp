@@ -191,12 +191,12 @@ void Program::writeAllRecords()
         m_records.saveLineData(slot);
 }
 
-void Program::saveAsCollaborativeFile(const QString &path)
+Program::SaveOutcome Program::saveAsCollaborativeFile(const QString &path)
 {
     if (!sharingAvailable()) {
         if (m_prompts)
             m_prompts->infoBox(noSharedFolderMessage());
-        return;
+        return SaveOutcome::Failed;
     }
     const QString name = common::baseName(path);
     const QString folder = common::normalisePath(common::joinPath(m_settings.rootSharedFolder, name));
@@ -205,12 +205,12 @@ void Program::saveAsCollaborativeFile(const QString &path)
                                                                QDir::toNativeSeparators(folder))
                                      : QString();
     if (answer != u"Yes")
-        return;
+        return SaveOutcome::Cancelled;
     const WaitCursor wait;
     if (!common::isBareFileName(name) || QFileInfo::exists(folder) || !QDir().mkdir(folder)) {
         reportError(QStringLiteral("SaveAsCollaborativeFile"),
                     QStringLiteral("Path/File access error: %1").arg(QDir::toNativeSeparators(folder)));
-        return;
+        return SaveOutcome::Failed;
     }
     copyIdeaPictures(m_state.workingFolder, folder);
     m_state.workingFolder = folder;
@@ -218,6 +218,7 @@ void Program::saveAsCollaborativeFile(const QString &path)
     writeSharedMarkers(folder);
     enterSharedFolder(folder);
     askPupilName();
+    return SaveOutcome::Saved;
 }
 
 bool Program::askToKeepSharing(bool savedAutomatically)

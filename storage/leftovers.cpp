@@ -15,7 +15,7 @@ namespace {
 bool isOurTemporaryName(const QString &name)
 {
     static const QRegularExpression ours(QStringLiteral(
-        "^(?:\\.[nc]\\d{1,18}\\.txt\\.[0-9a-f]{1,16}"     // a record on its way in
+        "^(?:\\.[nc]\\d{1,18}\\.(?:txt|bmp|wav)\\.[0-9a-f]{1,16}"  // a record, picture or sound on its way in
         "|\\.bgcol\\.bin\\.[0-9a-f]{1,16}"                 // the page colour
         "|\\.unpacking(?:\\.[A-Za-z0-9]{6})?"              // a map file being unpacked
         "|\\.probe\\.[A-Za-z0-9]{6}"                       // a look at whether the folder is writable
@@ -34,7 +34,7 @@ QDateTime folderNow(const QString &folder)
 
 } // namespace
 
-int removeLeftovers(const QString &folder)
+int removeLeftovers(const QString &folder, Leftovers what)
 {
     if (folder.isEmpty())
         return 0;
@@ -44,7 +44,8 @@ int removeLeftovers(const QString &folder)
         dir.entryInfoList({QStringLiteral(".*"), QStringLiteral("*.saving*")},
                           QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries) {
-        if (isOurTemporaryName(entry.fileName()))
+        const bool plain = entry.isFile() || entry.isSymLink();
+        if (isOurTemporaryName(entry.fileName()) && (plain || what == Leftovers::FilesAndFolders))
             candidates.append(entry);
     }
     // Most starts find nothing, and write nothing to find it.

@@ -9,12 +9,16 @@ namespace storage {
 inline constexpr int kLeftoverAgeSeconds = 10 * 60;
 
 // Removes from the folder (not its subfolders) the temporary files that our
-// own writes make and a killed copy leaves behind: records and the page
-// colour on their way in (".n123.txt.1f2e"), map files being unpacked
+// own writes make and a killed copy leaves behind: records, pictures, sounds
+// and the page colour on their way in (".n123.txt.1f2e"), map files being unpacked
 // (".unpacking", ".unpacking.Ab12Cd") or saved ("map.mlm.saving",
 // "map.mlm.saving.Ab12Cd"). Only those older than kLeftoverAgeSeconds go,
 // measured against a file written in the folder now, since the computer
 // that wrote them may keep another time. Gives how many were removed.
-int removeLeftovers(const QString &folder);
+// Folders (the unpacking folders) go only when asked: in a folder that
+// others can write to, a folder could become a link between the look and
+// the removal, and lead the removal anywhere.
+enum class Leftovers { FilesOnly, FilesAndFolders };
+int removeLeftovers(const QString &folder, Leftovers what = Leftovers::FilesOnly);
 
 } // namespace storage

@@ -206,12 +206,12 @@ void Records::saveLineData(int slot)
         m_links.setTimeStamp(slot, fileDateTimeIfFileExists(recordPath(name)));
 }
 
-QList<std::pair<QString, QByteArray>> Records::recordsNotInFolder() const
+QList<std::pair<QString, QByteArray>> Records::pageRecords(const std::function<bool(const QString &)> &wanted) const
 {
-    QList<std::pair<QString, QByteArray>> missing;
+    QList<std::pair<QString, QByteArray>> records;
     const auto add = [&](const QString &name, const std::optional<QByteArray> &bytes) {
-        if (bytes && !name.isEmpty() && (m_unwritten.contains(name) || !QFileInfo::exists(recordPath(name))))
-            missing.append({name + kTxt, *bytes});
+        if (bytes && !name.isEmpty() && wanted(name))
+            records.append({name + kTxt, *bytes});
     };
     for (int slot = 1; slot <= m_ideas.numideas(); ++slot) {
         const map::Idea *idea = m_ideas.idea(slot);
@@ -222,7 +222,18 @@ QList<std::pair<QString, QByteArray>> Records::recordsNotInFolder() const
         if (const map::Link *link = m_links.link(slot))
             add(map::linkName(link->tag), lineBytes(slot));
     }
-    return missing;
+    return records;
+}
+
+QList<std::pair<QString, QByteArray>> Records::pageRecords() const
+{
+    return pageRecords([](const QString &) { return true; });
+}
+
+QList<std::pair<QString, QByteArray>> Records::recordsNotInFolder() const
+{
+    return pageRecords(
+        [this](const QString &name) { return m_unwritten.contains(name) || !QFileInfo::exists(recordPath(name)); });
 }
 
 std::optional<QByteArray> Records::readRecord(const QString &path, const QString &procedure, QString &identity)

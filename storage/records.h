@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <utility>
 
 namespace map {
@@ -48,6 +49,8 @@ public:
     // or its last write failed), as file names and bytes: what a map file
     // needs beside the folder's files to hold the whole page.
     QList<std::pair<QString, QByteArray>> recordsNotInFolder() const;
+    // Every record of the page, as file names and bytes.
+    QList<std::pair<QString, QByteArray>> pageRecords() const;
     static QString notKeptNotice();
 
     // AddNodeFromFile and ChangeNodeFromFile: false when the record could
@@ -103,6 +106,8 @@ private:
     std::optional<LinkRecord> readLineRecord(const QString &name);
     void applyIdeaRecord(int slot, const IdeaRecord &record);
     bool write(const QString &name, const QByteArray &bytes, const QString &procedure, bool delay);
+    // The page's records whose names are wanted.
+    QList<std::pair<QString, QByteArray>> pageRecords(const std::function<bool(const QString &)> &wanted) const;
 
     map::Host &m_host;
     map::Ideas &m_ideas;

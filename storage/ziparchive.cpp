@@ -198,15 +198,15 @@ bool ZipArchive::mayUnpack(const QString &folder, const Limits &limits)
     return true;
 }
 
-ZipArchive::Entry ZipArchive::extractEntry(qint64 index, const QString &path, const QString &passing, qint64 &budget)
+bool ZipArchive::extractEntry(qint64 index, const QString &folder, const QString &passing)
 {
     zip_stat_t stat;
     zip_stat_init(&stat);
-    zip_file_t *entry = nullptr;
-    if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &stat) == 0)
-        entry = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
+    if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &stat) != 0)
+        return false;
+    zip_file_t *entry = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
     if (!entry)
-        return Entry::LeftOut;
+        return false;
     // Written under a passing name beside its place and renamed over it,
     // so that no half file ever carries the entry's name and a link
     // already there is replaced, never written through. Not synced to
@@ -215,27 +215,23 @@ ZipArchive::Entry ZipArchive::extractEntry(qint64 index, const QString &path, co
     QFile::remove(passing);
     QFile out(passing);
     bool ok = out.open(QIODevice::WriteOnly | QIODevice::NewOnly);
-    Entry result = Entry::Written;
     qint64 total = 0;
     char buffer[64 * 1024];
     zip_int64_t got = 0;
     while (ok && (got = zip_fread(entry, buffer, sizeof buffer)) > 0) {
         total += got;
-        budget -= got;
-        // The declared size may lie; the bytes may not run past it.
-        if (budget < 0)
-            result = Entry::OverLimit;
-        ok = result == Entry::Written && total <= qint64(stat.size) && out.write(buffer, got) == got;
+        // The declared size may lie; the bytes may not run past it, so the
+        // entries together never run past what was checked.
+        ok = total <= qint64(stat.size) && out.write(buffer, got) == got;
     }
     ok = ok && got == 0 && out.flush();
     zip_fclose(entry);
     out.close();
+    const QString path = QDir(folder).filePath(QString::fromUtf8(stat.name));
     ok = ok && std::rename(QFile::encodeName(passing).constData(), QFile::encodeName(path).constData()) == 0;
     if (!ok)
         QFile::remove(passing);
-    if (result == Entry::OverLimit)
-        return result;
-    return ok ? Entry::Written : Entry::LeftOut;
+    return ok;
 }
 
 ZipArchive::Unpacked ZipArchive::extractAll(const QString &folder, const Limits &limits)
@@ -244,30 +240,15 @@ ZipArchive::Unpacked ZipArchive::extractAll(const QString &folder, const Limits 
         fail(QStringLiteral("No archive"), ZIP_ER_INVAL);
         return Unpacked::Refused;
     }
+    QDir().mkpath(folder);
     if (!mayUnpack(folder, limits))
         return Unpacked::Refused;
-    QDir().mkpath(folder);
-    const QDir target(folder);
     // Each entry's name while it is written; no map holds a file of this name.
-    const QString passing = target.filePath(QStringLiteral(".unpacking"));
-    qint64 budget = limits.mostBytes;
+    const QString passing = QDir(folder).filePath(QStringLiteral(".unpacking"));
     bool whole = true;
     const zip_int64_t entries = zip_get_num_entries(m_zip, 0);
-    for (zip_int64_t i = 0; i < entries; ++i) {
-        zip_stat_t stat;
-        zip_stat_init(&stat);
-        zip_stat_index(m_zip, zip_uint64_t(i), 0, &stat);
-        switch (extractEntry(i, target.filePath(QString::fromUtf8(stat.name)), passing, budget)) {
-        case Entry::Written:
-            break;
-        case Entry::LeftOut:
-            whole = false;
-            break;
-        case Entry::OverLimit:
-            fail(QStringLiteral("Too big"), ZIP_ER_INCONS);
-            return Unpacked::Refused;
-        }
-    }
+    for (zip_int64_t i = 0; i < entries; ++i)
+        whole = extractEntry(i, folder, passing) && whole;
     if (whole)
         return Unpacked::Whole;
     fail(QStringLiteral("Some entries could not be unpacked"), ZIP_ER_INCONS);

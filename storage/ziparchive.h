@@ -53,9 +53,7 @@ public:
     // has a bare file name, and the entries are within the limits in number
     // and in declared size, which the folder's disk has free. Otherwise
     // Refused, with nothing written. An entry whose bytes cannot be read, or
-    // run past its declared size, is left out (Partly); bytes running past
-    // the limit in all refuse the archive, and what was written of it stays
-    // for the caller to throw away.
+    // run past its declared size, is left out (Partly).
     Unpacked extractAll(const QString &folder, const Limits &limits = {});
 
     // The last failure, and its number (0 when none).
@@ -68,9 +66,9 @@ private:
     bool fail(const QString &what, int number);
     // The archive's checks before anything is written.
     bool mayUnpack(const QString &folder, const Limits &limits);
-    // One entry, through a passing name; false when it was left out.
-    enum class Entry { Written, LeftOut, OverLimit };
-    Entry extractEntry(qint64 index, const QString &path, const QString &passing, qint64 &budget);
+    // One entry into the folder, through a passing name; false when it was
+    // left out.
+    bool extractEntry(qint64 index, const QString &folder, const QString &passing);
 
     zip *m_zip = nullptr;
     QString m_target;

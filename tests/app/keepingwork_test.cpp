@@ -148,6 +148,15 @@ TEST(UnwritableDataFolder, WithNoFolderAtAllTheMapIsSavedFromMemory)
     const QString unsaved = pupil.saves() + u"/unsaved.mlm"_s;
     EXPECT_EQ(pupil.prompts.shown, QStringList({u"Your map was kept as unsaved.mlm in "_s + pupil.saves() + u"."_s}));
     EXPECT_EQ(pupil.ideasIn(unsaved), QStringList({u"lava"_s, u"volcano"_s}));
+
+    // at the end of the desktop session nothing is asked, and the map that
+    // only the page holds is kept all the same
+    ASSERT_TRUE(QFile::remove(unsaved));
+    pupil.type({600, 100}, u"ash"_s);
+    const int asked = pupil.prompts.saveQuestions + int(pupil.prompts.shown.size());
+    pupil.program.keepMapAtSessionEnd();
+    EXPECT_EQ(pupil.prompts.saveQuestions + int(pupil.prompts.shown.size()), asked);
+    EXPECT_EQ(pupil.ideasIn(unsaved), QStringList({u"ash"_s, u"lava"_s, u"volcano"_s}));
 }
 
 TEST(MapFiles, ARecordMissingFromTheFolderIsSavedFromThePage)
@@ -178,7 +187,7 @@ struct SaveCase {
     // The save dialog's choice: a name under the save folder and a type;
     // no name is the pupil cancelling.
     QString name;
-    int type;
+    app::SaveType type;
     bool saveFolderWritable;
     Outcome expected;
     // The file that then holds the map, under the save folder.
@@ -212,12 +221,15 @@ TEST_P(SaveOffer, OnlyAMapInAFileLetsTheMapGo)
 INSTANTIATE_TEST_SUITE_P(
     Answers, SaveOffer,
     testing::Values(
-        SaveCase{"named without its extension", u"Yes"_s, u"volcanoes"_s, 1, true, Outcome::Saved, u"volcanoes.mlm"_s},
-        SaveCase{"named with it", u"Yes"_s, u"rocks.MLM"_s, 1, true, Outcome::Saved, u"rocks.MLM"_s},
-        SaveCase{"save dialog cancelled", u"Yes"_s, QString(), 0, true, Outcome::Cancelled, QString()},
-        SaveCase{"a type that writes no map yet", u"Yes"_s, u"list"_s, 3, true, Outcome::Failed, QString()},
-        SaveCase{"declined", u"No"_s, QString(), 0, true, Outcome::Saved, u"unsaved.mlm"_s},
-        SaveCase{"declined, save folder unusable", u"No"_s, QString(), 0, false, Outcome::Failed, QString()}));
+        SaveCase{"named without its extension", u"Yes"_s, u"volcanoes"_s, app::SaveType::Map, true, Outcome::Saved,
+                 u"volcanoes.mlm"_s},
+        SaveCase{"named with it", u"Yes"_s, u"rocks.MLM"_s, app::SaveType::Map, true, Outcome::Saved, u"rocks.MLM"_s},
+        SaveCase{"save dialog cancelled", u"Yes"_s, QString(), app::SaveType::Map, true, Outcome::Cancelled, QString()},
+        SaveCase{"a type that writes no map", u"Yes"_s, u"list"_s, app::SaveType::List, true, Outcome::Cancelled,
+                 QString()},
+        SaveCase{"declined", u"No"_s, QString(), app::SaveType::Map, true, Outcome::Saved, u"unsaved.mlm"_s},
+        SaveCase{"declined, save folder unusable", u"No"_s, QString(), app::SaveType::Map, false, Outcome::Failed,
+                 QString()}));
 
 TEST(SaveOffer, ExitGoesOnAfterAFailedSaveOnlyWhenTheDataFolderKeepsTheMap)
 {
@@ -239,19 +251,73 @@ TEST(SaveOffer, ExitGoesOnAfterAFailedSaveOnlyWhenTheDataFolderKeepsTheMap)
     pupil.prompts.saveAnswer = u"No"_s;
     EXPECT_TRUE(pupil.program.exitProgram());
 
-    // with the map kept nowhere, the pupil goes back to it
+    // with the map kept nowhere, the pupil is asked, and has the last word
     ASSERT_TRUE(QFile::remove(pupil.program.records().recordPath(pupil.program.ideas().idea(1)->tag)));
+    pupil.prompts.yesNoAnswer = u"No"_s;
     EXPECT_FALSE(pupil.program.exitProgram());
+    ASSERT_EQ(pupil.prompts.questions.size(), 1);
+    EXPECT_TRUE(pupil.prompts.questions[0].endsWith(u"Leave anyway and lose it?"_s));
+    pupil.prompts.yesNoAnswer = u"Yes"_s;
+    EXPECT_TRUE(pupil.program.exitProgram());
+}
+
+TEST(SaveOffer, AFileThatExistsIsReplacedOnlyWhenThePupilSaysSo)
+{
+    QTemporaryDir root;
+    Pupil pupil(root.path());
+    pupil.type({100, 100}, u"volcano"_s);
+    const QString older = pupil.saves() + u"/volcanoes.mlm"_s;
+    put(older, "an older map");
+    // typed without its extension: the question names the file really written
+    pupil.prompts.choice = app::Prompts::SaveChoice{pupil.saves() + u"/volcanoes"_s, app::SaveType::Map};
+    pupil.prompts.yesNoAnswer = u"No"_s;
+    EXPECT_EQ(pupil.program.showSaveDialog(), Outcome::Cancelled);
+    EXPECT_EQ(pupil.prompts.questions, QStringList({u"volcanoes.mlm already exists.\rDo you want to replace it?"_s}));
+    EXPECT_EQ(pupil.ideasIn(older), QStringList({u"<not opened>"_s}));
+    pupil.prompts.yesNoAnswer = u"Yes"_s;
+    EXPECT_EQ(pupil.program.showSaveDialog(), Outcome::Saved);
+    EXPECT_EQ(pupil.ideasIn(older), QStringList({u"volcano"_s}));
+}
+
+TEST(SaveOffer, OpeningAnotherMapOffersToSaveTheChangedOneFirst)
+{
+    QTemporaryDir root;
+    Pupil pupil(root.path());
+    pupil.type({100, 100}, u"sun"_s);
+    const QString sky = pupil.saves() + u"/sky.mlm"_s;
+    ASSERT_TRUE(pupil.program.saveMapFile(sky, 0xFFFFFF));
+    pupil.type({300, 300}, u"moon"_s);
+    ASSERT_TRUE(pupil.program.state().mapChanged);
+
+    // a file that is no map asks nothing
+    put(pupil.saves() + u"/notes.mlm"_s, "not a map");
+    pupil.prompts.openChoice = pupil.saves() + u"/notes.mlm"_s;
+    pupil.program.showOpenDialog();
+    EXPECT_EQ(pupil.prompts.saveQuestions, 0);
+    // "Yes", then the save dialog cancelled: the changed map stays
+    pupil.prompts.openChoice = sky;
+    pupil.prompts.saveAnswer = u"Yes"_s;
+    pupil.program.showOpenDialog();
+    EXPECT_EQ(pupil.prompts.saveQuestions, 1);
+    EXPECT_EQ(texts(pupil.program), QStringList({u"moon"_s, u"sun"_s}));
+    // "No": kept as unsaved.mlm, then replaced
+    pupil.prompts.saveAnswer = u"No"_s;
+    pupil.program.showOpenDialog();
+    EXPECT_EQ(texts(pupil.program), QStringList({u"sun"_s}));
+    EXPECT_EQ(pupil.ideasIn(pupil.saves() + u"/unsaved.mlm"_s), QStringList({u"moon"_s, u"sun"_s}));
 }
 
 TEST(SaveOffer, TheChosenTypesExtensionIsAddedWhenMissing)
 {
-    const std::tuple<QString, int, QString> cases[] = {
-        {u"/m/volcanoes"_s, 1, u"/m/volcanoes.mlm"_s},  {u"/m/volcanoes.mlm"_s, 1, u"/m/volcanoes.mlm"_s},
-        {u"/m/OLD.MLM"_s, 7, u"/m/OLD.MLM"_s},          {u"/m/trip.v2"_s, 1, u"/m/trip.v2.mlm"_s},
-        {u"/m/Mr. Lee's map"_s, 1, u"/m/Mr. Lee's map.mlm"_s},
-        {u"/m/sky"_s, 6, u"/m/sky.png"_s},              {u"/m/story"_s, 8, u"/m/story.rtf"_s},
-        {u"/m/odd"_s, 9, u"/m/odd"_s}};
+    using app::SaveType;
+    const std::tuple<QString, SaveType, QString> cases[] = {
+        {u"/m/volcanoes"_s, SaveType::Map, u"/m/volcanoes.mlm"_s},
+        {u"/m/volcanoes.mlm"_s, SaveType::Map, u"/m/volcanoes.mlm"_s},
+        {u"/m/OLD.MLM"_s, SaveType::Collaborative, u"/m/OLD.MLM"_s},
+        {u"/m/trip.v2"_s, SaveType::Map, u"/m/trip.v2.mlm"_s},
+        {u"/m/Mr. Lee's map"_s, SaveType::Map, u"/m/Mr. Lee's map.mlm"_s},
+        {u"/m/sky"_s, SaveType::Png, u"/m/sky.png"_s},
+        {u"/m/story"_s, SaveType::Text, u"/m/story.rtf"_s}};
     for (const auto &[path, type, expected] : cases)
         EXPECT_EQ(app::Program::withExtension(path, type), expected) << path.toStdString();
 }

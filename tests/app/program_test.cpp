@@ -125,7 +125,7 @@ TEST_F(ProgramTest, SaveOfferNeverLosesTheMap)
     // "Yes": the pupil names it, as a map file
     program.state().mapChanged = true;
     prompts.saveAnswer = u"Yes"_s;
-    prompts.choice = app::Prompts::SaveChoice{saves + u"/sky.mlm"_s, 1};
+    prompts.choice = app::Prompts::SaveChoice{saves + u"/sky.mlm"_s, app::SaveType::Map};
     program.offerSave();
     EXPECT_EQ(prompts.offeredFolder, saves);
     EXPECT_TRUE(QFile::exists(saves + u"/sky.mlm"_s));
@@ -136,13 +136,15 @@ TEST_F(ProgramTest, SaveOfferNeverLosesTheMap)
 
     // the pagewright export wants an idea to start from
     prompts.shown.clear();
-    prompts.choice = app::Prompts::SaveChoice{saves + u"/sky.pwr"_s, 4};
+    prompts.choice = app::Prompts::SaveChoice{saves + u"/sky.pwr"_s, app::SaveType::Pagewright};
     program.ideas().setCurIdea(0);
     program.showSaveDialog();
     EXPECT_EQ(prompts.shown, QStringList({u"Click an idea to start from."_s}));
 
-    // the open dialog brings a saved map back; New starts an empty one
+    // the open dialog brings a saved map back, once the changed one is kept;
+    // New starts an empty one
     testsupport::typeIdea(program.ideas(), {300, 300}, u"rain"_s);
+    prompts.saveAnswer = u"No"_s;
     program.state().localDataFolder = program.state().workingFolder;
     prompts.openChoice = saves + u"/sky.mlm"_s;
     program.showOpenDialog();
@@ -188,7 +190,7 @@ TEST_F(ProgramTest, DialogChoicesThatCannotWorkAreRefusedAndTheMapKept)
     QDir().mkpath(folder.filePath(u"maps.mlm"_s));
     for (const QString &path : {folder.filePath(u"nowhere/sun.mlm"_s), folder.filePath(u"maps"_s)}) {
         prompts.shown.clear();
-        prompts.choice = app::Prompts::SaveChoice{path, 1};
+        prompts.choice = app::Prompts::SaveChoice{path, app::SaveType::Map};
         program.showSaveDialog();
         EXPECT_EQ(prompts.shown, QStringList({u"Sorry. This file cannot be saved here."_s}));
     }

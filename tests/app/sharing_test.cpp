@@ -275,7 +275,7 @@ TEST_F(Sharing, SavingAsACollaborativeFileMovesTheMapIntoTheSharedFolder)
     // even exist
     prompts.okCancelAnswer = u"Yes"_s;
     prompts.names = {u"Dev"_s};
-    prompts.choice = app::Prompts::SaveChoice{u"/no/such/folder/Sky.mlm"_s, 7};
+    prompts.choice = app::Prompts::SaveChoice{u"/no/such/folder/Sky.mlm"_s, app::SaveType::Collaborative};
     program.showSaveDialog();
     const QString map = root() + u"/Sky"_s;
     EXPECT_EQ(program.state().workingFolder, map);

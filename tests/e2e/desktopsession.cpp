@@ -221,6 +221,17 @@ std::optional<QRect> DesktopSession::waitForWindow(const QString &title, int mil
     return std::nullopt;
 }
 
+bool DesktopSession::waitForWindowCount(const QString &title, int count, int milliseconds)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (findWindows(title).size() != count) {
+        if (deadline.hasExpired())
+            return false;
+        pause(50);
+    }
+    return true;
+}
+
 bool DesktopSession::waitForNoWindow(const QString &title, int milliseconds)
 {
     QDeadlineTimer deadline(milliseconds);

@@ -43,6 +43,9 @@ public:
     // The screen rectangle of the first visible window whose title is
     // exactly `title`, once there is one.
     std::optional<QRect> waitForWindow(const QString &title, int milliseconds = 10000);
+    // Waits until this many visible windows have the title (the program's
+    // message boxes carry the main window's title).
+    bool waitForWindowCount(const QString &title, int count, int milliseconds = 10000);
     // Waits until no visible window has this title.
     bool waitForNoWindow(const QString &title, int milliseconds = 10000);
 

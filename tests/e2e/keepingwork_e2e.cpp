@@ -125,6 +125,12 @@ TEST_F(KeepingWork, ANameTypedWithoutItsExtensionCanBeOpenedAgain)
     desktop.type(u"volcanoes.mlm"_s);
     desktop.key(u"Return"_s);
     ASSERT_TRUE(desktop.waitForNoWindow(u"Open"_s));
+    // the changed map is offered for saving before it is replaced: "No"
+    // keeps it as unsaved.mlm, and a message box says so
+    answer(u"Save?"_s, false);
+    ASSERT_TRUE(desktop.waitForWindowCount(u"mindloom"_s, 2)) << "no word on where the map went";
+    desktop.key(u"Return"_s);
+    EXPECT_TRUE(QFile::exists(documents() + u"/unsaved.mlm"_s));
     const QImage opened = desktop.waitForScreen([&](const QImage &s) { return ideaAt(s, volcano) && !ideaAt(s, lava); });
     EXPECT_TRUE(ideaAt(opened, volcano));
     EXPECT_FALSE(ideaAt(opened, lava));
@@ -144,11 +150,9 @@ TEST_F(KeepingWork, APupilWhoCannotWriteTheProgramFolderFindsTheMapNextTime)
     answer(u"Exit?"_s, true);
     answer(u"Save?"_s, false);
     ASSERT_TRUE(desktop.waitForNoWindow(u"Save?"_s));
-    // the message box, 348 by 322 in the middle of the screen, over the white page
-    const QPoint face(640 - 160, 400 + 150);
-    const QImage telling = desktop.waitForScreen([&](const QImage &s) { return s.pixelColor(face) == QColor(0xC0, 0xC0, 0xC0); });
+    // a message box, beside the main window, says where the map went
+    ASSERT_TRUE(desktop.waitForWindowCount(u"mindloom"_s, 2)) << "no word on where the map went";
     desktop.saveScreenshot(u"keeping-pupil-told"_s);
-    EXPECT_EQ(telling.pixelColor(face), QColor(0xC0, 0xC0, 0xC0)) << "no word on where the map went";
     desktop.key(u"Return"_s);
     ASSERT_TRUE(desktop.waitForMindloomToEnd()) << desktop.mindloomOutput().toStdString();
     EXPECT_TRUE(QFile::exists(desktop.homeFolder() + u"/unsaved.mlm"_s));

@@ -94,11 +94,9 @@ TEST(StartScreen, NewMapThenNewKeepsItAsUnsaved)
     ASSERT_TRUE(question);
     desktop.click(question->topLeft() + QPoint(144 + 48, 140 + 36));
     ASSERT_TRUE(desktop.waitForNoWindow(u"Save?"_s));
-    // the pupil is told where the map went, in the message box in the middle
-    // of the screen, and answers it with Enter
-    const QPoint face(640 - 160, 400 + 150);
-    const QImage told = desktop.waitForScreen([&](const QImage &s) { return s.pixelColor(face) == QColor(0xC0, 0xC0, 0xC0); });
-    EXPECT_EQ(told.pixelColor(face), QColor(0xC0, 0xC0, 0xC0));
+    // the pupil is told where the map went, in a message box, and answers
+    // it with Enter
+    ASSERT_TRUE(desktop.waitForWindowCount(u"mindloom"_s, 2)) << "no word on where the map went";
     desktop.key(u"Return"_s);
 
     // the map is kept as unsaved.mlm, and the start screen is back

@@ -34,7 +34,7 @@ TEST(Leftovers, OnlyOurOwnOldTemporaryFilesGo)
         {u".n12345678.txt.9f3a2b1c0d"_s, true}, {u".c77.txt.1"_s, true},
         {u".bgcol.bin.abc123"_s, true},         {u".unpacking"_s, true},
         {u"volcano.mlm.saving"_s, true},        {u"volcano.mlm.saving.Ab12Cd"_s, true},
-        {u".probe.Zz09aB"_s, true},
+        {u".probe.Zz09aB"_s, true},             {u".n5.bmp.a1"_s, true},
         // not ours, or a record itself: never touched
         {u"n12345678.txt"_s, false},            {u".hidden-notes.txt"_s, false},
         {u".n123.txt"_s, false},                {u".x1.txt.abc"_s, false},
@@ -53,7 +53,10 @@ TEST(Leftovers, OnlyOurOwnOldTemporaryFilesGo)
     make(root.filePath(u"outside.txt"_s), old);
     ASSERT_TRUE(QFile::link(root.filePath(u"outside.txt"_s), folder.filePath(u".c9.txt.ff"_s)));
 
+    // where others may write, folders stay: one could turn into a link
     EXPECT_EQ(storage::removeLeftovers(folder.path()), 9);
+    EXPECT_TRUE(QFileInfo::exists(folder.filePath(u".unpacking.Q1w2E3/n1.txt"_s)));
+    EXPECT_EQ(storage::removeLeftovers(folder.path(), storage::Leftovers::FilesAndFolders), 1);
     QStringList expected;
     for (const auto &[name, goes] : stale) {
         if (!goes)
