@@ -170,6 +170,30 @@ QPixmap saveMapButton()
     });
 }
 
+QPixmap undoButton(bool undo, bool enabled)
+{
+    return toolbarTile([undo, enabled](QPainter &p) {
+        const QColor colour = enabled ? QColor(0xff, 0xff, 0xff) : QColor(0x70, 0x70, 0xa0);
+        p.save();
+        if (!undo) {
+            // The redo arrow is the undo arrow in a mirror.
+            p.translate(36, 0);
+            p.scale(-1, 1);
+        }
+        QPainterPath curve;
+        curve.moveTo(11, 15);
+        curve.cubicTo(17, 9, 30, 11, 27, 22);
+        curve.cubicTo(25, 28, 18, 29, 14, 27);
+        p.setPen(QPen(colour, 3.5, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(curve);
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        p.drawPolygon(QPolygonF({{5, 13}, {15, 7}, {15, 20}}));
+        p.restore();
+    });
+}
+
 QPixmap lineColourButton()
 {
     return toolbarTile([](QPainter &p) {

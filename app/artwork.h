@@ -23,6 +23,9 @@ QPixmap openMapButton();
 QPixmap saveMapButton();
 // A coloured line between two bubbles: the colour of new links.
 QPixmap lineColourButton();
+// A curved arrow back (undo) or forward (redo); grey when there is nothing
+// to take back or do again.
+QPixmap undoButton(bool undo, bool enabled);
 QPixmap minimiseButton();
 // The open door of the "Exit?" question.
 QPixmap exitQuestion();

@@ -8,6 +8,7 @@
 #include "app/sharedialogs.h"
 #include "app/splash.h"
 #include "common/colour.h"
+#include "map/host.h"
 #include "map/page.h"
 
 #include <QApplication>
@@ -22,6 +23,9 @@
 
 namespace app {
 namespace {
+
+// Where the sign that the map is shared sits on the toolbar.
+constexpr int kSharingSignLeft = 280;
 
 using artwork::kDarkBlue;
 using artwork::kLightGrey;
@@ -97,11 +101,28 @@ MainWindow::MainWindow(Program &program)
     m_newBut = mapButton(artwork::newMapButton(), "newBut", QStringLiteral("New"), 8);
     m_openBut = mapButton(artwork::openMapButton(), "openBut", QStringLiteral("Open"), 48);
     m_saveBut = mapButton(artwork::saveMapButton(), "saveBut", QStringLiteral("Save"), 88);
+    // Taking back and doing again the pupil's steps, greyed when there are none.
+    edit::MapDocument &document = m_program.document();
+    m_undoBut = mapButton(artwork::undoButton(true, false), "undoBut", QStringLiteral("Undo"), 140);
+    m_redoBut = mapButton(artwork::undoButton(false, false), "redoBut", QStringLiteral("Redo"), 180);
+    connect(m_undoBut, &PictureButton::clicked, this, [this] { m_program.undo(); });
+    connect(m_redoBut, &PictureButton::clicked, this, [this] { m_program.redo(); });
+    connect(&document.undoStack(), &QUndoStack::canUndoChanged, this, [this](bool can) {
+        m_undoBut->setPicture(artwork::undoButton(true, can));
+        m_undoBut->setEnabled(can);
+    });
+    connect(&document.undoStack(), &QUndoStack::canRedoChanged, this, [this](bool can) {
+        m_redoBut->setPicture(artwork::undoButton(false, can));
+        m_redoBut->setEnabled(can);
+    });
+    m_undoBut->setEnabled(false);
+    m_redoBut->setEnabled(false);
+    connect(&document, &edit::MapDocument::redNotice, m_paper, &map::Page::showRedNotice);
     connect(m_newBut, &PictureButton::clicked, this, &MainWindow::newButton);
     connect(m_openBut, &PictureButton::clicked, this, &MainWindow::openMap);
     connect(m_saveBut, &PictureButton::clicked, this, &MainWindow::saveMap);
     // The sign that the map is shared; pressing it offers to stop sharing.
-    m_collabImg = mapButton(artwork::sharingSign(0), "collabImg", QStringLiteral("Sharing"), 188);
+    m_collabImg = mapButton(artwork::sharingSign(0), "collabImg", QStringLiteral("Sharing"), kSharingSignLeft);
     m_collabImg->hide();
     m_collabAnimation.setInterval(100);
     connect(&m_collabAnimation, &QTimer::timeout, this, [this] {
@@ -111,7 +132,7 @@ MainWindow::MainWindow(Program &program)
     connect(m_collabImg, &PictureButton::clicked, this, [this] { m_program.askToKeepSharing(true); });
     // Until the page colour panel exists, the colour of new links has its
     // own button beside the map buttons.
-    m_lineColBut = mapButton(artwork::lineColourButton(), "lineColBut", QStringLiteral("Change default Line colour"), 140);
+    m_lineColBut = mapButton(artwork::lineColourButton(), "lineColBut", QStringLiteral("Change default Line colour"), 232);
     connect(m_lineColBut, &PictureButton::clicked, this,
             [this] { m_paper->openDefaultLineColourPanel(QPoint(m_lineColBut->x(), kToolbarHeight)); });
     connect(m_maxExitBut, &PictureButton::pressed, this, &MainWindow::leavePage);
@@ -305,7 +326,10 @@ void MainWindow::startChosen(artwork::StartChoice choice)
 void MainWindow::leavePage()
 {
     m_paper->closePanels(QString());
-    m_program.ideas().commitIdeaText();
+    if (m_program.ideas().typing().open) {
+        const map::StepScope step(m_program);
+        m_program.ideas().commitIdeaText();
+    }
     m_program.ideas().deselectAll();
 }
 

@@ -62,6 +62,8 @@ public:
     void showSharing();
 
     PictureButton *sharingSign() const { return m_collabImg; }
+    PictureButton *undoButton() const { return m_undoBut; }
+    PictureButton *redoButton() const { return m_redoBut; }
     QLabel *nameCaption() const { return m_nameCap; }
     QCheckBox *showOwnerCheck() const { return m_showOwnerCheck; }
 
@@ -99,6 +101,8 @@ private:
     PictureButton *m_maxExitBut = nullptr;
     PictureButton *m_maxMinBut = nullptr;
     PictureButton *m_lineColBut = nullptr;
+    PictureButton *m_undoBut = nullptr;
+    PictureButton *m_redoBut = nullptr;
     PictureButton *m_newBut = nullptr;
     PictureButton *m_openBut = nullptr;
     PictureButton *m_saveBut = nullptr;

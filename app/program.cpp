@@ -344,6 +344,8 @@ void Program::clearMap()
 {
     m_records.clearMap();
     m_rememberedFileName.clear();
+    // Steps of another map could only damage this one.
+    m_document.clearHistory();
 }
 
 void Program::newMap()

@@ -8,6 +8,7 @@
 #include "storage/records.h"
 #include "storage/ziparchive.h"
 #include "collab/changepoll.h"
+#include "edit/mapdocument.h"
 #include "settings/errorlog.h"
 #include "settings/language.h"
 #include "settings/settings.h"
@@ -47,6 +48,13 @@ public:
     void saveIdeaData(int slot) override { m_records.saveIdeaData(slot); }
     void saveLineData(int slot) override { m_records.saveLineData(slot); }
     void tidyIfDue() override { m_poll.tidyIfDue(); }
+    bool discardIdeaFile(const QString &path) override { return m_document.discardIdeaFile(path); }
+    void beginStep() override { m_document.beginStep(); }
+    void endStep() override { m_document.endStep(); }
+    void undo() override { m_document.undo(); }
+    void redo() override { m_document.redo(); }
+    // The pupil's steps, for undo and redo.
+    edit::MapDocument &document() { return m_document; }
 
     const settings::Language &language() const { return m_language; }
 
@@ -218,6 +226,7 @@ private:
     map::Links m_links{*this, m_ideas};
     storage::Records m_records{*this, m_ideas, m_links};
     collab::ChangePoll m_poll{*this, m_ideas, m_links, m_records};
+    edit::MapDocument m_document{*this, m_ideas, m_links, m_records};
 };
 
 } // namespace app

@@ -162,6 +162,9 @@ bool Program::isTeacher() const
 
 void Program::announceSharing()
 {
+    // Joining or leaving a shared map starts a new history: the steps were
+    // taken in another folder.
+    m_document.clearHistory();
     if (m_sharingChanged)
         m_sharingChanged();
 }

@@ -34,6 +34,30 @@ public:
     virtual void saveLineData(int slot) = 0;
     // Rebuilds the map from its records when enough deletions have gathered.
     virtual void tidyIfDue() = 0;
+    // An idea's picture or sound goes with the idea. The program keeps it
+    // while the deletion can still be undone.
+    virtual bool discardIdeaFile(const QString &path);
+    // A pupil's gesture (a press to its release, a key, a button) begins or
+    // ends: what changes in between is one step that can be undone. Steps
+    // may nest; the outermost counts.
+    virtual void beginStep() {}
+    virtual void endStep() {}
+    // Ctrl+Z and Ctrl+Y: the pupil's last step taken back, or done again.
+    virtual void undo() {}
+    virtual void redo() {}
+};
+
+// One step for as long as it lives.
+class StepScope
+{
+public:
+    explicit StepScope(Host &host) : m_host(host) { m_host.beginStep(); }
+    ~StepScope() { m_host.endStep(); }
+    StepScope(const StepScope &) = delete;
+    StepScope &operator=(const StepScope &) = delete;
+
+private:
+    Host &m_host;
 };
 
 } // namespace map

@@ -250,10 +250,14 @@ void Ideas::deleteIdea(int slot)
         const QString folder = m_host.state().workingFolder;
         // The sound device lets go of the idea's sound here once sound notes
         // exist.
-        for (const QString &ending : {QStringLiteral(".txt"), QStringLiteral(".bmp"), QStringLiteral(".wav")}) {
-            QFile file(common::joinPath(folder, tag + ending));
-            if (file.exists() && !file.remove()) {
-                m_host.reportError(QStringLiteral("deleteNode"), file.errorString());
+        QFile record(common::joinPath(folder, tag + QStringLiteral(".txt")));
+        if (record.exists() && !record.remove()) {
+            m_host.reportError(QStringLiteral("deleteNode"), record.errorString());
+            return;
+        }
+        for (const QString &ending : {QStringLiteral(".bmp"), QStringLiteral(".wav")}) {
+            if (!m_host.discardIdeaFile(common::joinPath(folder, tag + ending))) {
+                m_host.reportError(QStringLiteral("deleteNode"), QStringLiteral("Path/File access error"));
                 return;
             }
         }

@@ -98,7 +98,7 @@ Page::Page(Ideas &ideas, Links &links, Host &host, QWidget *parent)
 
     m_textEdit = new TypingBox(this);
     connect(m_textEdit, &QLineEdit::textEdited, this, &Page::onTextEdited);
-    connect(m_textEdit, &QLineEdit::returnPressed, this, [this] { m_ideas.commitIdeaText(); });
+    connect(m_textEdit, &QLineEdit::returnPressed, this, &Page::commitTyping);
     connect(m_textEdit, &TypingBox::propertiesWanted, this, [this] {
         if (m_textEdit->text().isEmpty()) {
             m_textEdit->setText(QStringLiteral(" "));
@@ -158,11 +158,13 @@ Page::Page(Ideas &ideas, Links &links, Host &host, QWidget *parent)
     QWidget *panels = parent ? parent : this;
     m_palette = new LinePalette(panels);
     connect(m_palette, &LinePalette::colourChosen, this, [this](Colour colour) {
+        const StepScope step(m_host);
         const int slot = m_links.selectedLink();
         m_links.setColour(slot, colour);
         m_links.clearLinkSelection();
     });
     connect(m_palette, &LinePalette::arrowStateChosen, this, [this](int state) {
+        const StepScope step(m_host);
         const int slot = m_links.selectedLink();
         m_links.setArrowState(slot, QString::number(state));
         m_links.clearLinkSelection();
@@ -508,8 +510,24 @@ void Page::onTextEdited(const QString &typed)
 
 // ---- the pointer -----------------------------------------------------------
 
+void Page::commitTyping()
+{
+    if (!m_ideas.typing().open)
+        return;
+    const StepScope step(m_host);
+    m_ideas.commitIdeaText();
+}
+
 void Page::mousePressEvent(QMouseEvent *event)
 {
+    // A press and its release are one step; a release that never came (a
+    // question asked meanwhile took it) ends the step at the next press. The
+    // idea being typed is a step of its own.
+    if (std::exchange(m_stepOpen, false))
+        m_host.endStep();
+    commitTyping();
+    m_host.beginStep();
+    m_stepOpen = true;
     if (m_links.selectedLink() > 0) {
         for (int end : {1, 2}) {
             if (handleRect(end).contains(event->position())) {
@@ -555,6 +573,13 @@ void Page::mouseMoveEvent(QMouseEvent *event)
 
 void Page::mouseReleaseEvent(QMouseEvent *event)
 {
+    finishGesture(event);
+    if (std::exchange(m_stepOpen, false))
+        m_host.endStep();
+}
+
+void Page::finishGesture(QMouseEvent *event)
+{
     const Target target = m_target;
     m_target = Target::None;
     if (target == Target::Idea) {
@@ -589,7 +614,7 @@ void Page::mouseDoubleClickEvent(QMouseEvent *event)
     // The writing window closes here once it exists.
     if (!state.connectedMode && !state.presentationMode) {
         closePanels(QString());
-        m_ideas.commitIdeaText();
+        commitTyping();
     }
 }
 
@@ -600,7 +625,7 @@ void Page::pagePress(QMouseEvent *event)
     if (state.connectedMode || state.presentationMode)
         return;
     closePanels(QString());
-    m_ideas.commitIdeaText();
+    commitTyping();
     m_ideas.deselectAll();
     closeBinLid();
     m_pressPoint = rounded(event->position());
@@ -692,7 +717,7 @@ void Page::ideaPress(int slot, QMouseEvent *event)
         return;
     }
     closePanels(QString());
-    m_ideas.commitIdeaText();
+    commitTyping();
     // The commit may have removed an empty new idea under the pointer.
     if (!m_ideas.inUse(slot)) {
         m_target = Target::None;
@@ -849,12 +874,17 @@ bool Page::windowKey(QKeyEvent *event)
         used = true;
     }
     if (event->key() == Qt::Key_Escape && m_ideas.typing().open) {
-        m_ideas.commitIdeaText();
+        commitTyping();
         return true;
     }
+    if (mods == Qt::ControlModifier && (event->key() == Qt::Key_Z || event->key() == Qt::Key_Y))
+        return undoKey(event->key() == Qt::Key_Z);
+    if (mods == (Qt::ControlModifier | Qt::ShiftModifier) && event->key() == Qt::Key_Z)
+        return undoKey(false);
     if (event->key() == Qt::Key_Delete) {
         if (m_links.selectedLink() > 0) {
             QApplication::beep();
+            const StepScope step(m_host);
             m_links.deleteSelectedLink();
             m_host.tidyIfDue();
             return true;
@@ -863,15 +893,37 @@ bool Page::windowKey(QKeyEvent *event)
             return false;
         const int n = m_ideas.numsel();
         const QString question = QStringLiteral("Delete the %1 selected idea%2?").arg(n).arg(n >= 2 ? QStringLiteral("s") : QString());
-        if (m_host.askYesNo(question) == u"Yes")
+        // Asked before the step begins: nothing another pupil changes while
+        // the question is open becomes part of it.
+        if (m_host.askYesNo(question) == u"Yes") {
+            const StepScope step(m_host);
             deleteSelected();
+        }
         return true;
     }
-    if (event->key() == Qt::Key_A && m_links.toggleArrowhead()) {
-        QApplication::beep();
-        return true;
+    if (event->key() == Qt::Key_A) {
+        const StepScope step(m_host);
+        if (m_links.toggleArrowhead()) {
+            QApplication::beep();
+            return true;
+        }
     }
     return used;
+}
+
+bool Page::undoKey(bool undo)
+{
+    // In the typing box and any other text control the keys keep their own
+    // meaning; on the page they take back or do again the pupil's steps.
+    const QWidget *focus = QApplication::focusWidget();
+    if (m_ideas.typing().open || (focus && focus != this && focus != window()))
+        return false;
+    closePanels(QString());
+    if (undo)
+        m_host.undo();
+    else
+        m_host.redo();
+    return true;
 }
 
 void Page::textSizePressed()
@@ -880,7 +932,7 @@ void Page::textSizePressed()
     const Typing typing = m_ideas.typing();
     if (!typing.open)
         return;
-    m_ideas.commitIdeaText();
+    commitTyping();
     // The typed idea takes the size change.
     if (m_ideas.inUse(typing.slot)) {
         m_ideas.setCurIdea(typing.slot);
@@ -891,6 +943,7 @@ void Page::textSizePressed()
 void Page::textSizeReleased(bool bigger)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    const StepScope step(m_host);
     m_ideas.resizeText(bigger);
     // Presentation buttons are placed again here once presenting exists.
     QApplication::restoreOverrideCursor();

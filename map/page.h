@@ -112,6 +112,11 @@ protected:
 private:
     enum class Target { None, Page, Idea, Handle };
 
+    // The idea being typed is committed as a step of its own.
+    void commitTyping();
+    void finishGesture(QMouseEvent *event);
+    // Ctrl+Z (undo) or Ctrl+Y; false when the key belongs to a text control.
+    bool undoKey(bool undo);
     void pagePress(QMouseEvent *event);
     void pageMove(QMouseEvent *event);
     void pageRelease(QMouseEvent *event);
@@ -179,6 +184,8 @@ private:
     QTimer m_noMoreIdeasTimer;
     QTimer m_nodeRefreshTimer;
     bool m_showAuthors = false;
+    // A press began a step that its release ends.
+    bool m_stepOpen = false;
 
     // Each idea drawn once into a picture, so that dragging only moves pictures.
     struct Painted {

@@ -185,6 +185,20 @@ std::optional<QByteArray> Records::lineBytes(int slot) const
     return linkRecordBytes(r);
 }
 
+bool Records::writeRecordBytes(const QString &name, const QByteArray &bytes)
+{
+    return write(name, bytes, name.startsWith(u'n') ? QStringLiteral("saveIdeaData") : QStringLiteral("saveLineData"),
+                 false);
+}
+
+std::optional<QByteArray> Records::folderRecord(const QString &name) const
+{
+    const PlainFile read = readPlainFile(recordPath(name), kMostRecordBytes, false);
+    if (read.result != PlainFile::Read)
+        return std::nullopt;
+    return read.bytes;
+}
+
 void Records::saveIdeaData(int slot)
 {
     const std::optional<QByteArray> bytes = ideaBytes(slot);

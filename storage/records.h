@@ -53,6 +53,13 @@ public:
     QList<std::pair<QString, QByteArray>> pageRecords() const;
     static QString notKeptNotice();
 
+    // A record written as it stands, as saveIdeaData and saveLineData write
+    // theirs: how an undone step puts a record back.
+    bool writeRecordBytes(const QString &name, const QByteArray &bytes);
+    // The record's bytes as the working folder holds them now; nothing when
+    // there is no such record.
+    std::optional<QByteArray> folderRecord(const QString &name) const;
+
     // AddNodeFromFile and ChangeNodeFromFile: false when the record could
     // not be read whole (it is tried again once the file changes) or the
     // idea table is full. Only a plain file of at most kMostRecordBytes, not

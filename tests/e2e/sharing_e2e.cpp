@@ -165,7 +165,7 @@ TEST(SharedMap, TwoPupilsOneMap)
 
     // Ben stops sharing through the sign on his toolbar: "No" to keeping on,
     // then OK; everything stays on his page, now in his own data folder.
-    ben.desktop.click({188 + 18, 4 + 18});
+    ben.desktop.click({280 + 18, 4 + 18});
     const QRect question((1280 - 348) / 2, (800 - 322) / 2, 348, 322);
     const auto dialogShown = [&](const QImage &shot) {
         return shot.pixelColor(question.left() + 10, question.bottom() - 10) == QColor(0xC0, 0xC0, 0xC0);

@@ -1,0 +1,256 @@
+// Undo and redo: each gesture of a pupil's is one step; taking it back and
+// doing it again leaves the page and the working folder's records exactly
+// as they were, and never takes back another pupil's work.
+#include "app/program.h"
+
+#include "common/paths.h"
+#include "platform/fonts.h"
+#include "tests/support/printers.h"
+#include "tests/support/typing.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// One pupil's copy, with its working folder (its own, or a shared one).
+struct Copy {
+    explicit Copy(const QString &folder, const QString &name = QString()) : program(programFolder.path())
+    {
+        platform::installFontSubstitutions();
+        program.readSettingsFile();
+        program.seedRandom();
+        app::ProgramState &state = program.state();
+        state.localDataFolder = programFolder.filePath(u"data"_s);
+        state.workingFolder = folder.isEmpty() ? state.localDataFolder : folder;
+        QDir().mkpath(state.workingFolder);
+        state.pageSize = {800, 600};
+        state.sharedMode = !folder.isEmpty();
+        state.userName = name;
+    }
+    int type(QPointF at, const QString &text) { return testsupport::typeIdea(program.ideas(), at, text); }
+    // One gesture, as the page makes one of a press and its release.
+    void step(const std::function<void()> &gesture)
+    {
+        const map::StepScope step(program);
+        gesture();
+    }
+    int slotOf(const QString &text)
+    {
+        for (int slot = 1; slot <= program.ideas().numideas(); ++slot) {
+            if (const map::Idea *i = program.ideas().idea(slot); i && !i->tag.isEmpty() && i->frame.text() == text)
+                return slot;
+        }
+        return 0;
+    }
+    int linkBetween(const QString &a, const QString &b)
+    {
+        const QString ends[] = {program.ideas().idea(slotOf(a))->tag, program.ideas().idea(slotOf(b))->tag};
+        map::Links &links = program.links();
+        for (int slot = 1; slot <= links.numlinks(); ++slot) {
+            const map::Link *l = links.link(slot);
+            if (l && !l->tag.isEmpty()
+                && QSet<QString>{map::linkEnd1(l->tag), map::linkEnd2(l->tag)} == QSet<QString>{ends[0], ends[1]})
+                return slot;
+        }
+        return 0;
+    }
+
+    QTemporaryDir programFolder;
+    app::Program program;
+};
+
+// Everything a step may change: the folder's files, byte for byte, and the
+// page's records as the page would write them.
+struct MapState {
+    QMap<QString, QByteArray> folder;
+    QMap<QString, QByteArray> page;
+    bool operator==(const MapState &) const = default;
+};
+
+MapState stateOf(app::Program &program)
+{
+    MapState state;
+    const QDir folder(program.state().workingFolder);
+    for (const QString &name : folder.entryList(QDir::Files)) {
+        QFile file(folder.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            state.folder.insert(name, file.readAll());
+    }
+    for (const auto &[name, bytes] : program.records().pageRecords())
+        state.page.insert(name, bytes);
+    return state;
+}
+
+void PrintTo(const MapState &state, std::ostream *os)
+{
+    *os << "folder " << state.folder.keys().join(u' ').toStdString() << "; page "
+        << state.page.keys().join(u' ').toStdString();
+}
+
+struct EditCase {
+    const char *what;
+    std::function<void(Copy &)> edit;
+};
+
+class EveryEdit : public testing::TestWithParam<EditCase> {};
+
+// Three ideas, sun and cloud joined by their automatic link; sun has a picture.
+void makeMap(Copy &c)
+{
+    c.program.settings().FurthestDist2LinkNewNode2SQ = 200 * 200;
+    c.type({150, 150}, u"sun"_s);
+    c.type({300, 150}, u"cloud"_s);
+    c.program.settings().FurthestDist2LinkNewNode2SQ = 0;
+    c.type({600, 450}, u"sea"_s);
+    QFile picture(c.program.records().recordPath(c.program.ideas().idea(c.slotOf(u"sun"_s))->tag).chopped(4) + u".bmp"_s);
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.write("BM a small picture");
+}
+
+TEST_P(EveryEdit, UndoGivesBackTheStateBeforeAndRedoTheStateAfter)
+{
+    Copy c({});
+    makeMap(c);
+    c.program.document().clearHistory();
+    const MapState before = stateOf(c.program);
+    c.step([&] { GetParam().edit(c); });
+    const MapState after = stateOf(c.program);
+    ASSERT_NE(after, before) << GetParam().what << ": the edit changed nothing";
+    ASSERT_EQ(c.program.document().undoStack().count(), 1) << GetParam().what;
+
+    c.program.undo();
+    EXPECT_EQ(stateOf(c.program), before) << GetParam().what;
+    c.program.redo();
+    EXPECT_EQ(stateOf(c.program), after) << GetParam().what;
+    // and back once more, as a pupil trying things out does
+    c.program.undo();
+    EXPECT_EQ(stateOf(c.program), before) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, EveryEdit,
+    testing::Values(
+        EditCase{"a typed idea with its automatic link",
+                 [](Copy &c) {
+                     c.program.settings().FurthestDist2LinkNewNode2SQ = 200 * 200;
+                     c.type({650, 350}, u"fish"_s);
+                 }},
+        EditCase{"a committed new text",
+                 [](Copy &c) {
+                     c.program.ideas().editIdeaText(c.slotOf(u"sea"_s), false);
+                     c.program.ideas().setTypedText(u"ocean"_s);
+                     c.program.ideas().commitIdeaText();
+                 }},
+        EditCase{"a drag of one idea",
+                 [](Copy &c) {
+                     const int sun = c.slotOf(u"sun"_s);
+                     c.program.ideas().moveBy(sun, 120, 200, false);
+                     c.program.ideas().finishMove(sun, false, {800, 600});
+                 }},
+        EditCase{"a drag of a selection",
+                 [](Copy &c) {
+                     map::Ideas &ideas = c.program.ideas();
+                     ideas.toggleSelected(c.slotOf(u"sun"_s));
+                     ideas.toggleSelected(c.slotOf(u"sea"_s));
+                     ideas.moveBy(c.slotOf(u"sun"_s), 40, 60, true);
+                     ideas.finishMove(c.slotOf(u"sun"_s), true, {800, 600});
+                 }},
+        EditCase{"a text-size press", [](Copy &c) { c.program.ideas().resizeText(true); }},
+        EditCase{"a delete, with its link and picture",
+                 [](Copy &c) {
+                     c.program.ideas().toggleSelected(c.slotOf(u"sun"_s));
+                     c.program.ideas().deleteSelectedIdeas();
+                 }},
+        EditCase{"a new link", [](Copy &c) {
+                     c.program.links().addLink(c.program.ideas().idea(c.slotOf(u"sea"_s))->tag,
+                                               c.program.ideas().idea(c.slotOf(u"cloud"_s))->tag);
+                 }},
+        EditCase{"a link's colour", [](Copy &c) { c.program.links().setColour(c.linkBetween(u"sun"_s, u"cloud"_s), 0x00FF00); }},
+        EditCase{"a link's arrowhead",
+                 [](Copy &c) { c.program.links().setArrowState(c.linkBetween(u"sun"_s, u"cloud"_s), u"0"_s); }},
+        EditCase{"a deleted link", [](Copy &c) { c.program.links().deleteLink(c.linkBetween(u"sun"_s, u"cloud"_s)); }}));
+
+TEST(UndoHistory, OneStepPerGestureNothingForGesturesThatChangeNothingAndBounded)
+{
+    Copy c({});
+    c.type({100, 100}, u"a"_s);
+    c.step([&] { c.type({300, 300}, u"b"_s); });
+    c.step([&] { c.program.ideas().selectAll(); });
+    EXPECT_EQ(c.program.document().undoStack().count(), 1);
+    // nested gestures are one step
+    c.step([&] {
+        c.step([&] { c.type({500, 100}, u"c"_s); });
+        c.type({500, 400}, u"d"_s);
+    });
+    EXPECT_EQ(c.program.document().undoStack().count(), 2);
+    c.program.undo();
+    EXPECT_EQ(c.slotOf(u"c"_s), 0);
+    EXPECT_EQ(c.slotOf(u"d"_s), 0);
+    EXPECT_NE(c.slotOf(u"b"_s), 0);
+    // a new step drops what could have been done again
+    c.step([&] { c.type({200, 500}, u"e"_s); });
+    EXPECT_FALSE(c.program.document().canRedo());
+    // a new map starts a new history
+    c.program.newMap();
+    EXPECT_FALSE(c.program.document().canUndo());
+    EXPECT_EQ(c.program.document().undoStack().undoLimit(), edit::MapDocument::kMostSteps);
+}
+
+// Two pupils on one shared map: Ann's undo takes back Ann's own steps, never
+// what the teacher or another pupil did since.
+TEST(SharedUndo, SomeoneElsesLaterChangeIsNeverTakenBack)
+{
+    QTemporaryDir shared;
+    Copy ann(shared.path(), u"Ann"_s);
+    Copy teacher(shared.path(), u"teacher"_s);
+    ann.program.settings().FurthestDist2LinkNewNode2SQ = 0;
+    teacher.program.settings().FurthestDist2LinkNewNode2SQ = 0;
+    QSignalSpy notices(&ann.program.document(), &edit::MapDocument::redNotice);
+
+    ann.step([&] { ann.type({100, 100}, u"volcano"_s); });
+    const int volcano = ann.slotOf(u"volcano"_s);
+    ann.step([&] {
+        ann.program.ideas().moveBy(volcano, 200, 100, false);
+        ann.program.ideas().finishMove(volcano, false, {800, 600});
+    });
+    // the teacher reads it and changes its text
+    teacher.program.changePoll().lookForNewNodeData();
+    const int seen = teacher.slotOf(u"volcano"_s);
+    ASSERT_NE(seen, 0);
+    teacher.step([&] {
+        teacher.program.ideas().editIdeaText(seen, false);
+        teacher.program.ideas().setTypedText(u"Volcano!"_s);
+        teacher.program.ideas().commitIdeaText();
+    });
+    const QByteArray teachers = *ann.program.records().folderRecord(teacher.program.ideas().idea(seen)->tag);
+
+    // Ann's undo of her move would overwrite the teacher's text: skipped
+    ann.program.undo();
+    ASSERT_EQ(notices.count(), 1);
+    EXPECT_EQ(*ann.program.records().folderRecord(teacher.program.ideas().idea(seen)->tag), teachers);
+
+    // an idea that another pupil's link ends on is never taken away
+    ann.step([&] { ann.type({500, 400}, u"ash"_s); });
+    teacher.program.changePoll().lookForNewNodeData();
+    teacher.step([&] {
+        teacher.program.links().addLink(teacher.program.ideas().idea(teacher.slotOf(u"ash"_s))->tag,
+                                        teacher.program.ideas().idea(seen)->tag);
+    });
+    ann.program.changePoll().lookForNewLineData();
+    ann.program.undo();
+    EXPECT_EQ(notices.count(), 2);
+    EXPECT_NE(ann.slotOf(u"ash"_s), 0);
+    EXPECT_TRUE(ann.program.records().folderRecord(ann.program.ideas().idea(ann.slotOf(u"ash"_s))->tag));
+}
+
+} // namespace
