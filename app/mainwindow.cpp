@@ -241,7 +241,6 @@ void MainWindow::newButton()
     // A map that could not be saved stays on the page.
     if (!m_program.state().sharedMode && m_program.offerSave() != Program::SaveOutcome::Saved)
         return;
-    // The writing window closes here once it exists.
     showSplash();
 }
 
@@ -307,16 +306,13 @@ void MainWindow::startChosen(artwork::StartChoice choice)
         break;
     case Choice::OpenMap:
         // The map opened leaves sharing; cancelling keeps the map as it is,
-        // shared or not. The simple file dialog takes the standard one's
-        // place when the settings turn it off, once it exists.
+        // shared or not.
         openChosenMap();
         break;
     case Choice::Share:
         showShareDialog();
         break;
     case Choice::Template:
-        // The template chooser opens here once it exists; the template it
-        // opens leaves sharing as any map does.
         break;
     case Choice::HelpVideos:
         break;

@@ -81,8 +81,6 @@ bool Program::exitProgram()
         m_state.busy = false;
         return false;
     }
-    // The writing window's text is saved as rtf.rtf and the sound device
-    // closed here as they arrive.
     if (!m_state.sharedMode) {
         const SaveOutcome saved = offerSave();
         // A map file that could not be written still leaves the map in the
@@ -150,8 +148,7 @@ QString Program::openErrorText()
 
 bool Program::saveMapFile(const QString &path, settings::Colour pageColour)
 {
-    // The writing window's text is saved as rtf.rtf here once it exists; an
-    // rtf.rtf already in the folder is packed as it is.
+    // An rtf.rtf already in the folder is packed as it is.
     m_records.saveBackgroundColour(pageColour);
     storage::ZipArchive archive;
     bool ok = archive.create(path);

@@ -33,12 +33,9 @@ void selectSettingsPrinter(Program &program)
 void loadSettings(Program &program, MainWindow &window)
 {
     program.readSettingsFile();
-    // The writing window takes font list entry 0 once it exists.
     window.applySettings();
     if (!program.settings().iniPrinterName.isEmpty())
         selectSettingsPrinter(program);
-    // The whiteboard pull string, the keyboard button and the "Connect to"
-    // program buttons follow the settings here as they arrive.
 }
 
 } // namespace
@@ -52,7 +49,6 @@ std::unique_ptr<MainWindow> startUp(Program &program, const QString &commandLine
     state.noHoverInput = true;
     state.sharedMode = false;
     state.linkZoneMargin = 32;
-    // Sound notes close their recording device here once they exist.
     program.loadLanguage();
 
     auto window = std::make_unique<MainWindow>(program);
@@ -65,7 +61,6 @@ std::unique_ptr<MainWindow> startUp(Program &program, const QString &commandLine
     state.isWin9x = false;
 
     loadSettings(program, *window);
-    // The writing window fills its font list here once it exists.
 
     // A first run has no data folder yet; the records go there.
     program.settleDataFolder();
@@ -75,7 +70,6 @@ std::unique_ptr<MainWindow> startUp(Program &program, const QString &commandLine
     state.autoPicturesOn = QFileInfo::exists(common::joinPath(program.programFolder(), QStringLiteral("tagwords.txt")));
 
     window->layOut();
-    // The writing window takes its default place here once it exists.
     window->show();
 
     if (mapPath.size() >= kShortestMapPath) {
@@ -91,7 +85,6 @@ std::unique_ptr<MainWindow> startUp(Program &program, const QString &commandLine
     // The map of the last run comes back from the working folder's records.
     program.changePoll().lookForNewNodeData();
     program.changePoll().lookForNewLineData();
-    // rtf.rtf is loaded into the writing window here once it exists.
     window->showSplash();
     return window;
 }

@@ -189,7 +189,6 @@ void Ideas::closeTypingBox()
         Q_EMIT ideaChanged(slot);
     }
     m_numsel = 0;
-    // The picture suggestions and the format button hide here once they exist.
     Q_EMIT typingChanged();
     Q_EMIT selectionChanged();
 }
@@ -279,8 +278,6 @@ void Ideas::deleteSelectedIdeas()
     }
     deselectAll();
     m_curIdea = 0;
-    // In a shared map the folder's records are read once more here, so the
-    // page shows the shared state at once, when polling exists.
 }
 
 void Ideas::resetIdeaSlot(int slot)

@@ -151,8 +151,6 @@ private:
     // back, as its text box did, to end at the edge.
     void keepRightEdgeOnPage(int slot);
 
-    // The record file, the links and the picture suggestions are filled in
-    // by their own parts of the program as they arrive.
     void saveIdeaData(int slot);
     void autoLinkNewIdea(int slot);
     void redrawLinksOf(int slot);

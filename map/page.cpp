@@ -104,7 +104,6 @@ Page::Page(Ideas &ideas, Links &links, Host &host, QWidget *parent)
             m_textEdit->setText(QStringLiteral(" "));
             m_ideas.setTypedText(m_textEdit->text());
         }
-        // The idea properties dialog opens here once it exists.
     });
 
     m_addLinkCursor = app::artwork::addLinkCursor();
@@ -221,8 +220,6 @@ void Page::closePanels(const QString &keep)
         if (panel->objectName() != keep)
             panel->hide();
     }
-    // The format menu, the connect menus and the page colour panel close
-    // here too as they arrive.
     if (m_links.selectedLink() > 0)
         m_links.clearLinkSelection();
     // The picture suggestions and the running-programs list hide here once
@@ -607,11 +604,8 @@ void Page::mouseDoubleClickEvent(QMouseEvent *event)
     const int slot = m_ideas.ideaAt(event->position());
     const app::ProgramState &state = m_host.state();
     if (slot != 0) {
-        // The idea properties dialog opens here for ideas the pupil may
-        // change, once it exists.
         return;
     }
-    // The writing window closes here once it exists.
     if (!state.connectedMode && !state.presentationMode) {
         closePanels(QString());
         commitTyping();
@@ -621,7 +615,6 @@ void Page::mouseDoubleClickEvent(QMouseEvent *event)
 void Page::pagePress(QMouseEvent *event)
 {
     const app::ProgramState &state = m_host.state();
-    // The felt pens draw instead, once they exist.
     if (state.connectedMode || state.presentationMode)
         return;
     closePanels(QString());
@@ -713,7 +706,6 @@ void Page::ideaPress(int slot, QMouseEvent *event)
         return;
     m_nodeRefreshTimer.stop();
     if (state.connectedMode) {
-        // Sending ideas to a program presses the box in here once it exists.
         return;
     }
     closePanels(QString());
@@ -746,7 +738,6 @@ void Page::ideaPress(int slot, QMouseEvent *event)
         m_pressPoint = event->position() - QPointF(idea->left, idea->top);
         m_pressPosition = rounded(QPointF(idea->left, idea->top));
         m_ideas.bringToFront(slot);
-        // The format button shows here once it exists.
     } else if (state.noHoverInput) {
         setCursor(m_lockedCursor);
     }
@@ -799,7 +790,6 @@ void Page::ideaRelease(int slot, QMouseEvent *event)
     if (state.presentationMode)
         return;
     if (state.connectedMode) {
-        // The idea is sent to the connected program here once it exists.
         followPollWanted();
         return;
     }
@@ -809,7 +799,7 @@ void Page::ideaRelease(int slot, QMouseEvent *event)
         if (squared(at - m_pressPosition) >= kMovedSq) {
             m_ideas.finishMove(slot, m_ideas.numsel() >= 2, size());
         } else if (event->button() != Qt::LeftButton) {
-            // The idea properties dialog opens here once it exists.
+            // Other buttons are for the idea's properties, never for typing.
         } else if (shiftState(event) != Qt::NoModifier) {
             m_ideas.toggleSelected(slot);
         } else {
@@ -820,8 +810,7 @@ void Page::ideaRelease(int slot, QMouseEvent *event)
         }
     }
     if (m_ideas.inUse(slot) && state.noHoverInput) {
-        // Without hovering, the release shows what hovering would have: the
-        // notes tip and the sound and file buttons join in once they exist.
+        // Without hovering, the release shows what hovering would have.
         QApplication::beep();
     }
     followPollWanted();
@@ -860,9 +849,7 @@ bool Page::windowKey(QKeyEvent *event)
 {
     const Qt::KeyboardModifiers mods = shiftState(event);
     const app::ProgramState &state = m_host.state();
-    // The felt pens are put away by any key, once they exist.
     if (mods == (Qt::ShiftModifier | Qt::ControlModifier)) {
-        // Ctrl+Shift+O opens the teacher options here once they exist.
         return event->key() == Qt::Key_O;
     }
     if (state.presentationMode || state.connectedMode)
@@ -945,7 +932,6 @@ void Page::textSizeReleased(bool bigger)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const StepScope step(m_host);
     m_ideas.resizeText(bigger);
-    // Presentation buttons are placed again here once presenting exists.
     QApplication::restoreOverrideCursor();
 }
 

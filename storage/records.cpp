@@ -453,7 +453,7 @@ void Records::changeLineFromFile(const QString &name)
 void Records::clearMap()
 {
     app::ProgramState &state = m_host.state();
-    // A presentation stops here once presenting exists; the caller beeps.
+    // The caller beeps.
     const QDir working(state.workingFolder);
     if (state.workingFolder == state.localDataFolder && QDir::isAbsolutePath(state.workingFolder)) {
         // Only the local data folder is emptied, never a shared one.
@@ -469,15 +469,12 @@ void Records::clearMap()
     m_links.clear();
     m_refused.clear();
     m_unwritten.clear();
-    // The standard dialogs forget their file name and the writing window is
-    // emptied here as they arrive.
     if (QDir::isAbsolutePath(state.workingFolder))
         QFile::remove(working.filePath(QStringLiteral("rtf.rtf")));
     m_ideas.deselectAll();
     state.mapChanged = false;
     state.deletionsSinceTidy = 0;
-    // The page background picture is cleared here once it exists; the
-    // window shows or hides the sharing sign as the sharing state changes.
+    // The window shows or hides the sharing sign as the sharing state changes.
 }
 
 void Records::saveBackgroundColour(Colour colour)
