@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/colour.h"
 #include <QFont>
 #include <QImage>
 #include <QRectF>
@@ -10,7 +11,7 @@ class QPainter;
 namespace map {
 
 // A colour as our files hold it: 24-bit blue-green-red, red in the low byte.
-using Colour = qint32;
+using common::Colour;
 
 // Where the parts of an idea box go, from the size of its text and picture.
 struct BoxLayout {

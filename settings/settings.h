@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/colour.h"
 #include <QString>
 #include <QStringList>
 
@@ -8,7 +9,7 @@
 namespace settings {
 
 // A colour as our files hold it: 24-bit blue-green-red, red in the low byte.
-using Colour = qint32;
+using common::Colour;
 
 // The teacher's choices that outlive a run, one field per settings-file key
 // under the key's own name. Before the file is read every Boolean is false,

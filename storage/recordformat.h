@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/colour.h"
 #include "app/programstate.h"
 
 #include <QByteArray>
@@ -11,7 +12,7 @@
 
 namespace storage {
 
-using Colour = qint32;
+using common::Colour;
 
 // A record read from the working folder may come from any copy of the
 // program, or from anybody else who can reach a shared folder.
