@@ -351,6 +351,18 @@ void Program::newMap()
     m_ideas.createIdea(QPointF(m_state.pageSize.width() / 2.0, m_state.pageSize.height() / 2.0));
 }
 
+void Program::undo()
+{
+    if (!m_state.presentationMode && !m_state.connectedMode)
+        m_document.undo();
+}
+
+void Program::redo()
+{
+    if (!m_state.presentationMode && !m_state.connectedMode)
+        m_document.redo();
+}
+
 void Program::seedRandom()
 {
     // The clock alone would give the same names to copies started in the

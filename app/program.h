@@ -49,10 +49,12 @@ public:
     void saveLineData(int slot) override { m_records.saveLineData(slot); }
     void tidyIfDue() override { m_poll.tidyIfDue(); }
     bool discardIdeaFile(const QString &path) override { return m_document.discardIdeaFile(path); }
+    void recordAboutToChange(const QString &name) override { m_document.recordAboutToChange(name); }
     void beginStep() override { m_document.beginStep(); }
     void endStep() override { m_document.endStep(); }
-    void undo() override { m_document.undo(); }
-    void redo() override { m_document.redo(); }
+    // Not while presenting or connected to another program.
+    void undo() override;
+    void redo() override;
     // The pupil's steps, for undo and redo.
     edit::MapDocument &document() { return m_document; }
 
@@ -226,7 +228,7 @@ private:
     map::Links m_links{*this, m_ideas};
     storage::Records m_records{*this, m_ideas, m_links};
     collab::ChangePoll m_poll{*this, m_ideas, m_links, m_records};
-    edit::MapDocument m_document{*this, m_ideas, m_links, m_records};
+    edit::MapDocument m_document{m_ideas, m_links, m_records};
 };
 
 } // namespace app

@@ -1,117 +1,139 @@
 #include "edit/mapdocument.h"
 
-#include "app/programstate.h"
 #include "common/paths.h"
-#include "map/host.h"
 #include "map/ideas.h"
 #include "map/links.h"
-#include "storage/pictures.h"
 #include "storage/plainfile.h"
+#include "storage/recordformat.h"
 #include "storage/records.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 
-#include <algorithm>
+#include <utility>
 
 namespace edit {
+
 namespace {
 
-bool isIdea(const RecordChange &change)
+bool isIdea(const QString &name)
 {
-    return change.name.startsWith(u'n');
+    return storage::isRecordName(name, u'n');
 }
+
+} // namespace
 
 // One gesture's changes. The gesture itself did them, so the first redo,
 // which QUndoStack runs when the step is pushed, does nothing.
 class MapStep : public QUndoCommand
 {
 public:
-    MapStep(MapDocument &document, QList<RecordChange> changes, QHash<QString, QByteArray> files)
+    MapStep(MapDocument &document, QList<RecordChange> changes, QHash<QString, QString> files)
         : m_document(document), m_changes(std::move(changes)), m_files(std::move(files))
     {
     }
+    ~MapStep() override { m_document.dropKeptFiles(m_files); }
+    MapStep(const MapStep &) = delete;
+    MapStep &operator=(const MapStep &) = delete;
 
-    void undo() override
-    {
-        // A step someone else changed since cannot be taken back: it goes.
-        if (!m_document.apply(m_changes, true, m_files))
-            setObsolete(true);
-    }
+    void undo() override { go(true); }
     void redo() override
     {
-        if (std::exchange(m_done, false))
-            return;
-        if (!m_document.apply(m_changes, false, m_files))
-            setObsolete(true);
+        if (!std::exchange(m_done, false))
+            go(false);
     }
 
 private:
+    void go(bool back)
+    {
+        if (m_document.apply(m_changes, back, m_files))
+            return;
+        // Someone else changed the map since: the step can no longer be
+        // taken back or done again, and goes from the history.
+        setObsolete(true);
+        Q_EMIT m_document.redNotice(back ? QStringLiteral("This cannot be undone: the map has changed since.")
+                                         : QStringLiteral("This cannot be done again: the map has changed since."));
+    }
+
     MapDocument &m_document;
     QList<RecordChange> m_changes;
-    QHash<QString, QByteArray> m_files;
+    QHash<QString, QString> m_files;
     bool m_done = true;
 };
 
-} // namespace
-
-MapDocument::MapDocument(map::Host &host, map::Ideas &ideas, map::Links &links, storage::Records &records)
-    : m_host(host), m_ideas(ideas), m_links(links), m_records(records)
+MapDocument::MapDocument(map::Ideas &ideas, map::Links &links, storage::Records &records)
+    : m_ideas(ideas), m_links(links), m_records(records)
 {
     m_stack.setUndoLimit(kMostSteps);
 }
 
-MapDocument::~MapDocument() = default;
-
-QHash<QString, QByteArray> MapDocument::snapshot() const
+MapDocument::~MapDocument()
 {
-    QHash<QString, QByteArray> records;
-    for (const auto &[file, bytes] : m_records.pageRecords())
-        records.insert(file.chopped(4), bytes);
-    return records;
+    // The steps go before the folder that keeps their files.
+    m_stack.clear();
+}
+
+QString MapDocument::workingFolder() const
+{
+    return QFileInfo(m_records.recordPath(QStringLiteral("n1"))).path();
 }
 
 void MapDocument::beginStep()
 {
-    if (m_depth++ > 0)
-        return;
-    m_before = snapshot();
-    m_discarded.clear();
+    if (m_depth++ == 0) {
+        m_before.clear();
+        m_discarded.clear();
+    }
+}
+
+void MapDocument::recordAboutToChange(const QString &name)
+{
+    if (recording() && !m_applying && !m_before.contains(name))
+        m_before.insert(name, m_records.folderRecord(name));
 }
 
 void MapDocument::endStep()
 {
     if (m_depth == 0 || --m_depth > 0)
         return;
-    const QHash<QString, QByteArray> after = snapshot();
     QList<RecordChange> changes;
     for (auto it = m_before.cbegin(); it != m_before.cend(); ++it) {
-        const auto now = after.constFind(it.key());
-        if (now == after.cend())
-            changes.append({it.key(), it.value(), std::nullopt});
-        else if (*now != it.value())
-            changes.append({it.key(), it.value(), *now});
-    }
-    for (auto it = after.cbegin(); it != after.cend(); ++it) {
-        if (!m_before.contains(it.key()))
-            changes.append({it.key(), std::nullopt, it.value()});
+        std::optional<QByteArray> after = m_records.folderRecord(it.key());
+        if (after != it.value())
+            changes.append({it.key(), it.value(), std::move(after)});
     }
     m_before.clear();
-    if (!changes.isEmpty())
-        m_stack.push(new MapStep(*this, std::move(changes), std::exchange(m_discarded, {})));
-    m_discarded.clear();
+    QHash<QString, QString> files = std::exchange(m_discarded, {});
+    if (changes.isEmpty())
+        dropKeptFiles(files);
+    else
+        m_stack.push(new MapStep(*this, std::move(changes), std::move(files)));
 }
 
 bool MapDocument::discardIdeaFile(const QString &path)
 {
-    if (recording()) {
-        const storage::PlainFile kept = storage::readPlainFile(path, storage::kMostPictureBytes, false);
-        if (kept.result == storage::PlainFile::Read)
-            m_discarded.insert(QFileInfo(path).fileName(), kept.bytes);
-    }
     QFile file(path);
-    return !file.exists() || file.remove();
+    if (!file.exists())
+        return true;
+    if (!recording() || m_applying)
+        return file.remove();
+    if (!m_kept)
+        m_kept = std::make_unique<QTemporaryDir>();
+    const QString kept = m_kept->filePath(QString::number(++m_keptCount));
+    // Moved where it can be; copied where the private folder is on another
+    // disk (a shared folder).
+    if (!file.rename(kept) && !(file.copy(kept) && file.remove()))
+        return false;
+    m_discarded.insert(QFileInfo(path).fileName(), kept);
+    return true;
+}
+
+void MapDocument::dropKeptFiles(const QHash<QString, QString> &files)
+{
+    for (const QString &kept : files)
+        QFile::remove(kept);
 }
 
 void MapDocument::undo()
@@ -129,91 +151,104 @@ void MapDocument::redo()
 void MapDocument::clearHistory()
 {
     m_stack.clear();
+    m_depth = 0;
+    m_before.clear();
+    dropKeptFiles(std::exchange(m_discarded, {}));
+}
+
+bool MapDocument::linkedOutsideStep(const QString &idea, const QList<RecordChange> &changes) const
+{
+    QSet<QString> stepLinks;
+    for (const RecordChange &c : changes)
+        stepLinks.insert(c.name + QStringLiteral(".txt"));
+    // The folder, not the page: another pupil's link may not have been read yet.
+    const QDir folder(workingFolder());
+    for (const QString &file : folder.entryList({QStringLiteral("c*.txt")}, QDir::Files)) {
+        if (stepLinks.contains(file))
+            continue;
+        const std::optional<QByteArray> bytes = m_records.folderRecord(file.chopped(4));
+        if (!bytes)
+            continue;
+        const storage::LinkRecord link = storage::readLinkRecord(*bytes);
+        if (link.end1 == idea || link.end2 == idea)
+            return true;
+    }
+    return false;
 }
 
 bool MapDocument::changedBySomeoneElse(const QList<RecordChange> &changes, bool toBefore) const
 {
-    QSet<QString> stepLinks;
     for (const RecordChange &c : changes) {
         // What this copy left in the folder when it last changed the record.
         const std::optional<QByteArray> &left = toBefore ? c.after : c.before;
         if (m_records.folderRecord(c.name) != left)
             return true;
-        if (!isIdea(c))
-            stepLinks.insert(c.name);
     }
     // An idea that would go must not leave another pupil's link behind.
     for (const RecordChange &c : changes) {
-        const std::optional<QByteArray> &target = toBefore ? c.before : c.after;
-        if (!isIdea(c) || target)
-            continue;
-        for (int slot = 1; slot <= m_links.numlinks(); ++slot) {
-            const map::Link *link = m_links.link(slot);
-            if (link && !link->tag.isEmpty() && !stepLinks.contains(map::linkName(link->tag))
-                && (map::linkEnd1(link->tag) == c.name || map::linkEnd2(link->tag) == c.name))
-                return true;
-        }
+        const bool goes = !(toBefore ? c.before : c.after);
+        if (isIdea(c.name) && goes && linkedOutsideStep(c.name, changes))
+            return true;
     }
     return false;
 }
 
-bool MapDocument::apply(const QList<RecordChange> &changes, bool toBefore, const QHash<QString, QByteArray> &files)
+bool MapDocument::apply(const QList<RecordChange> &changes, bool toBefore, const QHash<QString, QString> &files)
 {
-    if (changedBySomeoneElse(changes, toBefore)) {
-        Q_EMIT redNotice(QStringLiteral("Someone else has changed this since: it cannot be undone."));
+    if (changedBySomeoneElse(changes, toBefore))
         return false;
-    }
     const auto target = [toBefore](const RecordChange &c) -> const std::optional<QByteArray> & {
         return toBefore ? c.before : c.after;
     };
+    m_applying = true;
     m_ideas.deselectAll();
     m_links.clearLinkSelection();
     // Links go before their ideas and come after them.
     for (bool ideas : {false, true}) {
         for (const RecordChange &c : changes) {
-            if (isIdea(c) == ideas && !target(c))
+            if (isIdea(c.name) == ideas && !target(c))
                 removeRecord(c.name);
         }
     }
-    const QString folder = m_host.state().workingFolder;
+    bool whole = true;
     for (bool ideas : {true, false}) {
         for (const RecordChange &c : changes) {
-            if (isIdea(c) != ideas || !target(c))
+            if (isIdea(c.name) != ideas || !target(c))
                 continue;
-            if (ideas) {
-                for (const QString &ending : {QStringLiteral(".bmp"), QStringLiteral(".wav")}) {
-                    const auto file = files.constFind(c.name + ending);
-                    QString why;
-                    if (file != files.cend())
-                        storage::replaceFile(common::joinPath(folder, file.key()), *file, {}, why);
-                }
+            for (const QString &ending : {QStringLiteral(".bmp"), QStringLiteral(".wav")}) {
+                const auto kept = files.constFind(c.name + ending);
+                if (kept == files.cend())
+                    continue;
+                const QString path = common::joinPath(workingFolder(), kept.key());
+                QFile::remove(path);
+                whole = QFile::copy(*kept, path) && whole;
             }
-            putRecord(c.name, *target(c));
+            whole = putRecord(c.name, *target(c)) && whole;
         }
     }
     m_links.redrawAllLinks();
+    m_applying = false;
+    if (!whole)
+        Q_EMIT redNotice(QStringLiteral("Some of this could not be written back."));
     return true;
 }
 
-void MapDocument::putRecord(const QString &name, const QByteArray &bytes)
+bool MapDocument::putRecord(const QString &name, const QByteArray &bytes)
 {
     if (!m_records.writeRecordBytes(name, bytes))
-        return;
-    if (name.startsWith(u'n')) {
-        if (m_ideas.ideaByTag(name) != 0)
-            m_records.changeNodeFromFile(name);
-        else
-            m_records.addNodeFromFile(name);
-    } else if (m_links.linkByName(name) != 0) {
+        return false;
+    if (isIdea(name))
+        return m_ideas.ideaByTag(name) != 0 ? m_records.changeNodeFromFile(name) : m_records.addNodeFromFile(name);
+    if (m_links.linkByName(name) != 0)
         m_records.changeLineFromFile(name);
-    } else {
+    else
         m_records.addLineFromFile(name);
-    }
+    return true;
 }
 
 void MapDocument::removeRecord(const QString &name)
 {
-    if (name.startsWith(u'n')) {
+    if (isIdea(name)) {
         if (const int slot = m_ideas.ideaByTag(name))
             m_ideas.deleteIdea(slot);
     } else if (const int slot = m_links.linkByName(name)) {

@@ -37,9 +37,12 @@ public:
     // An idea's picture or sound goes with the idea. The program keeps it
     // while the deletion can still be undone.
     virtual bool discardIdeaFile(const QString &path);
+    // A record of the working folder is about to be written or deleted by
+    // this copy (never by reading another pupil's change).
+    virtual void recordAboutToChange(const QString &name) { Q_UNUSED(name); }
     // A pupil's gesture (a press to its release, a key, a button) begins or
-    // ends: what changes in between is one step that can be undone. Steps
-    // may nest; the outermost counts.
+    // ends: the records this copy writes or deletes in between are one step
+    // that can be undone. Steps may nest; the outermost counts.
     virtual void beginStep() {}
     virtual void endStep() {}
     // Ctrl+Z and Ctrl+Y: the pupil's last step taken back, or done again.

@@ -249,6 +249,7 @@ void Ideas::deleteIdea(int slot)
         const QString folder = m_host.state().workingFolder;
         // The sound device lets go of the idea's sound here once sound notes
         // exist.
+        m_host.recordAboutToChange(tag);
         QFile record(common::joinPath(folder, tag + QStringLiteral(".txt")));
         if (record.exists() && !record.remove()) {
             m_host.reportError(QStringLiteral("deleteNode"), record.errorString());

@@ -289,8 +289,10 @@ void Links::deleteLink(int slot)
     if (slot == 0 || !l)
         return;
     const QString name = linkName(l->tag);
-    if (!name.isEmpty())
+    if (!name.isEmpty()) {
+        m_host.recordAboutToChange(name);
         QFile::remove(common::joinPath(m_host.state().workingFolder, name + QStringLiteral(".txt")));
+    }
     l->tag.clear();
     l->visible = false;
     l->arrowState.clear();

@@ -12,6 +12,7 @@
 #include "settings/settings.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -543,6 +544,10 @@ void Page::mousePressEvent(QMouseEvent *event)
         m_target = Target::Page;
         pagePress(event);
     }
+    // A question asked during the press took its release: the step ends
+    // here, before anything else can happen.
+    if (QGuiApplication::mouseButtons() == Qt::NoButton && std::exchange(m_stepOpen, false))
+        m_host.endStep();
 }
 
 void Page::mouseMoveEvent(QMouseEvent *event)
@@ -849,6 +854,9 @@ bool Page::windowKey(QKeyEvent *event)
 {
     const Qt::KeyboardModifiers mods = shiftState(event);
     const app::ProgramState &state = m_host.state();
+    if (mods == (Qt::ShiftModifier | Qt::ControlModifier) && event->key() == Qt::Key_Z && !state.presentationMode
+        && !state.connectedMode)
+        return undoKey(false);
     if (mods == (Qt::ShiftModifier | Qt::ControlModifier)) {
         return event->key() == Qt::Key_O;
     }
@@ -866,8 +874,6 @@ bool Page::windowKey(QKeyEvent *event)
     }
     if (mods == Qt::ControlModifier && (event->key() == Qt::Key_Z || event->key() == Qt::Key_Y))
         return undoKey(event->key() == Qt::Key_Z);
-    if (mods == (Qt::ControlModifier | Qt::ShiftModifier) && event->key() == Qt::Key_Z)
-        return undoKey(false);
     if (event->key() == Qt::Key_Delete) {
         if (m_links.selectedLink() > 0) {
             QApplication::beep();
@@ -888,7 +894,7 @@ bool Page::windowKey(QKeyEvent *event)
         }
         return true;
     }
-    if (event->key() == Qt::Key_A) {
+    if (event->key() == Qt::Key_A && m_links.selectedLink() > 0) {
         const StepScope step(m_host);
         if (m_links.toggleArrowhead()) {
             QApplication::beep();

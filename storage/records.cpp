@@ -112,6 +112,7 @@ bool Records::write(const QString &name, const QByteArray &bytes, const QString 
         m_host.reportError(procedure, QStringLiteral("Bad file name"));
         return false;
     }
+    m_host.recordAboutToChange(name);
     state.busy = true;
     QString why;
     const bool ok = replaceFile(

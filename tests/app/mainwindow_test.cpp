@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/layout.h"
+#include "map/host.h"
 #include "map/page.h"
 
 #include "app/picturebutton.h"
@@ -266,6 +267,41 @@ TEST_F(StartUp, ClosingTheWindowAsksAndACancelledSaveKeepsTheMap)
     EXPECT_TRUE(program.state().mapChanged);
     EXPECT_FALSE(program.state().busy);
     EXPECT_FALSE(hasSettingsFile());
+}
+
+// On the page Ctrl+Z takes the last step back and Ctrl+Y or Ctrl+Shift+Z do
+// it again; in the typing box Ctrl+Z is the box's own. The toolbar buttons
+// are greyed while there is nothing to take back or do again.
+TEST_F(StartUp, UndoKeysAndButtons)
+{
+    start();
+    EXPECT_FALSE(window->undoButton()->isEnabled());
+    {
+        const map::StepScope step(program);
+        testsupport::typeIdea(program.ideas(), {200, 200}, u"volcano"_s);
+    }
+    EXPECT_TRUE(window->undoButton()->isEnabled());
+    EXPECT_FALSE(window->redoButton()->isEnabled());
+    map::Page *page = window->paper();
+    page->setFocus();
+    ASSERT_NE(program.ideas().ideaAt(QPointF(200, 200)), 0);
+    QTest::keyClick(page, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(program.ideas().ideaAt(QPointF(200, 200)), 0) << "Ctrl+Z left the idea";
+    EXPECT_TRUE(window->redoButton()->isEnabled());
+    QTest::keyClick(page, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_NE(program.ideas().ideaAt(QPointF(200, 200)), 0) << "Ctrl+Shift+Z did not bring it back";
+    QTest::mouseClick(window->undoButton(), Qt::LeftButton);
+    EXPECT_EQ(program.ideas().ideaAt(QPointF(200, 200)), 0);
+    QTest::keyClick(page, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_NE(program.ideas().ideaAt(QPointF(200, 200)), 0);
+
+    // typing: the key belongs to the text box
+    program.ideas().createIdea({500, 300});
+    page->textEdit()->setFocus();
+    QTest::keyClicks(page->textEdit(), u"ash"_s);
+    QTest::keyClick(page->textEdit(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NE(program.ideas().ideaAt(QPointF(200, 200)), 0);
+    EXPECT_TRUE(program.ideas().typing().open);
 }
 
 TEST_F(StartUp, ExitButtonDoesNothingWhenThePointerSlidOff)

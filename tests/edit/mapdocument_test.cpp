@@ -200,10 +200,58 @@ TEST(UndoHistory, OneStepPerGestureNothingForGesturesThatChangeNothingAndBounded
     // a new step drops what could have been done again
     c.step([&] { c.type({200, 500}, u"e"_s); });
     EXPECT_FALSE(c.program.document().canRedo());
-    // a new map starts a new history
+    // an idea nudged on the page but not written is no step
+    const int b = c.slotOf(u"b"_s);
+    c.step([&] { c.program.ideas().moveIdea(b, c.program.ideas().idea(b)->left + 1, c.program.ideas().idea(b)->top); });
+    EXPECT_EQ(c.program.document().undoStack().count(), 2);
+    // a new map starts a new history, and drops a step still open
+    c.program.beginStep();
+    c.type({600, 300}, u"f"_s);
     c.program.newMap();
+    c.program.endStep();
     EXPECT_FALSE(c.program.document().canUndo());
-    EXPECT_EQ(c.program.document().undoStack().undoLimit(), edit::MapDocument::kMostSteps);
+    c.program.ideas().commitIdeaText();
+    c.step([&] { c.type({100, 500}, u"g"_s); });
+    c.program.undo();
+    EXPECT_EQ(c.slotOf(u"g"_s), 0);
+    EXPECT_EQ(c.slotOf(u"a"_s), 0) << "a step of the old map came back";
+}
+
+// What another pupil changed while Ann's gesture was under way is read into
+// Ann's page (here by the tidy-up that her deletions bring), but it is not
+// Ann's: her undo leaves it as the other pupil left it.
+TEST(SharedUndo, ChangesReadDuringAStepAreNotPartOfIt)
+{
+    QTemporaryDir shared;
+    Copy ann(shared.path(), u"Ann"_s);
+    Copy teacher(shared.path(), u"teacher"_s);
+    for (Copy *c : {&ann, &teacher})
+        c->program.settings().FurthestDist2LinkNewNode2SQ = 0;
+    ann.program.settings().NumberOfDeletions2TidyAfter = 2;
+    for (int i = 0; i < 3; ++i)
+        ann.type({60.0 + 90 * i, 100}, u"idea %1"_s.arg(i));
+    ann.type({400, 400}, u"moon"_s);
+    teacher.program.changePoll().lookForNewNodeData();
+    const int moon = teacher.slotOf(u"moon"_s);
+    teacher.step([&] {
+        teacher.program.ideas().editIdeaText(moon, false);
+        teacher.program.ideas().setTypedText(u"the Moon"_s);
+        teacher.program.ideas().commitIdeaText();
+    });
+    const QString moonTag = teacher.program.ideas().idea(moon)->tag;
+    const QByteArray teachers = *ann.program.records().folderRecord(moonTag);
+
+    ann.step([&] {
+        for (int i = 0; i < 3; ++i)
+            ann.program.ideas().deleteIdea(ann.slotOf(u"idea %1"_s.arg(i)));
+        ann.program.tidyIfDue();
+    });
+    ASSERT_EQ(ann.slotOf(u"idea 0"_s), 0);
+    ASSERT_NE(ann.slotOf(u"the Moon"_s), 0) << "the tidy-up read the teacher's change";
+    ann.program.undo();
+    EXPECT_NE(ann.slotOf(u"idea 2"_s), 0);
+    EXPECT_EQ(*ann.program.records().folderRecord(moonTag), teachers);
+    EXPECT_NE(ann.slotOf(u"the Moon"_s), 0);
 }
 
 // Two pupils on one shared map: Ann's undo takes back Ann's own steps, never
