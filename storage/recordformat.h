@@ -78,9 +78,10 @@ QByteArray linkRecordBytes(const LinkRecord &record);
 // control characters in the text and owner become blanks (the notes keep
 // their line breaks and tabs); the text, notes and owner are cut at their
 // most; a font name or path that is too long or holds a control character
-// is dropped, since a shortened path would name another file; numbers stay
-// finite, picture sides within 0 to kMostPictureSide and font sizes within
-// 0 (none) to kBiggestFont; a colour number out of range reads as -1.
+// or a double quote is dropped, since a shortened path would name another
+// file; numbers stay finite, picture sides within 0 to kMostPictureSide and
+// font sizes within 0 (none) to kBiggestFont; a colour number out of range
+// reads as -1.
 std::optional<IdeaRecord> readIdeaRecord(const QByteArray &bytes);
 // A short link record is read as far as it goes; every value that is
 // missing takes the last value read before it. The colour and owner are

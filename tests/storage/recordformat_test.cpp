@@ -127,6 +127,23 @@ TEST(IdeaRecord, ValuesKeptWithinReason)
     }
 }
 
+// A value written without quotes may hold a double quote, which no quoted
+// value can: such a name or path is dropped, so that the record written
+// again reads the same and never names another, shorter file.
+TEST(IdeaRecord, NamesHoldingADoubleQuoteAreDropped)
+{
+    QList<QByteArray> lines = storage::ideaRecordBytes(sampleIdea()).split('\n');
+    lines[6] = "WORKn1\"x.bmp\r";
+    lines[12] = "Comic \"Sans\"\r";
+    lines[16] = "/home/pupil/\"lava\"\r";
+    const std::optional<storage::IdeaRecord> read = storage::readIdeaRecord(lines.join('\n'));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->picRelFileName, QString());
+    EXPECT_EQ(read->fontName, QString());
+    EXPECT_EQ(read->linkedFile, QString());
+    EXPECT_TRUE(storage::readIdeaRecord(storage::ideaRecordBytes(*read)) == read);
+}
+
 TEST(RecordNames, OnlyTheLetterAndDigits)
 {
     const std::pair<QString, bool> names[] = {
