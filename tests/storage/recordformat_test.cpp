@@ -199,7 +199,10 @@ TEST(PathTokens, ClipartAndWorkingFolder)
         {u"/school/mindloom/clipart/animals/cat.wmf"_s, u"CLIPanimals/cat.wmf"_s},
         {u"/school/mindloom/data/n12.bmp"_s, u"WORKn12.bmp"_s},
         {u"/school/mindloom/clipartx/cat.wmf"_s, u"/school/mindloom/clipartx/cat.wmf"_s},
-        {u"/home/pupil/dog.png"_s, u"/home/pupil/dog.png"_s}};
+        {u"/home/pupil/dog.png"_s, u"/home/pupil/dog.png"_s},
+        // a path that leaves its folder again is kept as it is
+        {u"/school/mindloom/clipart/../data/../../x.png"_s, u"/school/mindloom/clipart/../data/../../x.png"_s},
+        {u"/school/mindloom/data/a..b.bmp"_s, u"WORKa..b.bmp"_s}};
     for (const auto &[path, token] : toToken)
         EXPECT_EQ(common::toPathToken(path, clip, work), token);
 
@@ -207,7 +210,12 @@ TEST(PathTokens, ClipartAndWorkingFolder)
         {u"CLIPanimals/cat.wmf"_s, u"/school/mindloom/clipart/animals/cat.wmf"_s},
         {u"CLIP\\animals\\cat.wmf"_s, u"/school/mindloom/clipart/animals/cat.wmf"_s},
         {u"WORKn12.bmp"_s, u"/school/mindloom/data/n12.bmp"_s},
-        {u"/home/pupil/dog.png"_s, u"/home/pupil/dog.png"_s}};
+        {u"/home/pupil/dog.png"_s, u"/home/pupil/dog.png"_s},
+        // a token names a file in its folder or nothing, never one above it
+        {u"CLIP.."_s, QString()},
+        {u"WORK../../etc/passwd"_s, QString()},
+        {u"CLIPanimals\\..\\..\\x.wmf"_s, QString()},
+        {u"WORK/../n1.bmp"_s, QString()}};
     for (const auto &[token, path] : fromToken)
         EXPECT_EQ(common::fromPathToken(token, clip, work), path);
     // WORK always means the current working folder
