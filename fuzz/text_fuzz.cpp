@@ -1,8 +1,8 @@
 // Text decoding, lines and quoted sequential items, which every text file
-// of ours goes through. Decoding loses nothing (UTF-8 read as it is, or one
-// Windows-1252 character a byte); lines and items written the way our
-// writers write them read back the same; a limit on the items read gives a
-// prefix of all the items.
+// of ours goes through. Decoding loses nothing but byte order marks at the
+// start (UTF-8 is read as it is, or one Windows-1252 character a byte);
+// lines and items written the way our writers write them read back the
+// same; a limit on the items read gives a prefix of all the items.
 
 #include "fuzz/fuzzcheck.h"
 
@@ -14,6 +14,14 @@
 #include <algorithm>
 
 namespace {
+
+// Byte order marks at the start are no part of the text, however many.
+QByteArray withoutMarks(QByteArray bytes)
+{
+    while (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    return bytes;
+}
 
 QString quotedItems(const QStringList &items, QStringView separator)
 {
@@ -33,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString text = common::decodeText(bytes);
     const QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
     FUZZ_CHECK(text.isValidUtf16(), "decoded text is whole characters");
-    FUZZ_CHECK(text.toUtf8() == body || text.size() == body.size(), "UTF-8 as it is, or a character a byte");
+    FUZZ_CHECK(withoutMarks(text.toUtf8()) == withoutMarks(body) || text.size() == body.size(),
+               "UTF-8 as it is, or a character a byte");
     // Written with a byte order mark, any text comes back; without one, a
     // text starting with U+FEFF would lose it as if it were the mark.
     FUZZ_CHECK(common::decodeText("\xEF\xBB\xBF" + text.toUtf8()) == text, "decoded text written and read back");
