@@ -135,7 +135,8 @@ bool ZipArchive::extractAll(const QString &folder)
         return fail(QStringLiteral("No archive"), ZIP_ER_INVAL);
     const QDir target(folder);
     // Each entry's name while it is written; no map holds a file of this name.
-    const QString passing = target.filePath(QStringLiteral(".unpacking"));
+    const QString passingName = QStringLiteral(".unpacking");
+    const QString passing = target.filePath(passingName);
     bool whole = true;
     const zip_int64_t entries = zip_get_num_entries(m_zip, 0);
     for (zip_int64_t i = 0; i < entries; ++i) {
@@ -146,8 +147,10 @@ bool ZipArchive::extractAll(const QString &folder)
             continue;
         }
         const QString name = QString::fromUtf8(stat.name);
-        // Only bare names, never anything that could land outside the folder.
-        if (!isBareFileName(name) || ((stat.valid & ZIP_STAT_SIZE) && stat.size > zip_uint64_t(kLargestEntry))) {
+        // Only bare names, never anything that could land outside the folder,
+        // nor the passing name, which the next entry would remove.
+        if (!isBareFileName(name) || name.compare(passingName, Qt::CaseInsensitive) == 0
+            || ((stat.valid & ZIP_STAT_SIZE) && stat.size > zip_uint64_t(kLargestEntry))) {
             whole = false;
             continue;
         }

@@ -134,6 +134,22 @@ TEST(ZipArchive, HostileArchivesNeverWriteOutside)
               QStringList({u"data"_s, u"hostile.mlm"_s}));
 }
 
+// Unpacking writes each entry under a passing name first; an entry of that
+// name would be removed by the next one while unpacking still said all was well.
+TEST(ZipArchive, AnEntryUnderThePassingNameIsNotUnpacked)
+{
+    QTemporaryDir root;
+    const QString data = root.filePath(u"data"_s);
+    QDir().mkpath(data);
+    const QString map = root.filePath(u"passing.mlm"_s);
+    makeArchive(map, {{".unpacking", "lost"}, {"n1.txt", "\"kept\"\r\n"}});
+    storage::ZipArchive in;
+    ASSERT_TRUE(in.open(map));
+    EXPECT_FALSE(in.extractAll(data));
+    EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::Hidden), QStringList({u"n1.txt"_s}));
+    EXPECT_EQ(contents(QDir(data).filePath(u"n1.txt"_s)), "\"kept\"\r\n");
+}
+
 TEST(ZipArchive, OversizedDamagedAndForeignFiles)
 {
     QTemporaryDir root;
