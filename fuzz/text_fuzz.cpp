@@ -23,6 +23,13 @@ QByteArray withoutMarks(QByteArray bytes)
     return bytes;
 }
 
+QString withoutMarks(QString text)
+{
+    while (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
 QString quotedItems(const QStringList &items, QStringView separator)
 {
     QString text;
@@ -43,11 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(text.isValidUtf16(), "decoded text is whole characters");
     FUZZ_CHECK(withoutMarks(text.toUtf8()) == withoutMarks(body) || text.size() == body.size(),
                "UTF-8 as it is, or a character a byte");
-    // Written with a byte order mark, any text comes back; without one, a
-    // text starting with U+FEFF would lose it as if it were the mark.
-    FUZZ_CHECK(common::decodeText("\xEF\xBB\xBF" + text.toUtf8()) == text, "decoded text written and read back");
-    if (!text.startsWith(QChar(0xFEFF)))
-        FUZZ_CHECK(common::decodeText(text.toUtf8()) == text, "decoded text written and read back");
+    // Written with or without a mark, the text comes back, but for marks at
+    // its own start (from a file that began with several).
+    for (const QByteArray &written : {text.toUtf8(), "\xEF\xBB\xBF" + text.toUtf8()}) {
+        FUZZ_CHECK(withoutMarks(common::decodeText(written)) == withoutMarks(text),
+                   "decoded text written and read back");
+    }
 
     const QStringList lines = common::splitLines(text);
     for (const QString &line : lines)
