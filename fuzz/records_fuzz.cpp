@@ -1,6 +1,7 @@
 // Idea and link records as another copy, or anybody, may have left them in
 // a shared folder: every value read stays within the bounds recordformat.h
-// documents, and a record read, written and read again is the same record.
+// documents, a record read, written and read again is the same record, and
+// one whose texts run past their bounds is cut at them.
 
 #include "fuzz/fuzzcheck.h"
 
@@ -102,6 +103,42 @@ void checkSameIdea(const IdeaRecord &first, const IdeaRecord &again)
     FUZZ_CHECK(again.fontSize == first.fontSize, "font size written and read back");
 }
 
+// A value as long as another program may write it: the input's own value
+// after enough filler that one of its characters is the last within the
+// bound and the rest lie beyond it. That character is the first half of
+// its first surrogate pair, where cutting is most delicate, or else one
+// the input chooses.
+QString overLong(const QString &value, qsizetype most, qsizetype choice)
+{
+    if (value.isEmpty())
+        return value;
+    const auto pair = std::find_if(value.begin(), value.end(), [](QChar c) { return c.isHighSurrogate(); });
+    const qsizetype at = pair != value.end() ? pair - value.begin() : choice % value.size();
+    return QString(most - 1 - at, u'x') + value;
+}
+
+// Over-long values come back cut at their bounds, never inside a surrogate
+// pair, and otherwise as written.
+void checkCut(const IdeaRecord &r, qsizetype choice)
+{
+    IdeaRecord longer = r;
+    longer.text = overLong(r.text, kMostTextChars, choice);
+    longer.notes = overLong(r.notes, kMostNotesChars, choice);
+    longer.owner = overLong(r.owner, kMostNameChars, choice);
+    const std::optional<IdeaRecord> back = readIdeaRecord(ideaRecordBytes(longer));
+    FUZZ_CHECK(back.has_value(), "a record with long values reads");
+    checkBounds(*back);
+    const auto cutFrom = [](const QString &read, const QString &written, qsizetype most) {
+        const QString sent = common::quotesToApostrophes(written);
+        const bool whole = read.size() == std::min(sent.size(), most);
+        const bool shortOfAPair = read.size() == most - 1 && sent.size() > most && sent[most - 1].isHighSurrogate();
+        return sent.startsWith(read) && (whole || shortOfAPair);
+    };
+    FUZZ_CHECK(cutFrom(back->text, longer.text, kMostTextChars), "a long text cut at its bound");
+    FUZZ_CHECK(cutFrom(back->notes, longer.notes, kMostNotesChars), "long notes cut at their bound");
+    FUZZ_CHECK(cutFrom(back->owner, longer.owner, kMostNameChars), "a long owner cut at its bound");
+}
+
 void checkSameLink(const LinkRecord &first, const LinkRecord &again)
 {
     // An end that does not name an idea is refused by the caller, however it reads.
@@ -127,6 +164,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(again.has_value(), "a written idea record reads");
         checkBounds(*again);
         checkSameIdea(*idea, *again);
+        // A hundred thousand characters a time, which would slow every run
+        // down tenfold: for one input in eight.
+        if (size % 8 == 0)
+            checkCut(*idea, qsizetype(size / 8));
     }
 
     const LinkRecord link = readLinkRecord(bytes);
