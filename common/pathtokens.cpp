@@ -5,6 +5,22 @@
 namespace common {
 namespace {
 
+// Whether a part between separators, of either kind, is "..".
+bool climbsOut(QStringView rest)
+{
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= rest.size(); ++i) {
+        if (i < rest.size() && rest[i] != u'/' && rest[i] != u'\\')
+            continue;
+        if (rest.sliced(start, i - start) == u"..")
+            return true;
+        start = i + 1;
+    }
+    return false;
+}
+
+// The rest of a path inside the folder; nothing when the path is not inside
+// it, or leaves it again through "..".
 QStringView after(const QString &path, const QString &folder)
 {
     if (folder.isEmpty() || !path.startsWith(folder))
@@ -15,7 +31,7 @@ QStringView after(const QString &path, const QString &folder)
             return {};
         rest = rest.mid(1);
     }
-    return rest;
+    return climbsOut(rest) ? QStringView() : rest;
 }
 
 } // namespace
@@ -41,6 +57,10 @@ QString fromPathToken(const QString &token, const QString &clipartFolder, const 
     rest.replace(u'\\', u'/');
     if (rest.startsWith(u'/'))
         rest.remove(0, 1);
+    // A token names a file inside its folder; one that climbs out of it
+    // names nothing.
+    if (climbsOut(rest))
+        return {};
     return joinPath(clip ? clipartFolder : workingFolder, rest);
 }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that mindloom needs and that are missing.
-# Usage: scripts/packages.sh build|test
+# Usage: scripts/packages.sh build|test|fuzz
 set -euo pipefail
 
 build_packages=(
@@ -14,11 +14,16 @@ test_packages=(
     libgtest-dev googletest
     xvfb openbox xdotool x11-utils imagemagick
 )
+# libFuzzer's runtime is only a recommended package of clang, so it is named.
+fuzz_packages=(
+    clang libclang-rt-14-dev
+)
 
 packages=("${build_packages[@]}")
-if [[ "${1:-build}" == test ]]; then
-    packages+=("${test_packages[@]}")
-fi
+case "${1:-build}" in
+    test) packages+=("${test_packages[@]}") ;;
+    fuzz) packages+=("${fuzz_packages[@]}") ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -90,10 +90,12 @@ QString printable(QString text, qsizetype most, bool lines)
     return text;
 }
 
-// A name or path is taken whole or not at all.
+// A name or path is taken whole or not at all. One holding a double quote
+// is not taken either: the quote would end its value when the record is
+// written again, and the shorter name read back would name another file.
 QString wholeOrNothing(const QString &text, qsizetype most)
 {
-    return text.size() <= most && !hasControl(text) ? text : QString();
+    return text.size() <= most && !hasControl(text) && !text.contains(u'"') ? text : QString();
 }
 
 QString arrowState(const QString &text)

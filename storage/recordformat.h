@@ -127,7 +127,8 @@ QByteArray linkRecordBytes(const LinkRecord &record);
 // kFieldBounds: control characters in the text and owner become blanks (the
 // notes keep their line breaks and tabs); the text, notes and owner are cut
 // at their most; a font name or path that is too long or holds a control
-// character is dropped, since a shortened path would name another file;
+// character or a double quote is dropped, since a shortened path would name
+// another file;
 // numbers are clamped into their bounds, except that a font size below 1 is
 // none (0) and a colour out of range reads as -1.
 std::optional<IdeaRecord> readIdeaRecord(const QByteArray &bytes);

@@ -18,6 +18,9 @@
 namespace storage {
 namespace {
 
+// Each entry's name while it is written; no map holds a file of this name.
+const QString kPassingName = QStringLiteral(".unpacking");
+
 // Files smaller than this go into the archive as they are.
 constexpr qint64 kStoredBelow = 4096;
 
@@ -184,8 +187,11 @@ bool ZipArchive::mayUnpack(const QString &folder, const Limits &limits)
         zip_stat_t stat;
         zip_stat_init(&stat);
         const bool named = zip_stat_index(m_zip, zip_uint64_t(i), 0, &stat) == 0 && (stat.valid & ZIP_STAT_NAME);
-        // Only bare names, never anything that could land outside the folder.
-        if (!named || !isBareFileName(QString::fromUtf8(stat.name)) || !(stat.valid & ZIP_STAT_SIZE))
+        // Only bare names, never anything that could land outside the folder,
+        // nor the passing name, which the next entry would remove.
+        const QString name = named ? QString::fromUtf8(stat.name) : QString();
+        if (!named || !isBareFileName(name) || name.compare(kPassingName, Qt::CaseInsensitive) == 0
+            || !(stat.valid & ZIP_STAT_SIZE))
             return fail(QStringLiteral("Not a map file"), ZIP_ER_INCONS);
         // Entries may share one compressed stream: what counts is what they
         // unpack to, added up.
@@ -243,8 +249,7 @@ ZipArchive::Unpacked ZipArchive::extractAll(const QString &folder, const Limits 
     QDir().mkpath(folder);
     if (!mayUnpack(folder, limits))
         return Unpacked::Refused;
-    // Each entry's name while it is written; no map holds a file of this name.
-    const QString passing = QDir(folder).filePath(QStringLiteral(".unpacking"));
+    const QString passing = QDir(folder).filePath(kPassingName);
     bool whole = true;
     const zip_int64_t entries = zip_get_num_entries(m_zip, 0);
     for (zip_int64_t i = 0; i < entries; ++i)

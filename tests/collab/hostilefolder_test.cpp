@@ -284,19 +284,21 @@ std::vector<Case> cases()
              picture.fill(Qt::red);
              ASSERT_TRUE(picture.save(c.beside(u"outside.png"_s)));
              ASSERT_EQ(::mkfifo(QFile::encodeName(c.inShared(u"pipe.bmp"_s)).constData(), 0600), 0);
-             const std::pair<const char *, QByteArray> pictures[] = {{"n10.txt", "WORK../outside.png"},
+             const std::pair<const char *, QByteArray> pictures[] = {{"n10.txt", c.beside(u"outside.png"_s).toUtf8()},
                                                                      {"n11.txt", "WORKpipe.bmp"},
                                                                      {"n12.txt", "/dev/zero"},
-                                                                     {"n13.txt", "outside.png"}};
+                                                                     {"n13.txt", "outside.png"},
+                                                                     {"n14.txt", "WORK../outside.png"}};
              for (const auto &[file, token] : pictures)
                  put(c.inShared(QString::fromLatin1(file)), ideaRecord(u"pic"_s, {{6, "True"}, {7, token}}));
          },
          [](Copy &c) {
              ASSERT_TRUE(c.idea(u"n10"_s));
              EXPECT_FALSE(c.idea(u"n10"_s)->frame.picture.isNull());
-             EXPECT_EQ(c.idea(u"n10"_s)->frame.picRelFileName, u"WORK../outside.png");
-             // a pipe, a device and a path that is not whole show no picture
-             for (const QString &tag : {u"n11"_s, u"n12"_s, u"n13"_s}) {
+             EXPECT_EQ(c.idea(u"n10"_s)->frame.picRelFileName, c.beside(u"outside.png"_s));
+             // a pipe, a device, a path that is not whole and a token that
+             // climbs out of its folder show no picture
+             for (const QString &tag : {u"n11"_s, u"n12"_s, u"n13"_s, u"n14"_s}) {
                  ASSERT_TRUE(c.idea(tag)) << tag.toStdString();
                  EXPECT_TRUE(c.idea(tag)->frame.picture.isNull()) << tag.toStdString();
                  EXPECT_EQ(c.idea(tag)->frame.picRelFileName, QString()) << tag.toStdString();

@@ -184,6 +184,24 @@ INSTANTIATE_TEST_SUITE_P(
         BoundRow{"HexadecimalColour", 11, "&HFF", [](IdeaRecord &r) { r.backColour = 255; }}),
     [](const testing::TestParamInfo<BoundRow> &param) { return std::string(param.param.name); });
 
+
+// A value written without quotes may hold a double quote, which no quoted
+// value can: such a name or path is dropped, so that the record written
+// again reads the same and never names another, shorter file.
+TEST(IdeaRecord, NamesHoldingADoubleQuoteAreDropped)
+{
+    QList<QByteArray> lines = storage::ideaRecordBytes(sampleIdea()).split('\n');
+    lines[6] = "WORKn1\"x.bmp\r";
+    lines[12] = "Comic \"Sans\"\r";
+    lines[16] = "/home/pupil/\"lava\"\r";
+    const std::optional<storage::IdeaRecord> read = storage::readIdeaRecord(lines.join('\n'));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->picRelFileName, QString());
+    EXPECT_EQ(read->fontName, QString());
+    EXPECT_EQ(read->linkedFile, QString());
+    EXPECT_TRUE(storage::readIdeaRecord(storage::ideaRecordBytes(*read)) == read);
+}
+
 TEST(RecordNames, OnlyTheLetterAndDigits)
 {
     const std::pair<QString, bool> names[] = {
@@ -239,7 +257,10 @@ TEST(PathTokens, ClipartAndWorkingFolder)
         {u"/school/mindloom/clipart/animals/cat.wmf"_s, u"CLIPanimals/cat.wmf"_s},
         {u"/school/mindloom/data/n12.bmp"_s, u"WORKn12.bmp"_s},
         {u"/school/mindloom/clipartx/cat.wmf"_s, u"/school/mindloom/clipartx/cat.wmf"_s},
-        {u"/home/pupil/dog.png"_s, u"/home/pupil/dog.png"_s}};
+        {u"/home/pupil/dog.png"_s, u"/home/pupil/dog.png"_s},
+        // a path that leaves its folder again is kept as it is
+        {u"/school/mindloom/clipart/../data/../../x.png"_s, u"/school/mindloom/clipart/../data/../../x.png"_s},
+        {u"/school/mindloom/data/a..b.bmp"_s, u"WORKa..b.bmp"_s}};
     for (const auto &[path, token] : toToken)
         EXPECT_EQ(common::toPathToken(path, clip, work), token);
 
@@ -247,7 +268,12 @@ TEST(PathTokens, ClipartAndWorkingFolder)
         {u"CLIPanimals/cat.wmf"_s, u"/school/mindloom/clipart/animals/cat.wmf"_s},
         {u"CLIP\\animals\\cat.wmf"_s, u"/school/mindloom/clipart/animals/cat.wmf"_s},
         {u"WORKn12.bmp"_s, u"/school/mindloom/data/n12.bmp"_s},
-        {u"/home/pupil/dog.png"_s, u"/home/pupil/dog.png"_s}};
+        {u"/home/pupil/dog.png"_s, u"/home/pupil/dog.png"_s},
+        // a token names a file in its folder or nothing, never one above it
+        {u"CLIP.."_s, QString()},
+        {u"WORK../../etc/passwd"_s, QString()},
+        {u"CLIPanimals\\..\\..\\x.wmf"_s, QString()},
+        {u"WORK/../n1.bmp"_s, QString()}};
     for (const auto &[token, path] : fromToken)
         EXPECT_EQ(common::fromPathToken(token, clip, work), path);
     // WORK always means the current working folder

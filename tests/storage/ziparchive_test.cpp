@@ -159,6 +159,22 @@ TEST(ZipArchive, HostileArchivesNeverWriteOutside)
               QStringList({u"data"_s, u"hostile.mlm"_s}));
 }
 
+// Unpacking writes each entry under a passing name first; an entry of that
+// name would be removed by the next one while unpacking still said all was
+// well. No map holds one: the archive is refused.
+TEST(ZipArchive, AnEntryUnderThePassingNameIsNoMap)
+{
+    QTemporaryDir root;
+    const QString data = root.filePath(u"data"_s);
+    QDir().mkpath(data);
+    const QString map = root.filePath(u"passing.mlm"_s);
+    makeArchive(map, {{".Unpacking", "lost"}, {"n1.txt", "\"kept\"\r\n"}});
+    storage::ZipArchive in;
+    ASSERT_TRUE(in.open(map));
+    EXPECT_EQ(in.extractAll(data), storage::ZipArchive::Unpacked::Refused);
+    EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
 TEST(ZipArchive, OversizedDamagedAndForeignFiles)
 {
     QTemporaryDir root;
