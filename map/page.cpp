@@ -512,18 +512,27 @@ void Page::commitTyping()
 {
     if (!m_ideas.typing().open)
         return;
-    const StepScope step(m_host);
-    m_ideas.commitIdeaText();
+    // The typed idea is a step of its own, before the gesture that commits
+    // it (which has changed nothing yet).
+    const bool inGesture = std::exchange(m_stepOpen, false);
+    if (inGesture)
+        m_host.endStep();
+    {
+        const StepScope step(m_host);
+        m_ideas.commitIdeaText();
+    }
+    if (inGesture) {
+        m_host.beginStep();
+        m_stepOpen = true;
+    }
 }
 
 void Page::mousePressEvent(QMouseEvent *event)
 {
     // A press and its release are one step; a release that never came (a
-    // question asked meanwhile took it) ends the step at the next press. The
-    // idea being typed is a step of its own.
+    // question asked meanwhile took it) ends the step at the next press.
     if (std::exchange(m_stepOpen, false))
         m_host.endStep();
-    commitTyping();
     m_host.beginStep();
     m_stepOpen = true;
     if (m_links.selectedLink() > 0) {
