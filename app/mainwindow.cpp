@@ -176,16 +176,7 @@ MainWindow::MainWindow(Program &program)
 
     QApplication::instance()->installEventFilter(this);
 
-    // The poll runs on the page's timer; record writes and polls may ask for
-    // the red notice.
-    connect(&m_paper->nodeRefreshTimer(), &QTimer::timeout, this,
-            [this] { m_program.changePoll().tick(m_paper->nodeRefreshTimer().interval()); });
-    connect(&m_program.records(), &storage::Records::written, this, [this] {
-        // Not while a button is held: the page starts it again on release.
-        if (QGuiApplication::mouseButtons() != Qt::NoButton)
-            return;
-        m_paper->followPollWanted();
-    });
+    // Record writes and polls may ask for the red notice.
     connect(&m_program.records(), &storage::Records::redNotice, m_paper, &map::Page::showRedNotice);
     connect(&m_program.changePoll(), &collab::ChangePoll::redNotice, m_paper, &map::Page::showRedNotice);
 
@@ -293,7 +284,7 @@ void MainWindow::showSharing()
         m_showOwnerCheck->setChecked(false);
     m_showOwnerCheck->setVisible(teacher);
     layOutBottomBar();
-    m_paper->followPollWanted();
+    m_program.followPoll();
 }
 
 void MainWindow::startChosen(artwork::StartChoice choice)
@@ -302,7 +293,7 @@ void MainWindow::startChosen(artwork::StartChoice choice)
     switch (choice) {
     case Choice::NewMap:
         m_program.newMap();
-        m_paper->followPollWanted();
+        m_program.followPoll();
         break;
     case Choice::OpenMap:
         // The map opened leaves sharing; cancelling keeps the map as it is,

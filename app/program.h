@@ -8,6 +8,7 @@
 #include "storage/records.h"
 #include "storage/ziparchive.h"
 #include "collab/changepoll.h"
+#include "collab/pollschedule.h"
 #include "edit/mapdocument.h"
 #include "settings/errorlog.h"
 #include "settings/language.h"
@@ -49,6 +50,9 @@ public:
     void saveLineData(int slot) override { m_records.saveLineData(slot); }
     void tidyIfDue() override { m_poll.tidyIfDue(); }
     bool discardIdeaFile(const QString &path) override { return m_document.discardIdeaFile(path); }
+    void holdPoll() override { m_pollSchedule.hold(); }
+    void followPoll() override { m_pollSchedule.follow(); }
+    collab::PollSchedule &pollSchedule() { return m_pollSchedule; }
     void recordAboutToChange(const QString &name) override { m_document.recordAboutToChange(name); }
     void beginStep() override { m_document.beginStep(); }
     void endStep() override { m_document.endStep(); }
@@ -229,6 +233,7 @@ private:
     storage::Records m_records{*this, m_ideas, m_links};
     collab::ChangePoll m_poll{*this, m_ideas, m_links, m_records};
     edit::MapDocument m_document{m_ideas, m_links, m_records};
+    collab::PollSchedule m_pollSchedule{*this, m_poll, m_records};
 };
 
 } // namespace app

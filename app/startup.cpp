@@ -52,7 +52,6 @@ std::unique_ptr<MainWindow> startUp(Program &program, const QString &commandLine
     program.loadLanguage();
 
     auto window = std::make_unique<MainWindow>(program);
-    window->paper()->nodeRefreshTimer().stop();
     state.pollWanted = false;
     program.seedRandom();
     platform::writeRegistryRecord(program.programFolder(), Program::version());

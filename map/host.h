@@ -45,6 +45,10 @@ public:
     // that can be undone. Steps may nest; the outermost counts.
     virtual void beginStep() {}
     virtual void endStep() {}
+    // The change poll waits while the pupil holds a button on the page, and
+    // runs again (if wanted) when it is let go.
+    virtual void holdPoll() {}
+    virtual void followPoll() {}
     // Ctrl+Z and Ctrl+Y: the pupil's last step taken back, or done again.
     virtual void undo() {}
     virtual void redo() {}

@@ -143,8 +143,6 @@ Page::Page(Ideas &ideas, Links &links, Host &host, QWidget *parent)
     m_noMoreIdeasTimer.setSingleShot(true);
     connect(&m_noMoreIdeasTimer, &QTimer::timeout, m_redMessHolder, &QWidget::hide);
 
-    m_nodeRefreshTimer.setObjectName(QStringLiteral("nodeRefreshTimer"));
-    m_nodeRefreshTimer.setInterval(500);
 
     connect(&m_ideas, &Ideas::ideaChanged, this, &Page::onIdeaChanged);
     connect(&m_ideas, &Ideas::ideaMoved, this, &Page::onIdeaMoved);
@@ -236,16 +234,6 @@ void Page::showRedNotice(const QString &text)
     m_redMessHolder->raise();
     QApplication::beep();
     m_noMoreIdeasTimer.start();
-}
-
-void Page::followPollWanted()
-{
-    // A running timer keeps its rhythm: starting it again would put the
-    // next poll off, and a busy pupil would never see the others' changes.
-    if (!m_host.state().pollWanted)
-        m_nodeRefreshTimer.stop();
-    else if (!m_nodeRefreshTimer.isActive())
-        m_nodeRefreshTimer.start();
 }
 
 // ---- drawing ---------------------------------------------------------------
@@ -600,7 +588,7 @@ void Page::finishGesture(QMouseEvent *event)
     } else if (target == Target::Handle) {
         // Both ends go back onto idea centres.
         m_links.finishHandleDrag();
-        followPollWanted();
+        m_host.followPoll();
     }
 }
 
@@ -608,7 +596,7 @@ void Page::handlePress(int end, QMouseEvent *event)
 {
     m_handleEnd = end;
     m_grabOffset = event->position() - handleRect(end).topLeft();
-    m_nodeRefreshTimer.stop();
+    m_host.holdPoll();
 }
 
 void Page::mouseDoubleClickEvent(QMouseEvent *event)
@@ -640,7 +628,7 @@ void Page::pagePress(QMouseEvent *event)
     if (state.noHoverInput)
         startLinkDrag(m_pressPoint);
     m_linkSource = m_ideaUnderPointer;
-    m_nodeRefreshTimer.stop();
+    m_host.holdPoll();
 }
 
 void Page::pageMove(QMouseEvent *event)
@@ -710,7 +698,7 @@ void Page::pageRelease(QMouseEvent *event)
     m_linkSource = 0;
     if (m_ideas.numsel() == 1)
         m_ideas.currentFromSelection();
-    followPollWanted();
+    m_host.followPoll();
 }
 
 void Page::ideaPress(int slot, QMouseEvent *event)
@@ -718,7 +706,7 @@ void Page::ideaPress(int slot, QMouseEvent *event)
     const app::ProgramState &state = m_host.state();
     if (state.presentationMode)
         return;
-    m_nodeRefreshTimer.stop();
+    m_host.holdPoll();
     if (state.connectedMode) {
         return;
     }
@@ -804,7 +792,7 @@ void Page::ideaRelease(int slot, QMouseEvent *event)
     if (state.presentationMode)
         return;
     if (state.connectedMode) {
-        followPollWanted();
+        m_host.followPoll();
         return;
     }
     if (m_ideas.mayEditIdea(slot) && m_ideas.inUse(slot)) {
@@ -827,7 +815,7 @@ void Page::ideaRelease(int slot, QMouseEvent *event)
         // Without hovering, the release shows what hovering would have.
         QApplication::beep();
     }
-    followPollWanted();
+    m_host.followPoll();
 }
 
 // ---- the bin ---------------------------------------------------------------

@@ -72,13 +72,6 @@ public:
 
     void showRedNotice(const QString &text);
 
-    // The change poll's timer: stopped while a button is held on the page
-    // or an idea, and started again on release when a poll is wanted.
-    QTimer &nodeRefreshTimer() { return m_nodeRefreshTimer; }
-    // Runs the poll timer exactly while the poll is wanted; a running timer
-    // is left running.
-    void followPollWanted();
-
     // Every idea's tip names its author (the teacher's "Show author").
     void setShowAuthors(bool show) { m_showAuthors = show; }
     bool showAuthors() const { return m_showAuthors; }
@@ -182,7 +175,6 @@ private:
     QWidget *m_redMessHolder = nullptr;
     QLabel *m_noMoreIdeas = nullptr;
     QTimer m_noMoreIdeasTimer;
-    QTimer m_nodeRefreshTimer;
     bool m_showAuthors = false;
     // A press began a step that its release ends.
     bool m_stepOpen = false;

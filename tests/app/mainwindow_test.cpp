@@ -163,7 +163,7 @@ TEST_F(StartUp, AMapNamedOnTheCommandLineOpens)
     ASSERT_EQ(program.ideas().numideas(), 1);
     EXPECT_EQ(program.ideas().idea(1)->frame.text(), u"whale");
     EXPECT_EQ(window->paper()->palette().color(QPalette::Window), QColor(Qt::red));
-    EXPECT_FALSE(window->paper()->nodeRefreshTimer().isActive());
+    EXPECT_FALSE(program.pollSchedule().timer().isActive());
 }
 
 TEST_F(StartUp, AShortArgumentIsNoMap)

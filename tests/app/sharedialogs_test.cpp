@@ -224,7 +224,7 @@ TEST_F(ShareDialogs, StartChoicesFromASharedMap)
 
         EXPECT_EQ(program.state().sharedMode, c.stillShared) << int(c.choice);
         EXPECT_EQ(program.state().workingFolder == root() + u"/Seas"_s, c.stillShared) << int(c.choice);
-        EXPECT_EQ(window->paper()->nodeRefreshTimer().isActive(), c.stillShared) << int(c.choice);
+        EXPECT_EQ(program.pollSchedule().timer().isActive(), c.stillShared) << int(c.choice);
         EXPECT_EQ(window->sharingSign()->isVisible(), c.stillShared) << int(c.choice);
         if (c.stillShared) {
             EXPECT_FALSE(program.ideas().mayEditIdea(bens)) << int(c.choice);
@@ -261,7 +261,7 @@ TEST_F(ShareDialogs, FromTheStartScreenToASharedMapWithAName)
     EXPECT_TRUE(window->nameCaption()->isVisible());
     EXPECT_EQ(window->nameCaption()->text(), u"Ann");
     EXPECT_FALSE(window->showOwnerCheck()->isVisible());
-    EXPECT_TRUE(window->paper()->nodeRefreshTimer().isActive());
+    EXPECT_TRUE(program.pollSchedule().timer().isActive());
 
     // The sign offers to stop sharing; "No" leaves the map to the others.
     std::unique_ptr<QTimer> okWatcher;
@@ -272,7 +272,7 @@ TEST_F(ShareDialogs, FromTheStartScreenToASharedMapWithAName)
     EXPECT_FALSE(program.state().sharedMode);
     EXPECT_FALSE(window->sharingSign()->isVisible());
     EXPECT_FALSE(window->nameCaption()->isVisible());
-    EXPECT_FALSE(window->paper()->nodeRefreshTimer().isActive());
+    EXPECT_FALSE(program.pollSchedule().timer().isActive());
     // the name stays for the rest of the run
     EXPECT_EQ(program.state().userName, u"Ann");
 }
@@ -314,7 +314,7 @@ TEST(JoinMarker, OnTheCommandLineJoinsTheMapWithThePollRunning)
     EXPECT_EQ(program.state().workingFolder, map);
     EXPECT_EQ(program.state().userName, u"Eve");
     EXPECT_TRUE(window->sharingSign()->isVisible());
-    EXPECT_TRUE(window->paper()->nodeRefreshTimer().isActive());
+    EXPECT_TRUE(program.pollSchedule().timer().isActive());
 }
 
 } // namespace

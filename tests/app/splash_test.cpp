@@ -137,7 +137,7 @@ TEST_F(StartScreen, NewMapStartsTypingInTheMiddleOfAnEmptyPage)
     EXPECT_TRUE(closed());
     EXPECT_FALSE(program.state().sharedMode);
     EXPECT_FALSE(program.state().pollWanted);
-    EXPECT_FALSE(window->paper()->nodeRefreshTimer().isActive());
+    EXPECT_FALSE(program.pollSchedule().timer().isActive());
     EXPECT_EQ(program.state().workingFolder, data);
     EXPECT_EQ(program.ideas().numideas(), 1);
     EXPECT_TRUE(program.ideas().typing().open);

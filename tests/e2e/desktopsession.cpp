@@ -232,6 +232,22 @@ bool DesktopSession::waitForWindowCount(const QString &title, int count, int mil
     return true;
 }
 
+bool DesktopSession::answerMessageWithEnter(const QString &title)
+{
+    const qsizetype open = findWindows(title).size();
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        key(QStringLiteral("Return"));
+        // The box closes; when the program ends with it, its windows all go.
+        QDeadlineTimer deadline(1000);
+        while (!deadline.hasExpired()) {
+            if (findWindows(title).size() < open)
+                return true;
+            pause(50);
+        }
+    }
+    return false;
+}
+
 bool DesktopSession::waitForNoWindow(const QString &title, int milliseconds)
 {
     QDeadlineTimer deadline(milliseconds);

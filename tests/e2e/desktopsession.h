@@ -46,6 +46,10 @@ public:
     // Waits until this many visible windows have the title (the program's
     // message boxes carry the main window's title).
     bool waitForWindowCount(const QString &title, int count, int milliseconds = 10000);
+    // Answers a message box that carries the main window's title with Enter,
+    // as often as it takes the window manager to give it the focus; false
+    // when it is still open after a few tries.
+    bool answerMessageWithEnter(const QString &title);
     // Waits until no visible window has this title.
     bool waitForNoWindow(const QString &title, int milliseconds = 10000);
 

@@ -129,7 +129,7 @@ TEST_F(KeepingWork, ANameTypedWithoutItsExtensionCanBeOpenedAgain)
     // keeps it as unsaved.mlm, and a message box says so
     answer(u"Save?"_s, false);
     ASSERT_TRUE(desktop.waitForWindowCount(u"mindloom"_s, 2)) << "no word on where the map went";
-    desktop.key(u"Return"_s);
+    ASSERT_TRUE(desktop.answerMessageWithEnter(u"mindloom"_s));
     EXPECT_TRUE(QFile::exists(documents() + u"/unsaved.mlm"_s));
     const QImage opened = desktop.waitForScreen([&](const QImage &s) { return ideaAt(s, volcano) && !ideaAt(s, lava); });
     EXPECT_TRUE(ideaAt(opened, volcano));
@@ -153,7 +153,7 @@ TEST_F(KeepingWork, APupilWhoCannotWriteTheProgramFolderFindsTheMapNextTime)
     // a message box, beside the main window, says where the map went
     ASSERT_TRUE(desktop.waitForWindowCount(u"mindloom"_s, 2)) << "no word on where the map went";
     desktop.saveScreenshot(u"keeping-pupil-told"_s);
-    desktop.key(u"Return"_s);
+    ASSERT_TRUE(desktop.answerMessageWithEnter(u"mindloom"_s));
     ASSERT_TRUE(desktop.waitForMindloomToEnd()) << desktop.mindloomOutput().toStdString();
     EXPECT_TRUE(QFile::exists(desktop.homeFolder() + u"/unsaved.mlm"_s));
     const QString own = desktop.homeFolder() + u"/.local/share/mindloom/data"_s;

@@ -97,7 +97,7 @@ TEST(StartScreen, NewMapThenNewKeepsItAsUnsaved)
     // the pupil is told where the map went, in a message box, and answers
     // it with Enter
     ASSERT_TRUE(desktop.waitForWindowCount(u"mindloom"_s, 2)) << "no word on where the map went";
-    desktop.key(u"Return"_s);
+    ASSERT_TRUE(desktop.answerMessageWithEnter(u"mindloom"_s));
 
     // the map is kept as unsaved.mlm, and the start screen is back
     EXPECT_TRUE(desktop.waitForStartScreen());
