@@ -24,8 +24,8 @@ namespace collab {
 // Brings the page into line with the record files of the working folder:
 // adds the ideas and links whose records are new, reads again those whose
 // records changed and removes those whose records are gone. While a map is
-// shared it runs on the page's timer; the same passes read a whole map in
-// at start-up and rebuild it in the tidy-up.
+// shared it runs on the poll schedule's timer; the same passes read a whole
+// map in at start-up and rebuild it in the tidy-up.
 class ChangePoll : public QObject
 {
     Q_OBJECT
@@ -33,7 +33,7 @@ class ChangePoll : public QObject
 public:
     ChangePoll(map::Host &host, map::Ideas &ideas, map::Links &links, storage::Records &records);
 
-    // One tick of the page's poll timer.
+    // One tick of the poll timer.
     void tick(int periodMs);
     // A whole poll: ideas, links, then every link drawn again.
     void poll();
