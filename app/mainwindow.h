@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/picturebutton.h"
 #include "app/artwork.h"
 
 #include <QPointer>
@@ -19,7 +20,6 @@ class Page;
 namespace app {
 
 class DialogPrompts;
-class PictureButton;
 class Program;
 class Splash;
 

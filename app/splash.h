@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/picturebutton.h"
 #include "app/artwork.h"
 #include "app/introplayer.h"
 
@@ -13,7 +14,6 @@ class QLabel;
 
 namespace app {
 
-class PictureButton;
 class Program;
 
 // The start screen: the introduction videos and five large buttons for the

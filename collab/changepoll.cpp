@@ -1,6 +1,6 @@
 #include "collab/changepoll.h"
 
-#include "app/programstate.h"
+#include "map/programstate.h"
 #include "common/numbers.h"
 #include "common/paths.h"
 #include "map/host.h"
@@ -39,7 +39,7 @@ bool ChangePoll::warnMode() const
 
 void ChangePoll::tick(int periodMs)
 {
-    const app::ProgramState &state = m_host.state();
+    const map::ProgramState &state = m_host.state();
     // A message box opened by a pass runs the timer too: never a poll
     // inside a poll or a tidy-up.
     if (state.presentationMode || state.pollInProgress || m_tidying)
@@ -57,7 +57,7 @@ void ChangePoll::tick(int periodMs)
 
 void ChangePoll::poll()
 {
-    app::ProgramState &state = m_host.state();
+    map::ProgramState &state = m_host.state();
     const bool wasPolling = std::exchange(state.pollInProgress, true);
     lookForNewNodeData();
     lookForNewLineData();
@@ -186,7 +186,7 @@ void ChangePoll::tidyIfDue()
 
 void ChangePoll::tidyUp()
 {
-    app::ProgramState &state = m_host.state();
+    map::ProgramState &state = m_host.state();
     // Not under a running poll or write, and not while a new idea is typed:
     // it has no record yet and would be lost. The next check tries again.
     const map::Typing &typing = m_ideas.typing();

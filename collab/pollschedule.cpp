@@ -1,6 +1,6 @@
 #include "collab/pollschedule.h"
 
-#include "app/programstate.h"
+#include "map/programstate.h"
 #include "collab/changepoll.h"
 #include "map/host.h"
 #include "storage/records.h"

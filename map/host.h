@@ -4,14 +4,13 @@
 
 class QRandomGenerator;
 
-namespace app {
-struct ProgramState;
-}
 namespace settings {
 struct Settings;
 }
 
 namespace map {
+
+struct ProgramState;
 
 // What the map needs from the running copy of the program that owns it.
 class Host
@@ -22,8 +21,8 @@ public:
     virtual const settings::Settings &settings() const = 0;
     // The default line colour panel changes the settings record.
     virtual settings::Settings &settings() = 0;
-    virtual app::ProgramState &state() = 0;
-    virtual const app::ProgramState &state() const = 0;
+    virtual ProgramState &state() = 0;
+    virtual const ProgramState &state() const = 0;
     // The Yes/No question box: "Yes" or "No".
     virtual QString askYesNo(const QString &question) = 0;
     virtual void reportError(const QString &procedure, const QString &description) = 0;

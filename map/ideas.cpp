@@ -1,6 +1,6 @@
 #include "map/ideas.h"
 
-#include "app/programstate.h"
+#include "map/programstate.h"
 #include "common/numbers.h"
 #include "common/paths.h"
 #include "map/host.h"
@@ -117,7 +117,7 @@ void Ideas::clear()
 void Ideas::createIdea(QPointF centre)
 {
     const settings::Settings &s = m_host.settings();
-    const app::ProgramState &state = m_host.state();
+    const map::ProgramState &state = m_host.state();
     const auto mine = std::count_if(m_slots.begin() + 1, m_slots.begin() + m_numideas + 1,
                                     [&](const auto &i) { return i && i->frame.owner == state.userName; });
     if (const QString notice = sharingLimitNotice(m_host, Owned::Ideas, static_cast<int>(mine)); !notice.isEmpty()) {
@@ -467,10 +467,10 @@ void Ideas::resizeText(bool bigger)
     }
     for (int slot : targets) {
         Idea &i = *m_slots[slot];
-        const auto step = std::find(app::kFontSizes.begin(), app::kFontSizes.end(), i.frame.ideaFontSize());
-        if (step == app::kFontSizes.end())
+        const auto step = std::find(map::kFontSizes.begin(), map::kFontSizes.end(), i.frame.ideaFontSize());
+        if (step == map::kFontSizes.end())
             continue;
-        const auto next = bigger ? std::min(step + 1, app::kFontSizes.end() - 1) : std::max(step - 1, app::kFontSizes.begin());
+        const auto next = bigger ? std::min(step + 1, map::kFontSizes.end() - 1) : std::max(step - 1, map::kFontSizes.begin());
         const int oldWidth = i.frame.width();
         const int oldHeight = i.frame.height();
         i.frame.setIdeaFontSize(*next);
@@ -491,7 +491,7 @@ bool Ideas::mayEditIdea(int slot) const
     const Idea *i = idea(slot);
     if (!i)
         return false;
-    const app::ProgramState &state = m_host.state();
+    const map::ProgramState &state = m_host.state();
     return !state.sharedMode || i->frame.owner.isEmpty() || i->frame.owner == state.userName
            || settings::isTeacherName(state.userName);
 }

@@ -1,6 +1,6 @@
 #include "map/links.h"
 
-#include "app/programstate.h"
+#include "map/programstate.h"
 #include "common/numbers.h"
 #include "common/paths.h"
 #include "map/angles.h"
@@ -154,7 +154,7 @@ void Links::addLink(const QString &firstTag, const QString &secondTag)
     if (firstTag.isEmpty() || secondTag.isEmpty())
         return;
     const settings::Settings &s = m_host.settings();
-    const app::ProgramState &state = m_host.state();
+    const map::ProgramState &state = m_host.state();
     const auto mine = std::count_if(m_slots.begin() + 1, m_slots.begin() + m_numlinks + 1,
                                     [&](const auto &l) { return l && l->owner == state.userName; });
     if (const QString notice = sharingLimitNotice(m_host, Owned::Lines, static_cast<int>(mine)); !notice.isEmpty()) {
@@ -378,7 +378,7 @@ bool Links::mayEditLink(int slot) const
     const Link *l = link(slot);
     if (!l)
         return false;
-    const app::ProgramState &state = m_host.state();
+    const map::ProgramState &state = m_host.state();
     return !state.sharedMode || l->owner.isEmpty() || l->owner == state.userName
            || settings::isTeacherName(state.userName);
 }

@@ -1,6 +1,6 @@
 #include "map/names.h"
 
-#include "app/programstate.h"
+#include "map/programstate.h"
 #include "map/host.h"
 #include "map/ideas.h"
 #include "map/links.h"

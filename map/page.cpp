@@ -1,8 +1,8 @@
 #include "map/page.h"
 
-#include "app/artwork.h"
-#include "app/picturebutton.h"
-#include "app/programstate.h"
+#include "look/artwork.h"
+#include "look/picturebutton.h"
+#include "map/programstate.h"
 #include "common/colour.h"
 #include "common/numbers.h"
 #include "map/host.h"
@@ -107,23 +107,23 @@ Page::Page(Ideas &ideas, Links &links, Host &host, QWidget *parent)
         }
     });
 
-    m_addLinkCursor = app::artwork::addLinkCursor();
-    m_lockedCursor = app::artwork::lockedCursor();
-    m_binLidOn = app::artwork::binLidOn();
-    m_binLidOffPicture = app::artwork::binLidOff();
+    m_addLinkCursor = look::artwork::addLinkCursor();
+    m_lockedCursor = look::artwork::lockedCursor();
+    m_binLidOn = look::artwork::binLidOn();
+    m_binLidOffPicture = look::artwork::binLidOff();
     m_bin.setSize(m_binLidOn.size());
 
-    m_biggerBut = new app::PictureButton(app::artwork::textSizeButton(true), this);
+    m_biggerBut = new look::PictureButton(look::artwork::textSizeButton(true), this);
     m_biggerBut->setObjectName(QStringLiteral("MakeTextBiggerBut"));
     m_biggerBut->setToolTip(QStringLiteral("Make text bigger"));
-    m_smallerBut = new app::PictureButton(app::artwork::textSizeButton(false), this);
+    m_smallerBut = new look::PictureButton(look::artwork::textSizeButton(false), this);
     m_smallerBut->setObjectName(QStringLiteral("MakeTextSmallerBut"));
     m_smallerBut->setToolTip(QStringLiteral("Make text smaller"));
-    for (app::PictureButton *button : {m_biggerBut, m_smallerBut})
-        connect(button, &app::PictureButton::pressed, this, &Page::textSizePressed);
+    for (look::PictureButton *button : {m_biggerBut, m_smallerBut})
+        connect(button, &look::PictureButton::pressed, this, &Page::textSizePressed);
     // These act at every release, also after the pointer slid off.
-    connect(m_biggerBut, &app::PictureButton::released, this, [this] { textSizeReleased(true); });
-    connect(m_smallerBut, &app::PictureButton::released, this, [this] { textSizeReleased(false); });
+    connect(m_biggerBut, &look::PictureButton::released, this, [this] { textSizeReleased(true); });
+    connect(m_smallerBut, &look::PictureButton::released, this, [this] { textSizeReleased(false); });
 
     m_redMessHolder = new QWidget(this);
     m_redMessHolder->setObjectName(QStringLiteral("RedMessHolder"));
@@ -604,7 +604,7 @@ void Page::mouseDoubleClickEvent(QMouseEvent *event)
     // The release that follows a double click belongs to it.
     m_target = Target::None;
     const int slot = m_ideas.ideaAt(event->position());
-    const app::ProgramState &state = m_host.state();
+    const map::ProgramState &state = m_host.state();
     if (slot != 0) {
         return;
     }
@@ -616,7 +616,7 @@ void Page::mouseDoubleClickEvent(QMouseEvent *event)
 
 void Page::pagePress(QMouseEvent *event)
 {
-    const app::ProgramState &state = m_host.state();
+    const map::ProgramState &state = m_host.state();
     if (state.connectedMode || state.presentationMode)
         return;
     closePanels(QString());
@@ -633,7 +633,7 @@ void Page::pagePress(QMouseEvent *event)
 
 void Page::pageMove(QMouseEvent *event)
 {
-    const app::ProgramState &state = m_host.state();
+    const map::ProgramState &state = m_host.state();
     // The notes tip and the idea's sound and file buttons hide here once
     // they exist.
     if (state.connectedMode || state.presentationMode)
@@ -671,7 +671,7 @@ void Page::pageMove(QMouseEvent *event)
 
 void Page::pageRelease(QMouseEvent *event)
 {
-    const app::ProgramState &state = m_host.state();
+    const map::ProgramState &state = m_host.state();
     if (state.connectedMode || state.presentationMode)
         return;
     const QPointF p = event->position();
@@ -703,7 +703,7 @@ void Page::pageRelease(QMouseEvent *event)
 
 void Page::ideaPress(int slot, QMouseEvent *event)
 {
-    const app::ProgramState &state = m_host.state();
+    const map::ProgramState &state = m_host.state();
     if (state.presentationMode)
         return;
     m_host.holdPoll();
@@ -748,7 +748,7 @@ void Page::ideaPress(int slot, QMouseEvent *event)
 
 void Page::ideaMove(int slot, QMouseEvent *event)
 {
-    const app::ProgramState &state = m_host.state();
+    const map::ProgramState &state = m_host.state();
     if (slot != m_ideas.curIdea() && slot != m_lastHoveredIdea) {
         m_lastHoveredIdea = slot;
         m_ideas.bringToFront(slot);
@@ -788,7 +788,7 @@ void Page::ideaMove(int slot, QMouseEvent *event)
 
 void Page::ideaRelease(int slot, QMouseEvent *event)
 {
-    const app::ProgramState &state = m_host.state();
+    const map::ProgramState &state = m_host.state();
     if (state.presentationMode)
         return;
     if (state.connectedMode) {
@@ -850,7 +850,7 @@ void Page::deleteSelected()
 bool Page::windowKey(QKeyEvent *event)
 {
     const Qt::KeyboardModifiers mods = shiftState(event);
-    const app::ProgramState &state = m_host.state();
+    const map::ProgramState &state = m_host.state();
     if (mods == (Qt::ShiftModifier | Qt::ControlModifier) && event->key() == Qt::Key_Z && !state.presentationMode
         && !state.connectedMode)
         return undoKey(false);

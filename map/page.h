@@ -13,7 +13,7 @@
 
 class QLabel;
 
-namespace app {
+namespace look {
 class PictureButton;
 }
 
@@ -170,8 +170,8 @@ private:
     bool m_binLidOff = false;
     QPixmap m_binLidOn;
     QPixmap m_binLidOffPicture;
-    app::PictureButton *m_biggerBut = nullptr;
-    app::PictureButton *m_smallerBut = nullptr;
+    look::PictureButton *m_biggerBut = nullptr;
+    look::PictureButton *m_smallerBut = nullptr;
     QWidget *m_redMessHolder = nullptr;
     QLabel *m_noMoreIdeas = nullptr;
     QTimer m_noMoreIdeasTimer;

@@ -1,6 +1,6 @@
 #include "map/sharinglimit.h"
 
-#include "app/programstate.h"
+#include "map/programstate.h"
 #include "map/host.h"
 #include "settings/settings.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/colour.h"
-#include "app/programstate.h"
+#include "map/programstate.h"
 
 #include <QByteArray>
 #include <QSize>
@@ -65,7 +65,7 @@ inline constexpr FieldBounds kFieldBounds{
     .position = {0, 1},
     .pictureWidth = {0, 4096},
     .pictureHeight = {0, 48},
-    .fontSize = {app::kFontSizes.front(), app::kFontSizes.back()},
+    .fontSize = {map::kFontSizes.front(), map::kFontSizes.back()},
     .colour = {0, 0xFFFFFF},
 };
 

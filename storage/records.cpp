@@ -1,6 +1,6 @@
 #include "storage/records.h"
 
-#include "app/programstate.h"
+#include "map/programstate.h"
 #include "common/numbers.h"
 #include "common/paths.h"
 #include "common/pathtokens.h"
@@ -101,7 +101,7 @@ QString Records::fileDateTimeIfFileExists(const QString &path)
 
 bool Records::write(const QString &name, const QByteArray &bytes, const QString &procedure, bool delay)
 {
-    app::ProgramState &state = m_host.state();
+    map::ProgramState &state = m_host.state();
     if (!QDir::isAbsolutePath(state.workingFolder)) {
         m_host.reportError(procedure, QStringLiteral("Path not found"));
         return false;
@@ -453,7 +453,7 @@ void Records::changeLineFromFile(const QString &name)
 
 void Records::clearMap()
 {
-    app::ProgramState &state = m_host.state();
+    map::ProgramState &state = m_host.state();
     // The caller beeps.
     const QDir working(state.workingFolder);
     if (state.workingFolder == state.localDataFolder && QDir::isAbsolutePath(state.workingFolder)) {

@@ -4,7 +4,7 @@
 #include "map/links.h"
 
 #include "app/mainwindow.h"
-#include "app/picturebutton.h"
+#include "look/picturebutton.h"
 #include "app/program.h"
 #include "app/splash.h"
 #include "app/startup.h"
@@ -336,7 +336,7 @@ TEST_F(PageTest, CtrlASelectsEveryIdeaAndBiggerTextGrowsThemAll)
     click({300, 400});
     QTest::keyClick(page->textEdit(), Qt::Key_Escape);
     const QPointF centre = centreOf(a);
-    QTest::mouseClick(page->findChild<app::PictureButton *>(u"MakeTextBiggerBut"_s), Qt::LeftButton);
+    QTest::mouseClick(page->findChild<look::PictureButton *>(u"MakeTextBiggerBut"_s), Qt::LeftButton);
     EXPECT_EQ(ideas().idea(a)->frame.ideaFontSize(), 18);
     EXPECT_EQ(ideas().idea(b)->frame.ideaFontSize(), 18);
     EXPECT_EQ(centreOf(a), centre);
@@ -483,7 +483,7 @@ TEST_F(PageLinks, KeysAndThePaletteChangeTheSelectedLink)
 
 TEST_F(PageLinks, DefaultLineColourForNewLinks)
 {
-    auto *button = window->findChild<app::PictureButton *>(u"lineColBut"_s);
+    auto *button = window->findChild<look::PictureButton *>(u"lineColBut"_s);
     ASSERT_NE(button, nullptr);
     QTest::mouseClick(button, Qt::LeftButton);
     map::DefaultLineColourPanel *panel = page->defaultLineColourPanel();

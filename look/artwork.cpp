@@ -1,4 +1,4 @@
-#include "app/artwork.h"
+#include "look/artwork.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -9,7 +9,7 @@
 #include <functional>
 #include <numbers>
 
-namespace app::artwork {
+namespace look::artwork {
 namespace {
 
 constexpr QSize kButtonPicture(44, 40);
@@ -551,4 +551,4 @@ QPixmap sharingSign(int frame)
     });
 }
 
-} // namespace app::artwork
+} // namespace look::artwork

@@ -1,11 +1,11 @@
-#include "app/picturebutton.h"
+#include "look/picturebutton.h"
 
 #include "settings/translatedialog.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
-namespace app {
+namespace look {
 
 PictureButton::PictureButton(const QPixmap &picture, QWidget *parent) : QWidget(parent), m_picture(picture)
 {
@@ -91,4 +91,4 @@ void PictureButton::mouseReleaseEvent(QMouseEvent *event)
         Q_EMIT clicked();
 }
 
-} // namespace app
+} // namespace look
