@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <algorithm>
+
 namespace testsupport {
 namespace {
 
@@ -17,6 +19,21 @@ void pause(int milliseconds)
 }
 
 } // namespace
+
+bool isTypingBox(const QImage &shot, QPoint p)
+{
+    return shot.pixelColor(p) == QColor(0xFF, 0xFF, 0xC0);
+}
+
+int darkPixelsAround(const QImage &shot, QPoint centre, int reach)
+{
+    int dark = 0;
+    for (int x = std::max(0, centre.x() - reach); x <= std::min(shot.width() - 1, centre.x() + reach); ++x) {
+        const QColor c = shot.pixelColor(x, centre.y());
+        dark += (c.red() < 80 && c.green() < 80 && c.blue() < 80) ? 1 : 0;
+    }
+    return dark;
+}
 
 DesktopSession::DesktopSession()
 {

@@ -11,6 +11,18 @@
 
 namespace testsupport {
 
+// The light yellow of the box in which an idea is typed.
+bool isTypingBox(const QImage &shot, QPoint p);
+// The pixels of the box outline colour (black) along a row, `reach` either
+// side of the point: an idea box drawn there crosses it with its two side
+// edges and its text.
+int darkPixelsAround(const QImage &shot, QPoint centre, int reach = 80);
+// An idea's box crosses the row through the point.
+inline bool ideaAt(const QImage &shot, QPoint centre, int reach = 60)
+{
+    return darkPixelsAround(shot, centre, reach) >= 4;
+}
+
 // A desktop of its own for one end-to-end test: an X server (Xvfb) with a
 // window manager (openbox), a fresh home folder and program folder, and the
 // real mindloom started on it. Clicks and typing go through xdotool, as a

@@ -14,26 +14,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using testsupport::darkPixelsAround;
+using testsupport::isTypingBox;
+
 // The page starts under the 44-pixel toolbar; the bin sits 8 pixels in from
 // the page's bottom right corner and is 56 by 64.
 constexpr int kPageTop = 44;
-
-// Counts the pixels of the box outline colour (black) along a row: an idea
-// box drawn there crosses it with its two side edges.
-int darkPixelsAround(const QImage &shot, QPoint centre)
-{
-    int dark = 0;
-    for (int x = std::max(0, centre.x() - 80); x <= std::min(shot.width() - 1, centre.x() + 80); ++x) {
-        const QColor c = shot.pixelColor(x, centre.y());
-        dark += (c.red() < 80 && c.green() < 80 && c.blue() < 80) ? 1 : 0;
-    }
-    return dark;
-}
-
-bool isTypingBox(const QImage &shot, QPoint p)
-{
-    return shot.pixelColor(p) == QColor(0xFF, 0xFF, 0xC0);
-}
 
 TEST(IdeasOnThePage, ThreeIdeasOneIntoTheBin)
 {

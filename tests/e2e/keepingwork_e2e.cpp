@@ -13,24 +13,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using testsupport::ideaAt;
+using testsupport::isTypingBox;
+
 constexpr int kPageTop = 44;
-
-bool isTypingBox(const QImage &shot, QPoint p)
-{
-    return shot.pixelColor(p) == QColor(0xFF, 0xFF, 0xC0);
-}
-
-// An idea's box crosses the row through its centre with its dark outline
-// and text.
-bool ideaAt(const QImage &shot, QPoint centre)
-{
-    int dark = 0;
-    for (int x = centre.x() - 60; x <= centre.x() + 60; ++x) {
-        const QColor c = shot.pixelColor(x, centre.y());
-        dark += c.red() < 80 && c.green() < 80 && c.blue() < 80 ? 1 : 0;
-    }
-    return dark >= 4;
-}
 
 // The Yes and No buttons of "Exit?" and "Save?".
 QPoint answerButton(const QRect &question, bool yes)

@@ -14,19 +14,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool isTypingBox(const QImage &shot, QPoint p)
-{
-    return shot.pixelColor(p) == QColor(0xFF, 0xFF, 0xC0);
-}
+using testsupport::isTypingBox;
 
+// The undo ideas sit close together: look only 50 pixels either side.
 bool ideaAt(const QImage &shot, QPoint centre)
 {
-    int dark = 0;
-    for (int x = centre.x() - 50; x <= centre.x() + 50; ++x) {
-        const QColor c = shot.pixelColor(x, centre.y());
-        dark += c.red() < 80 && c.green() < 80 && c.blue() < 80 ? 1 : 0;
-    }
-    return dark >= 4;
+    return testsupport::ideaAt(shot, centre, 50);
 }
 
 // Every record in the data folder, byte for byte.
