@@ -75,11 +75,6 @@ MapDocument::~MapDocument()
     m_stack.clear();
 }
 
-QString MapDocument::workingFolder() const
-{
-    return QFileInfo(m_records.recordPath(QStringLiteral("n1"))).path();
-}
-
 void MapDocument::beginStep()
 {
     if (m_depth++ == 0) {
@@ -162,7 +157,7 @@ bool MapDocument::linkedOutsideStep(const QString &idea, const QList<RecordChang
     for (const RecordChange &c : changes)
         stepLinks.insert(c.name + QStringLiteral(".txt"));
     // The folder, not the page: another pupil's link may not have been read yet.
-    const QDir folder(workingFolder());
+    const QDir folder(m_records.folder());
     for (const QString &file : folder.entryList({QStringLiteral("c*.txt")}, QDir::Files)) {
         if (stepLinks.contains(file))
             continue;
@@ -219,7 +214,7 @@ bool MapDocument::apply(const QList<RecordChange> &changes, bool toBefore, const
                 const auto kept = files.constFind(c.name + ending);
                 if (kept == files.cend())
                     continue;
-                const QString path = common::joinPath(workingFolder(), kept.key());
+                const QString path = common::joinPath(m_records.folder(), kept.key());
                 QFile::remove(path);
                 whole = QFile::copy(*kept, path) && whole;
             }

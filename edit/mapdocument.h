@@ -84,7 +84,6 @@ private:
     bool linkedOutsideStep(const QString &idea, const QList<RecordChange> &changes) const;
     bool putRecord(const QString &name, const QByteArray &bytes);
     void removeRecord(const QString &name);
-    QString workingFolder() const;
     void dropKeptFiles(const QHash<QString, QString> &files);
 
     map::Ideas &m_ideas;

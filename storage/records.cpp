@@ -79,6 +79,11 @@ Records::Records(map::Host &host, map::Ideas &ideas, map::Links &links) : m_host
 {
 }
 
+QString Records::folder() const
+{
+    return m_host.state().workingFolder;
+}
+
 QString Records::recordPath(const QString &name) const
 {
     return common::joinPath(m_host.state().workingFolder, name + kTxt);

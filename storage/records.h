@@ -33,6 +33,8 @@ class Records : public QObject
 public:
     Records(map::Host &host, map::Ideas &ideas, map::Links &links);
 
+    // The working folder the records are in.
+    QString folder() const;
     QString recordPath(const QString &name) const;
 
     // Write the record of an idea or link. A record that cannot be written
