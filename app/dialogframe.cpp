@@ -180,7 +180,7 @@ void DialogFrame::answer(const QString &answer)
 {
     if (!acceptsAnswer(answer))
         return;
-    m_program.dialogAnswer() = answer;
+    m_answer = answer;
     m_animation.stop();
     m_answered = true;
     accept();

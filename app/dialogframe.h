@@ -45,14 +45,17 @@ private:
 // The common frame of the program's own dialogs: borderless light grey,
 // a dark-blue title bar with the program's name that drags the dialog,
 // three blue edge lines, and animated answer buttons. A dialog closes only
-// through its buttons, each of which leaves its answer in the program's
-// shared dialog answer.
+// through its buttons, each of which gives the dialog its answer.
 class DialogFrame : public QDialog
 {
     Q_OBJECT
 
 public:
     static constexpr int kTitleBarHeight = 28;
+
+    // The answer the dialog was closed with: "Yes", "No", or empty when it
+    // was closed without one.
+    const QString &answerGiven() const { return m_answer; }
 
 protected:
     DialogFrame(Program &program, QSize size, QWidget *parent);
@@ -95,6 +98,7 @@ private:
     QTimer m_animation;
     int m_frame = 0;
     bool m_answered = false;
+    QString m_answer;
 };
 
 } // namespace app

@@ -8,8 +8,8 @@
 #include "app/sharedialogs.h"
 #include "app/splash.h"
 #include "common/colour.h"
-#include "map/host.h"
-#include "map/page.h"
+#include "view/pagehost.h"
+#include "view/page.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -77,7 +77,7 @@ MainWindow::MainWindow(Program &program)
     setWindowIcon(QIcon(artwork::logo(64)));
     m_program.setPrompts(m_prompts.get());
 
-    m_paper = new map::Page(program.ideas(), program.links(), program, this);
+    m_paper = new view::Page(program.document(), program, this);
     m_leftThinLine = makeEdgeLine(m_paper, "LeftThinLine");
     m_thinRightLine = makeEdgeLine(m_paper, "ThinRightLine");
 
@@ -117,7 +117,6 @@ MainWindow::MainWindow(Program &program)
     });
     m_undoBut->setEnabled(false);
     m_redoBut->setEnabled(false);
-    connect(&document, &edit::MapDocument::redNotice, m_paper, &map::Page::showRedNotice);
     connect(m_newBut, &PictureButton::clicked, this, &MainWindow::newButton);
     connect(m_openBut, &PictureButton::clicked, this, &MainWindow::openMap);
     connect(m_saveBut, &PictureButton::clicked, this, &MainWindow::saveMap);
@@ -158,7 +157,7 @@ MainWindow::MainWindow(Program &program)
     m_showOwnerCheck->setObjectName(QStringLiteral("showOwnerCheck"));
     m_showOwnerCheck->setFont(QFont(QStringLiteral("Arial"), 10));
     m_showOwnerCheck->hide();
-    connect(m_showOwnerCheck, &QCheckBox::toggled, m_paper, &map::Page::setShowAuthors);
+    connect(m_showOwnerCheck, &QCheckBox::toggled, m_paper, &view::Page::setShowAuthors);
     m_progNameCap = new QLabel(QStringLiteral("mindloom"), m_bottombar);
     m_progNameCap->setObjectName(QStringLiteral("progNameCap"));
     m_progNameCap->setFont(captionFont);
@@ -177,8 +176,8 @@ MainWindow::MainWindow(Program &program)
     QApplication::instance()->installEventFilter(this);
 
     // Record writes and polls may ask for the red notice.
-    connect(&m_program.records(), &storage::Records::redNotice, m_paper, &map::Page::showRedNotice);
-    connect(&m_program.changePoll(), &collab::ChangePoll::redNotice, m_paper, &map::Page::showRedNotice);
+    connect(&m_program.records(), &storage::Records::redNotice, m_paper, &view::Page::showRedNotice);
+    connect(&m_program.changePoll(), &collab::ChangePoll::redNotice, m_paper, &view::Page::showRedNotice);
 
     m_program.onSharingChanged([this] { showSharing(); });
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { m_program.keepMapAtSessionEnd(); });
@@ -262,9 +261,8 @@ void MainWindow::saveMap()
 void MainWindow::showShareDialog()
 {
     ShareForm form(m_program, this);
-    m_program.dialogAnswer().clear();
     // Joining and naming announce themselves to showSharing().
-    if (form.exec() == QDialog::Accepted && m_program.dialogAnswer() == u"Yes")
+    if (form.exec() == QDialog::Accepted && form.answerGiven() == u"Yes")
         m_program.askPupilName();
 }
 
@@ -313,10 +311,7 @@ void MainWindow::startChosen(artwork::StartChoice choice)
 void MainWindow::leavePage()
 {
     m_paper->closePanels(QString());
-    if (m_program.ideas().typing().open) {
-        const map::StepScope step(m_program);
-        m_program.ideas().commitIdeaText();
-    }
+    m_paper->commitTyping();
     m_program.ideas().deselectAll();
 }
 

@@ -13,7 +13,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 
-namespace map {
+namespace view {
 class Page;
 }
 
@@ -67,7 +67,7 @@ public:
     QLabel *nameCaption() const { return m_nameCap; }
     QCheckBox *showOwnerCheck() const { return m_showOwnerCheck; }
 
-    map::Page *paper() const { return m_paper; }
+    view::Page *paper() const { return m_paper; }
     QLabel *progNameCap() const { return m_progNameCap; }
     PictureButton *exitButton() const { return m_maxExitBut; }
     PictureButton *minimiseButton() const { return m_maxMinBut; }
@@ -110,7 +110,7 @@ private:
     QTimer m_collabAnimation;
     int m_collabFrame = 0;
     QCheckBox *m_showOwnerCheck = nullptr;
-    map::Page *m_paper = nullptr;
+    view::Page *m_paper = nullptr;
     QWidget *m_leftThinLine = nullptr;
     QWidget *m_thinRightLine = nullptr;
     QWidget *m_bottombar = nullptr;

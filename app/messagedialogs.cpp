@@ -149,7 +149,7 @@ QString DialogPrompts::askSave()
 {
     SaveOffer question(m_program, m_parent);
     question.exec();
-    return m_program.dialogAnswer();
+    return question.answerGiven();
 }
 
 std::optional<Prompts::SaveChoice> DialogPrompts::chooseSaveFile(const QString &folder, const QString &suggestedName,
@@ -206,7 +206,7 @@ QString DialogPrompts::askExit()
 {
     ExitForm question(m_program, m_parent);
     question.exec();
-    return m_program.dialogAnswer();
+    return question.answerGiven();
 }
 
 QString DialogPrompts::askPupilName(const QString &current)
@@ -220,7 +220,7 @@ std::optional<QString> DialogPrompts::askTeacherPassword()
 {
     PasswordForm form(m_program, m_parent);
     form.exec();
-    if (m_program.dialogAnswer() != u"Yes")
+    if (form.answerGiven() != u"Yes")
         return std::nullopt;
     return form.password();
 }
@@ -229,7 +229,7 @@ QString DialogPrompts::ask(InfoForm::Kind kind, const QString &text)
 {
     InfoForm form(m_program, kind, text, m_parent);
     form.exec();
-    return m_program.dialogAnswer();
+    return form.answerGiven();
 }
 
 } // namespace app

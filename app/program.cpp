@@ -37,7 +37,6 @@ Program::~Program() = default;
 
 QString Program::askYesNo(const QString &question)
 {
-    m_dialogAnswer.clear();
     return m_prompts ? m_prompts->askYesNo(question) : QStringLiteral("No");
 }
 
@@ -74,10 +73,8 @@ bool Program::exitProgram()
 {
     // The poll and the tidy-up leave the map alone while the question is open.
     m_state.busy = true;
-    m_dialogAnswer.clear();
-    if (m_prompts)
-        m_prompts->askExit();
-    if (m_dialogAnswer != u"Yes") {
+    const QString answer = m_prompts ? m_prompts->askExit() : QString();
+    if (answer != u"Yes") {
         m_state.busy = false;
         return false;
     }
@@ -236,7 +233,6 @@ std::optional<settings::Colour> Program::openMap(const QString &path, bool offer
 
 Program::SaveOutcome Program::offerSave()
 {
-    m_dialogAnswer.clear();
     if (!m_state.mapChanged)
         return SaveOutcome::Saved;
     const QString answer = m_prompts ? m_prompts->askSave() : QString();
@@ -379,7 +375,6 @@ void Program::reportError(const QString &procedure, const QString &description)
 {
     if (!m_errorLog.isNewReport(procedure, description))
         return;
-    m_dialogAnswer.clear();
     if (warnMode() && m_prompts)
         m_prompts->infoBox(procedure + QStringLiteral(" - ") + description);
     if (m_settings.write2ErrorFile)

@@ -2,7 +2,7 @@
 
 #include "app/programstate.h"
 #include "app/prompts.h"
-#include "map/host.h"
+#include "view/pagehost.h"
 #include "map/ideas.h"
 #include "map/links.h"
 #include "storage/records.h"
@@ -24,7 +24,7 @@ namespace app {
 
 // One running copy of mindloom: its state, settings, language and error
 // log. Holds no widgets, so a test can run two copies side by side.
-class Program : public map::Host
+class Program : public view::PageHost
 {
 public:
     explicit Program(QString programFolder);
@@ -46,26 +46,17 @@ public:
     storage::Records &records() { return m_records; }
     collab::ChangePoll &changePoll() { return m_poll; }
 
-    void saveIdeaData(int slot) override { m_records.saveIdeaData(slot); }
-    void saveLineData(int slot) override { m_records.saveLineData(slot); }
     void tidyIfDue() override { m_poll.tidyIfDue(); }
-    bool discardIdeaFile(const QString &path) override { return m_document.discardIdeaFile(path); }
     void holdPoll() override { m_pollSchedule.hold(); }
     void followPoll() override { m_pollSchedule.follow(); }
     collab::PollSchedule &pollSchedule() { return m_pollSchedule; }
-    void recordAboutToChange(const QString &name) override { m_document.recordAboutToChange(name); }
-    void beginStep() override { m_document.beginStep(); }
-    void endStep() override { m_document.endStep(); }
     // Not while presenting or connected to another program.
     void undo() override;
     void redo() override;
-    // The pupil's steps, for undo and redo.
+    // Every change the pupil makes to the map goes through it.
     edit::MapDocument &document() { return m_document; }
 
     const settings::Language &language() const { return m_language; }
-
-    // The answer the last message window left: "Yes", "No" or empty.
-    QString &dialogAnswer() { return m_dialogAnswer; }
 
     // Where message windows appear; without one, messages are dropped.
     void setPrompts(Prompts *prompts) { m_prompts = prompts; }
@@ -221,7 +212,6 @@ private:
     settings::Settings m_settings;
     settings::Language m_language;
     settings::ErrorLog m_errorLog;
-    QString m_dialogAnswer;
     Prompts *m_prompts = nullptr;
     QString m_rememberedFileName;
     QRandomGenerator m_random;
@@ -232,7 +222,7 @@ private:
     map::Links m_links{*this, m_ideas};
     storage::Records m_records{*this, m_ideas, m_links};
     collab::ChangePoll m_poll{*this, m_ideas, m_links, m_records};
-    edit::MapDocument m_document{m_ideas, m_links, m_records};
+    edit::MapDocument m_document{*this, m_ideas, m_links, m_records};
     collab::PollSchedule m_pollSchedule{*this, m_poll, m_records};
 };
 

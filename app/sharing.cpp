@@ -203,7 +203,6 @@ Program::SaveOutcome Program::saveAsCollaborativeFile(const QString &path)
     }
     const QString name = common::baseName(path);
     const QString folder = common::normalisePath(common::joinPath(m_settings.rootSharedFolder, name));
-    m_dialogAnswer.clear();
     const QString answer = m_prompts ? m_prompts->askOkCancel(QStringLiteral("This concept map will be saved as: \r") +
                                                                QDir::toNativeSeparators(folder))
                                      : QString();

@@ -4,7 +4,7 @@
 #include "app/program.h"
 #include "app/splash.h"
 #include "common/paths.h"
-#include "map/page.h"
+#include "view/page.h"
 #include "platform/fonts.h"
 #include "platform/printers.h"
 #include "platform/registry.h"

@@ -100,12 +100,12 @@ bool makeRingMap(app::Program &program, int ideas, int links)
     program.settings().FurthestDist2LinkNewNode2SQ = 0;
     map::Ideas &table = program.ideas();
     for (int i = 0; i < ideas; ++i) {
-        table.createIdea({40.0 + 70 * (i % 18), 30.0 + 48 * (i / 18)});
+        program.document().createIdea({40.0 + 70 * (i % 18), 30.0 + 48 * (i / 18)});
         table.setTypedText(u"idea %1"_s.arg(i + 1));
-        table.commitIdeaText();
+        program.document().commitTyping();
     }
     for (int slot = 1; slot <= links && table.numideas() == ideas; ++slot)
-        program.links().addLink(table.idea(slot)->tag, table.idea(slot % ideas + 1)->tag);
+        program.document().addLink(table.idea(slot)->tag, table.idea(slot % ideas + 1)->tag);
     return table.numideas() == ideas && program.links().numlinks() == links;
 }
 

@@ -12,7 +12,7 @@
 #include "common/textfile.h"
 #include "map/ideas.h"
 #include "map/links.h"
-#include "map/page.h"
+#include "view/page.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -63,9 +63,9 @@ struct Copy {
         const double dx = page->width() / double(columns + 1);
         const double dy = page->height() / double(kIdeas / columns + 2);
         for (int i = 0; i < kIdeas; ++i) {
-            ideas.createIdea({dx * (1 + i % columns), dy * (1 + i / columns)});
+            program.document().createIdea({dx * (1 + i % columns), dy * (1 + i / columns)});
             ideas.setTypedText(u"idea %1"_s.arg(i + 1));
-            ideas.commitIdeaText();
+            program.document().commitTyping();
         }
         page->installEventFilter(&paints);
     }
@@ -102,7 +102,7 @@ struct Copy {
     QTemporaryDir folder;
     app::Program program{folder.path()};
     std::unique_ptr<app::MainWindow> window;
-    map::Page *page = nullptr;
+    view::Page *page = nullptr;
     PaintCounter paints;
 };
 
@@ -163,10 +163,10 @@ int main(int argc, char *argv[])
         for (int slot = 1; slot < kIdeas; ++slot) {
             const int next = slot + 1 == dragged ? slot + 2 : slot + 1;
             if (slot != dragged && next <= kIdeas)
-                links.addLink(tag(slot), tag(next));
+                copy.program.document().addLink(tag(slot), tag(next));
         }
-        links.addLink(tag(dragged), tag(dragged - 1));
-        links.addLink(tag(1), tag(3));
+        copy.program.document().addLink(tag(dragged), tag(dragged - 1));
+        copy.program.document().addLink(tag(1), tag(3));
         if (links.numlinks() != kIdeas || links.countLinksOf(dragged) != 1) {
             std::fprintf(stderr, "drag_bench: made %d links\n", links.numlinks());
             return 1;

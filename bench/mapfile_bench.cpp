@@ -20,7 +20,7 @@
 #include "common/paths.h"
 #include "map/ideas.h"
 #include "map/links.h"
-#include "map/page.h"
+#include "view/page.h"
 #include "platform/fonts.h"
 
 #include <QApplication>

@@ -413,7 +413,7 @@ void Soak::makeIdea(Copy &copy)
     const QPointF at(80 + m_random.bounded(kPage.width() - 160), 40 + m_random.bounded(kPage.height() - 80));
     const QString refusal = ideaLimitNotice(limit());
     const int refusedBefore = copy.notices[refusal];
-    ideas.createIdea(at);
+    copy.document().createIdea(at);
     if (!ideas.typing().open) {
         if (copy.notices[refusal] == refusedBefore || own < limit())
             m_problems
@@ -427,7 +427,7 @@ void Soak::makeIdea(Copy &copy)
     const int linksBefore = copy.ownLinks();
     const QString lineRefusal = lineLimitNotice(limit());
     const int lineRefusedBefore = copy.notices[lineRefusal];
-    ideas.commitIdeaText();
+    copy.document().commitTyping();
     // The new idea's link to its nearest neighbour counts against the lines.
     if (copy.notices[lineRefusal] > lineRefusedBefore && linksBefore < limit())
         m_problems << u"%1: a link was refused with %2 of its own"_s.arg(copy.state().userName).arg(linksBefore);
@@ -453,10 +453,8 @@ void Soak::moveIdea(Copy &copy)
     if (slot == 0)
         return;
     // One drag step and the release.
-    map::Ideas &ideas = copy.ideas();
-    ideas.moveBy(slot, m_random.bounded(-150, 151), m_random.bounded(-150, 151), false);
-    copy.links().relinkDraggedIdea(slot);
-    ideas.finishMove(slot, false, kPage);
+    copy.document().dragIdeas(slot, QPointF(m_random.bounded(-150, 151), m_random.bounded(-150, 151)), false);
+    copy.document().finishDrag(slot, false, kPage);
     ++copy.moved;
 }
 
@@ -464,7 +462,7 @@ void Soak::deleteIdea(Copy &copy)
 {
     if (pickOwnIdea(copy) == 0)
         return;
-    copy.ideas().deleteSelectedIdeas();
+    copy.document().deleteSelectedIdeas();
     ++copy.deleted;
 }
 
@@ -486,7 +484,7 @@ void Soak::addLink(Copy &copy)
         const int own = copy.ownLinks();
         const QString refusal = lineLimitNotice(limit());
         const int refusedBefore = copy.notices[refusal];
-        copy.links().addLink(copy.ideas().idea(to)->tag, copy.ideas().idea(from)->tag);
+        copy.document().addLink(copy.ideas().idea(to)->tag, copy.ideas().idea(from)->tag);
         if (copy.notices[refusal] > refusedBefore) {
             if (own < limit())
                 m_problems << u"%1: a link was refused with %2 of its own"_s.arg(copy.state().userName).arg(own);

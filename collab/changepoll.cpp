@@ -146,7 +146,7 @@ void ChangePoll::removeAnyDeletedIdeas(const QSet<QString> &listed)
             continue;
         const map::Idea *i = m_ideas.idea(slot);
         if (i && !listed.contains(i->tag + QStringLiteral(".txt")))
-            m_ideas.deleteIdea(slot);
+            m_ideas.removeIdea(slot);
     }
     tidyIfDue();
 }
@@ -173,14 +173,14 @@ void ChangePoll::removeDeletedLinks(const QSet<QString> &listed)
         // Free slots have no name and are deleted again; each counts towards
         // the tidy-up, which then compacts them away.
         if (l && !listed.contains(map::linkName(l->tag) + QStringLiteral(".txt")))
-            m_links.deleteLink(slot);
+            m_links.removeLink(slot);
     }
     tidyIfDue();
 }
 
 void ChangePoll::tidyIfDue()
 {
-    if (m_host.state().deletionsSinceTidy > m_host.settings().NumberOfDeletions2TidyAfter)
+    if (m_ideas.deletions() + m_links.deletions() > m_host.settings().NumberOfDeletions2TidyAfter)
         tidyUp();
 }
 
@@ -197,7 +197,6 @@ void ChangePoll::tidyUp()
             Q_EMIT redNotice(QStringLiteral("updating- cannot tidy up"));
         return;
     }
-    state.deletionsSinceTidy = 0;
     QElapsedTimer took;
     took.start();
     m_ideas.deselectAll();

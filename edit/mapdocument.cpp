@@ -1,8 +1,11 @@
 #include "edit/mapdocument.h"
 
 #include "common/paths.h"
+#include "map/host.h"
 #include "map/ideas.h"
 #include "map/links.h"
+#include "map/programstate.h"
+#include "settings/settings.h"
 #include "storage/plainfile.h"
 #include "storage/recordformat.h"
 #include "storage/records.h"
@@ -24,6 +27,24 @@ bool isIdea(const QString &name)
 }
 
 } // namespace
+
+// One edit of the pupil's: part of the gesture's step, or a step of its
+// own, and the records it changed written at its end.
+class Edit
+{
+public:
+    explicit Edit(MapDocument &document) : m_document(document) { m_document.beginStep(); }
+    ~Edit()
+    {
+        m_document.writePending();
+        m_document.endStep();
+    }
+    Edit(const Edit &) = delete;
+    Edit &operator=(const Edit &) = delete;
+
+private:
+    MapDocument &m_document;
+};
 
 // One gesture's changes. The gesture itself did them, so the first redo,
 // which QUndoStack runs when the step is pushed, does nothing.
@@ -63,10 +84,210 @@ private:
     bool m_done = true;
 };
 
-MapDocument::MapDocument(map::Ideas &ideas, map::Links &links, storage::Records &records)
-    : m_ideas(ideas), m_links(links), m_records(records)
+MapDocument::MapDocument(map::Host &host, map::Ideas &ideas, map::Links &links, storage::Records &records)
+    : m_host(host), m_ideas(ideas), m_links(links), m_records(records)
 {
     m_stack.setUndoLimit(kMostSteps);
+    // The page hears every notice from here.
+    connect(&m_ideas, &map::Ideas::redNotice, this, &MapDocument::redNotice);
+    connect(&m_links, &map::Links::redNotice, this, &MapDocument::redNotice);
+}
+
+// ---- the pupil's edits ------------------------------------------------------
+
+void MapDocument::createIdea(QPointF centre)
+{
+    const Edit edit(*this);
+    // The tables keep the limits and say when one is reached.
+    m_ideas.createIdea(centre);
+}
+
+void MapDocument::commitTyping(map::EmptyText whenEmpty)
+{
+    const map::Typing typing = m_ideas.typing();
+    if (!typing.open)
+        return;
+    const Edit edit(*this);
+    const map::Idea *idea = m_ideas.idea(typing.slot);
+    // An emptied idea's files go first: one that cannot be deleted keeps
+    // the idea as it was.
+    if (idea && typing.text.isEmpty() && whenEmpty == map::EmptyText::Delete && !removeIdeaFiles(idea->tag)) {
+        m_ideas.cancelTyping();
+        return;
+    }
+    m_ideas.commitIdeaText(whenEmpty);
+}
+
+void MapDocument::dragIdeas(int slot, QPointF by, bool group)
+{
+    if (!m_ideas.mayEditIdea(slot) || !m_ideas.inUse(slot))
+        return;
+    const Edit edit(*this);
+    m_ideas.moveBy(slot, by.x(), by.y(), group);
+    m_links.relinkDraggedIdea(m_ideas.curIdea());
+}
+
+void MapDocument::finishDrag(int slot, bool group, QSize page)
+{
+    const Edit edit(*this);
+    m_ideas.finishMove(slot, group, page);
+}
+
+void MapDocument::resizeText(bool bigger)
+{
+    const Edit edit(*this);
+    m_ideas.resizeText(bigger);
+}
+
+void MapDocument::deleteIdea(int slot)
+{
+    const map::Idea *i = m_ideas.idea(slot);
+    if (!i || slot == 0 || !m_ideas.mayEditIdea(slot))
+        return;
+    const Edit edit(*this);
+    if (removeIdeaFiles(i->tag))
+        m_ideas.deleteIdea(slot);
+}
+
+void MapDocument::deleteSelectedIdeas()
+{
+    const Edit edit(*this);
+    const int last = m_ideas.numideas();
+    for (int slot = 1; slot <= last; ++slot) {
+        const map::Idea *i = m_ideas.idea(slot);
+        if (i && i->frame.isSelected())
+            deleteIdea(slot);
+    }
+    m_ideas.deselectAll();
+    m_ideas.setCurIdea(0);
+}
+
+void MapDocument::addLink(const QString &end1, const QString &end2)
+{
+    if (end1.isEmpty() || end2.isEmpty())
+        return;
+    const Edit edit(*this);
+    // The link table keeps the limits, which hold for automatic links too.
+    m_links.addLink(end1, end2);
+}
+
+void MapDocument::dragLinkEnd(int end, QPointF centre)
+{
+    if (!m_links.mayEditLink(m_links.selectedLink()))
+        return;
+    const Edit edit(*this);
+    m_links.dragHandle(end, centre);
+}
+
+void MapDocument::finishLinkEndDrag()
+{
+    if (!m_links.mayEditLink(m_links.selectedLink()))
+        return;
+    const Edit edit(*this);
+    m_links.finishHandleDrag();
+}
+
+void MapDocument::recolourLink(int slot, map::Colour colour)
+{
+    if (slot <= 0 || !m_links.mayEditLink(slot))
+        return;
+    const Edit edit(*this);
+    m_links.setColour(slot, colour);
+}
+
+void MapDocument::setArrowState(int slot, int state)
+{
+    if (slot <= 0 || !m_links.mayEditLink(slot))
+        return;
+    const Edit edit(*this);
+    m_links.setArrowState(slot, QString::number(state));
+}
+
+void MapDocument::deleteLink(int slot)
+{
+    if (slot <= 0 || !m_links.mayEditLink(slot))
+        return;
+    const Edit edit(*this);
+    m_links.deleteLink(slot);
+}
+
+bool MapDocument::toggleArrowhead()
+{
+    if (!m_links.mayEditLink(m_links.selectedLink()))
+        return false;
+    const Edit edit(*this);
+    return m_links.toggleArrowhead();
+}
+
+// ---- writing what the edits changed -----------------------------------------
+
+void MapDocument::writePending()
+{
+    const map::PendingRecords ideas = m_ideas.takePending();
+    const map::PendingRecords links = m_links.takePending();
+    // Ideas are written before the links that end on them, and links
+    // deleted before their ideas.
+    for (const QString &tag : ideas.written)
+        writeIdea(tag);
+    for (const QString &name : links.written)
+        writeLink(name);
+    for (const QString &name : links.removed)
+        removeLinkRecord(name);
+    for (const QString &tag : ideas.removed)
+        removeIdeaFiles(tag);
+}
+
+void MapDocument::writeIdea(const QString &tag)
+{
+    const int slot = m_ideas.ideaByTag(tag);
+    if (slot == 0)
+        return;
+    recordAboutToChange(tag);
+    m_records.saveIdeaData(slot);
+}
+
+void MapDocument::writeLink(const QString &name)
+{
+    const int slot = m_links.linkByName(name);
+    if (slot == 0)
+        return;
+    recordAboutToChange(name);
+    m_records.saveLineData(slot);
+}
+
+bool MapDocument::removeIdeaFiles(const QString &tag)
+{
+    // A new idea has no tag and so no files; a nameless ".txt" would be
+    // somebody else's file.
+    if (tag.isEmpty())
+        return true;
+    const QString folder = m_records.folder();
+    // The sound device lets go of the idea's sound here once sound notes
+    // exist.
+    QFile record(common::joinPath(folder, tag + QStringLiteral(".txt")));
+    if (record.exists()) {
+        recordAboutToChange(tag);
+        if (!record.remove()) {
+            m_host.reportError(QStringLiteral("deleteNode"), record.errorString());
+            return false;
+        }
+    }
+    for (const QString &ending : {QStringLiteral(".bmp"), QStringLiteral(".wav")}) {
+        if (!discardIdeaFile(common::joinPath(folder, tag + ending))) {
+            m_host.reportError(QStringLiteral("deleteNode"), QStringLiteral("Path/File access error"));
+            return false;
+        }
+    }
+    return true;
+}
+
+void MapDocument::removeLinkRecord(const QString &name)
+{
+    const QString path = m_records.recordPath(name);
+    if (!QFileInfo::exists(path))
+        return;
+    recordAboutToChange(name);
+    QFile::remove(path);
 }
 
 MapDocument::~MapDocument()
@@ -221,6 +442,7 @@ bool MapDocument::apply(const QList<RecordChange> &changes, bool toBefore, const
             whole = putRecord(c.name, *target(c)) && whole;
         }
     }
+    writePending();
     m_links.redrawAllLinks();
     m_applying = false;
     if (!whole)

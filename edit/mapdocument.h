@@ -1,9 +1,13 @@
 #pragma once
 
+#include "map/ideas.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointF>
+#include <QSize>
 #include <QString>
 #include <QTemporaryDir>
 #include <QUndoStack>
@@ -12,7 +16,7 @@
 #include <optional>
 
 namespace map {
-class Ideas;
+class Host;
 class Links;
 } // namespace map
 namespace storage {
@@ -29,9 +33,14 @@ struct RecordChange {
     std::optional<QByteArray> after;
 };
 
-// The map's undo history. Every gesture of the pupil's (a press to its
-// release, a key, a button) that wrote or deleted records becomes one step,
-// kept as those records, by name, as the folder held them before and after.
+// The map document: every change the pupil makes to the map goes through
+// it. Each edit checks what the pupil may do, changes the idea and link
+// tables, and writes or deletes the records the tables noted as changed.
+//
+// It also keeps the map's undo history. Every gesture of the pupil's (a
+// press to its release, a key, a button) that wrote or deleted records
+// becomes one step, kept as those records, by name, as the folder held them
+// before and after.
 // Undoing and redoing write the records back as the edits did and apply
 // them through the same readers as another pupil's changes, so the poll and
 // other copies see ordinary changes. Only this copy's own writes make
@@ -45,19 +54,59 @@ class MapDocument : public QObject
 public:
     static constexpr int kMostSteps = 200;
 
-    MapDocument(map::Ideas &ideas, map::Links &links, storage::Records &records);
+    MapDocument(map::Host &host, map::Ideas &ideas, map::Links &links, storage::Records &records);
     ~MapDocument() override;
+
+    map::Ideas &ideas() { return m_ideas; }
+    const map::Ideas &ideas() const { return m_ideas; }
+    map::Links &links() { return m_links; }
+    const map::Links &links() const { return m_links; }
+
+    // ---- the pupil's edits ------------------------------------------------
+    // A new idea, centred on the point, opened for typing (within the idea
+    // limits, else a red notice).
+    void createIdea(QPointF centre);
+    // The idea being typed takes its text; a new one gets its name and its
+    // automatic link. An empty text deletes the idea, or keeps it with a
+    // blank: the caller asks the pupil when emptyTextLosesMore().
+    void commitTyping(map::EmptyText whenEmpty = map::EmptyText::Delete);
+    // A drag step: the idea (or with a group every selected idea) moves by
+    // the distance; an unlinked idea links to the first idea it comes near,
+    // an idea with one link hands it on to a closer idea. Ideas the pupil
+    // may not change stay.
+    void dragIdeas(int slot, QPointF by, bool group);
+    // The end of a drag: kept on the page and written.
+    void finishDrag(int slot, bool group, QSize page);
+    // One text size up or down: the selected ideas, or every idea.
+    void resizeText(bool bigger);
+    // The idea goes with its links, record, picture and sound. An idea whose
+    // record cannot be deleted stays, with the error reported.
+    void deleteIdea(int slot);
+    // Every selected idea the same way.
+    void deleteSelectedIdeas();
+    // A link from one idea to another, by their tags (within the limits).
+    void addLink(const QString &end1, const QString &end2);
+    // The selected link's end handle dragged, and let go: the link re-ends
+    // on the idea under it.
+    void dragLinkEnd(int end, QPointF centre);
+    void finishLinkEndDrag();
+    // A link the pupil may change: its colour, its arrowhead ("0" none, "1"
+    // towards end 1, "2" towards end 2), or the link itself deleted.
+    void recolourLink(int slot, map::Colour colour);
+    void setArrowState(int slot, int state);
+    void deleteLink(int slot);
+    // Key A: the selected link's next arrowhead; false when they cannot
+    // change.
+    bool toggleArrowhead();
 
     // Gestures may nest; what is written between the outermost begin and
     // end is one step. Steps that change nothing are dropped.
     void beginStep();
     void endStep();
     bool recording() const { return m_depth > 0; }
-    // This copy is about to write or delete the record.
-    void recordAboutToChange(const QString &name);
-    // An idea's picture or sound deleted within a step goes to a private
-    // folder (removed at exit) instead, so that undo can bring it back.
-    bool discardIdeaFile(const QString &path);
+    // Writes and deletes the records the tables noted since the last time:
+    // every edit ends with it.
+    void writePending();
 
     QUndoStack &undoStack() { return m_stack; }
     bool canUndo() const { return m_stack.canUndo(); }
@@ -74,6 +123,19 @@ Q_SIGNALS:
 
 private:
     friend class MapStep;
+    friend class Edit;
+
+    void writeIdea(const QString &tag);
+    void writeLink(const QString &name);
+    // The idea's record, picture and sound; false, with the error reported,
+    // when one of them stays.
+    bool removeIdeaFiles(const QString &tag);
+    void removeLinkRecord(const QString &name);
+    // This copy is about to write or delete the record.
+    void recordAboutToChange(const QString &name);
+    // An idea's picture or sound deleted within a step goes to a private
+    // folder (removed at exit) instead, so that undo can bring it back.
+    bool discardIdeaFile(const QString &path);
 
     // Puts every record of the step on the side asked for, with the files
     // kept for its ideas; false, changing nothing, when someone else
@@ -86,6 +148,7 @@ private:
     void removeRecord(const QString &name);
     void dropKeptFiles(const QHash<QString, QString> &files);
 
+    map::Host &m_host;
     map::Ideas &m_ideas;
     map::Links &m_links;
     storage::Records &m_records;

@@ -111,6 +111,8 @@ void Ideas::clear()
     m_numideas = 0;
     m_curIdea = 0;
     m_numsel = 0;
+    m_deletions = 0;
+    m_pending = {};
     Q_EMIT selectionChanged();
 }
 
@@ -180,6 +182,12 @@ void Ideas::setTypedText(const QString &text)
     // exist.
 }
 
+void Ideas::cancelTyping()
+{
+    if (m_typing.open)
+        closeTypingBox();
+}
+
 void Ideas::closeTypingBox()
 {
     const int slot = m_typing.slot;
@@ -193,7 +201,17 @@ void Ideas::closeTypingBox()
     Q_EMIT selectionChanged();
 }
 
-void Ideas::commitIdeaText()
+bool Ideas::emptyTextLosesMore() const
+{
+    const Idea *i = idea(m_typing.slot);
+    if (!m_typing.open || !m_typing.text.isEmpty() || !i || m_typing.slot == 0)
+        return false;
+    const QString folder = m_host.state().workingFolder;
+    const bool hasSound = !i->tag.isEmpty() && QFile::exists(common::joinPath(folder, i->tag + QStringLiteral(".wav")));
+    return !i->frame.notes.isEmpty() || hasSound || i->frame.hasPicture();
+}
+
+void Ideas::commitIdeaText(EmptyText whenEmpty)
 {
     if (!m_typing.open)
         return;
@@ -208,8 +226,6 @@ void Ideas::commitIdeaText()
     if (!text.isEmpty()) {
         i->frame.setText(text);
         keepRightEdgeOnPage(slot);
-        if (!i->tag.isEmpty())
-            saveIdeaData(slot);
         const bool isNew = m_typing.isNewIdea;
         closeTypingBox();
         if (isNew) {
@@ -219,15 +235,12 @@ void Ideas::commitIdeaText()
             autoLinkNewIdea(slot);
         }
         redrawLinksOf(slot);
-        saveIdeaData(slot);
+        noteWritten(slot);
         Q_EMIT ideaChanged(slot);
         return;
     }
 
-    const QString folder = m_host.state().workingFolder;
-    const bool hasSound = !i->tag.isEmpty() && QFile::exists(common::joinPath(folder, i->tag + QStringLiteral(".wav")));
-    const bool worthKeeping = !i->frame.notes.isEmpty() || hasSound || i->frame.hasPicture();
-    if (!worthKeeping || m_host.askYesNo(QStringLiteral("Delete this idea?")) == u"Yes") {
+    if (whenEmpty == EmptyText::Delete) {
         deleteIdea(slot);
         closeTypingBox();
         return;
@@ -243,31 +256,27 @@ void Ideas::deleteIdea(int slot)
     if (!i || slot == 0)
         return;
     const QString tag = i->tag;
-    // A new idea has no tag and so no files; a nameless ".txt" would be
-    // somebody else's file.
-    if (!tag.isEmpty()) {
-        const QString folder = m_host.state().workingFolder;
-        // The sound device lets go of the idea's sound here once sound notes
-        // exist.
-        m_host.recordAboutToChange(tag);
-        QFile record(common::joinPath(folder, tag + QStringLiteral(".txt")));
-        if (record.exists() && !record.remove()) {
-            m_host.reportError(QStringLiteral("deleteNode"), record.errorString());
-            return;
-        }
-        for (const QString &ending : {QStringLiteral(".bmp"), QStringLiteral(".wav")}) {
-            if (!m_host.discardIdeaFile(common::joinPath(folder, tag + ending))) {
-                m_host.reportError(QStringLiteral("deleteNode"), QStringLiteral("Path/File access error"));
-                return;
-            }
-        }
-    }
+    // A new idea has no tag and so no record.
+    m_pending.remove(tag);
     deleteLinksOf(slot);
     resetIdeaSlot(slot);
     if (slot == m_numideas)
         --m_numideas;
     if (!tag.isEmpty())
-        ++m_host.state().deletionsSinceTidy;
+        ++m_deletions;
+}
+
+void Ideas::removeIdea(int slot)
+{
+    Idea *i = slotAt(slot);
+    if (!i || slot == 0)
+        return;
+    const bool named = !i->tag.isEmpty();
+    resetIdeaSlot(slot);
+    if (slot == m_numideas)
+        --m_numideas;
+    if (named)
+        ++m_deletions;
 }
 
 void Ideas::deleteSelectedIdeas()
@@ -415,7 +424,7 @@ void Ideas::finishMove(int slot, bool group, QSize page)
         const Idea *i = idea(s);
         if (i && (group ? i->frame.isSelected() : s == slot)) {
             keepIdeaOnPage(s, page);
-            saveIdeaData(s);
+            noteWritten(s);
         }
     }
 }
@@ -479,7 +488,7 @@ void Ideas::resizeText(bool bigger)
         i.top += oldHeight / 2.0 - i.frame.height() / 2.0;
         if (i.frame.isSelected())
             i.frame.setSelected(true);
-        saveIdeaData(slot);
+        noteWritten(slot);
         Q_EMIT ideaChanged(slot);
     }
     if (m_links)
@@ -549,9 +558,10 @@ void Ideas::bringToFront(int slot)
     Q_EMIT ideaChanged(slot);
 }
 
-void Ideas::saveIdeaData(int slot)
+void Ideas::noteWritten(int slot)
 {
-    m_host.saveIdeaData(slot);
+    if (const Idea *i = idea(slot); i && slot > 0)
+        m_pending.write(i->tag);
 }
 
 void Ideas::autoLinkNewIdea(int slot)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "map/ideaframe.h"
+#include "map/pending.h"
 
 #include <QObject>
 #include <QPointF>
@@ -9,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace map {
@@ -40,9 +42,15 @@ struct Typing {
     QString text;
 };
 
+// What committing an empty text does to its idea.
+enum class EmptyText { Delete, KeepBlank };
+
 // The idea table: slots 1 to 255 (slot 0 is the template every new slot
 // copies), the current idea, the selection, and the operations that
-// create, finish, select, keep on the page and delete ideas.
+// create, finish, select, keep on the page and delete ideas. The table
+// writes no files: the records a pupil's edit changes are noted in
+// pending() for the map document, and other pupils' changes are applied
+// through updateIdea and removeIdea, which note nothing.
 class Ideas : public QObject
 {
     Q_OBJECT
@@ -84,16 +92,37 @@ public:
     // from 0 again.
     void clear();
 
+    // A new idea centred on the point, opened for typing; a red notice
+    // instead when the pupil may make no more.
     void createIdea(QPointF centre);
     void editIdeaText(int slot, bool isNewIdea);
     const Typing &typing() const { return m_typing; }
     // The text box's text as the pupil types it.
     void setTypedText(const QString &text);
-    void commitIdeaText();
+    // The idea being typed takes the text; an empty text deletes it, or
+    // leaves a single blank.
+    void commitIdeaText(EmptyText whenEmpty = EmptyText::Delete);
+    // The text typed is empty, but the idea holds notes, a sound or a
+    // picture: whoever commits it asks the pupil first.
+    bool emptyTextLosesMore() const;
+    // The typing box closes and the idea stays as it was.
+    void cancelTyping();
 
+    // A pupil's deletion: the idea and its links go, their records noted
+    // as removed.
     void deleteIdea(int slot);
     void deleteSelectedIdeas();
+    // Another pupil deleted the idea: it leaves the page, and nothing else
+    // changes here.
+    void removeIdea(int slot);
     void resetIdeaSlot(int slot);
+
+    // The records changed by the pupil's edits since they were last taken.
+    PendingRecords &pending() { return m_pending; }
+    PendingRecords takePending() { return std::exchange(m_pending, {}); }
+    // Ideas deleted since the tidy-up last rebuilt the map.
+    int deletions() const { return m_deletions; }
+    void resetDeletions() { m_deletions = 0; }
 
     void selectAll();
     void deselectAll();
@@ -151,7 +180,7 @@ private:
     // back, as its text box did, to end at the edge.
     void keepRightEdgeOnPage(int slot);
 
-    void saveIdeaData(int slot);
+    void noteWritten(int slot);
     void autoLinkNewIdea(int slot);
     void redrawLinksOf(int slot);
     void deleteLinksOf(int slot);
@@ -164,6 +193,8 @@ private:
     int m_curIdea = 0;
     int m_numsel = 0;
     Typing m_typing;
+    PendingRecords m_pending;
+    int m_deletions = 0;
 };
 
 } // namespace map

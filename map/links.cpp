@@ -2,7 +2,6 @@
 
 #include "map/programstate.h"
 #include "common/numbers.h"
-#include "common/paths.h"
 #include "map/angles.h"
 #include "map/host.h"
 #include "map/ideas.h"
@@ -11,7 +10,6 @@
 #include "settings/settings.h"
 #include "settings/teacherpassword.h"
 
-#include <QFile>
 
 #include <algorithm>
 
@@ -155,6 +153,7 @@ void Links::addLink(const QString &firstTag, const QString &secondTag)
         return;
     const settings::Settings &s = m_host.settings();
     const map::ProgramState &state = m_host.state();
+    // The limits hold for links made automatically too.
     const auto mine = std::count_if(m_slots.begin() + 1, m_slots.begin() + m_numlinks + 1,
                                     [&](const auto &l) { return l && l->owner == state.userName; });
     if (const QString notice = sharingLimitNotice(m_host, Owned::Lines, static_cast<int>(mine)); !notice.isEmpty()) {
@@ -178,7 +177,7 @@ void Links::addLink(const QString &firstTag, const QString &secondTag)
     l.arrowState = defaultArrowState(s.ArrowHeadsVisible);
     l.owner = state.userName;
     drawLink(slot);
-    saveLineData(slot);
+    noteWritten(slot);
 }
 
 int Links::appendSlot()
@@ -228,6 +227,8 @@ void Links::clear()
             m_slots[slot].reset();
     }
     m_numlinks = 0;
+    m_deletions = 0;
+    m_pending = {};
 }
 
 void Links::drawLink(int slot)
@@ -288,16 +289,20 @@ void Links::deleteLink(int slot)
     Link *l = slotAt(slot);
     if (slot == 0 || !l)
         return;
-    const QString name = linkName(l->tag);
-    if (!name.isEmpty()) {
-        m_host.recordAboutToChange(name);
-        QFile::remove(common::joinPath(m_host.state().workingFolder, name + QStringLiteral(".txt")));
-    }
+    m_pending.remove(linkName(l->tag));
+    removeLink(slot);
+}
+
+void Links::removeLink(int slot)
+{
+    Link *l = slotAt(slot);
+    if (slot == 0 || !l)
+        return;
     l->tag.clear();
     l->visible = false;
     l->arrowState.clear();
     l->owner.clear();
-    ++m_host.state().deletionsSinceTidy;
+    ++m_deletions;
     if (m_selected == slot)
         forgetSelection();
     Q_EMIT linkChanged(slot);
@@ -337,7 +342,7 @@ void Links::setColour(int slot, Colour colour)
     if (Link *l = slotAt(slot); l && slot > 0) {
         l->colour = colour;
         Q_EMIT linkChanged(slot);
-        saveLineData(slot);
+        noteWritten(slot);
     }
 }
 
@@ -346,7 +351,7 @@ void Links::setArrowState(int slot, const QString &state)
     if (Link *l = slotAt(slot); l && slot > 0) {
         l->arrowState = state;
         Q_EMIT linkChanged(slot);
-        saveLineData(slot);
+        noteWritten(slot);
     }
 }
 
@@ -497,7 +502,7 @@ void Links::finishHandleDrag()
         return;
     drawLink(m_selected);
     placeLinkHandles(m_selected);
-    saveLineData(m_selected);
+    noteWritten(m_selected);
 }
 
 int Links::nearestIdea(int idea, qint64 bound, Candidates candidates, int besides) const
@@ -557,7 +562,7 @@ void Links::relinkDraggedIdea(int idea)
         const QString name = linkName(l->tag);
         l->tag = draggedIsEnd1 ? makeTag(name, tag, ideaTag(target)) : makeTag(name, ideaTag(target), tag);
         drawLink(slot);
-        saveLineData(slot);
+        noteWritten(slot);
     }
 }
 
@@ -573,13 +578,14 @@ bool Links::toggleArrowhead()
         next = 0;
     l->arrowState = QString::number(next);
     drawLink(m_selected);
-    saveLineData(m_selected);
+    noteWritten(m_selected);
     return true;
 }
 
-void Links::saveLineData(int slot)
+void Links::noteWritten(int slot)
 {
-    m_host.saveLineData(slot);
+    if (const Link *l = link(slot); l && slot > 0)
+        m_pending.write(linkName(l->tag));
 }
 
 } // namespace map

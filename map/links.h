@@ -1,6 +1,7 @@
 #pragma once
 
 #include "map/ideaframe.h"
+#include "map/pending.h"
 
 #include <QLineF>
 #include <QObject>
@@ -8,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace map {
@@ -54,7 +56,9 @@ Arrowhead arrowheadOf(const Link &link);
 
 // The link table: slots 1 to numlinks (at most 255), the selected link and
 // its end handles, and the operations that make, follow, re-end, select
-// and delete links, by hand and automatically.
+// and delete links, by hand and automatically. Like the idea table, it
+// writes no files: a pupil's changes are noted in pending(), other pupils'
+// are applied through setFromRecord and removeLink.
 class Links : public QObject
 {
     Q_OBJECT
@@ -84,9 +88,18 @@ public:
     void hideLink(int slot);
     void redrawAllLinks();
     void redrawLinksOf(int idea);
+    // A pupil's deletion, its record noted as removed.
     void deleteLink(int slot);
     void deleteLinksOf(int idea);
     void deleteSelectedLink();
+    // Another pupil deleted the link: it leaves the page.
+    void removeLink(int slot);
+
+    PendingRecords &pending() { return m_pending; }
+    PendingRecords takePending() { return std::exchange(m_pending, {}); }
+    // Links deleted since the tidy-up last rebuilt the map.
+    int deletions() const { return m_deletions; }
+    void resetDeletions() { m_deletions = 0; }
     void resetLinkSlot(int slot);
     void setColour(int slot, Colour colour);
     void setArrowState(int slot, const QString &state);
@@ -138,7 +151,7 @@ private:
     // Drops the selection without drawing the link again (it is gone).
     void forgetSelection();
     QString ideaTag(int idea) const;
-    void saveLineData(int slot);
+    void noteWritten(int slot);
 
     Host &m_host;
     Ideas &m_ideas;
@@ -146,6 +159,8 @@ private:
     int m_numlinks = 0;
     int m_selected = 0;
     std::array<QPointF, 2> m_handles;
+    PendingRecords m_pending;
+    int m_deletions = 0;
 };
 
 } // namespace map

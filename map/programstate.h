@@ -44,8 +44,6 @@ struct ProgramState {
 
     // The pupil's name in a shared map; empty when none was given.
     QString userName;
-    // Ideas and links deleted since the last tidy-up or clearing of the map.
-    qint16 deletionsSinceTidy = 0;
 
     // Set while a record file is written or the exit question is open, so
     // that the poll and the tidy-up leave the map alone.

@@ -117,7 +117,6 @@ bool Records::write(const QString &name, const QByteArray &bytes, const QString 
         m_host.reportError(procedure, QStringLiteral("Bad file name"));
         return false;
     }
-    m_host.recordAboutToChange(name);
     state.busy = true;
     QString why;
     const bool ok = replaceFile(
@@ -479,7 +478,6 @@ void Records::clearMap()
         QFile::remove(working.filePath(QStringLiteral("rtf.rtf")));
     m_ideas.deselectAll();
     state.mapChanged = false;
-    state.deletionsSinceTidy = 0;
     // The window shows or hides the sharing sign as the sharing state changes.
 }
 

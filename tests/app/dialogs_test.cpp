@@ -49,7 +49,6 @@ TEST_P(AskQuestion, ButtonGivesTheAnswer)
     const QString text = u"Delete this idea?"_s;
     const QString answer = c.okCancel ? prompts.askOkCancel(text) : prompts.askYesNo(text);
     EXPECT_EQ(answer, c.answer);
-    EXPECT_EQ(program.dialogAnswer(), c.answer);
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, AskQuestion,
@@ -77,7 +76,6 @@ TEST_F(MessageDialogs, EachQuestionStartsFromTheDesignedCaptions)
         prompts.infoBox(u"No more ideas"_s);
     }
     EXPECT_EQ(seen, QStringList({u"OK/Cancel/<hidden>"_s, u"Yes/No/<hidden>"_s, u"<hidden>/<hidden>/OK"_s}));
-    EXPECT_EQ(program.dialogAnswer(), u"Yes");
 }
 
 TEST_F(MessageDialogs, EnterAnswersYesAndEscapeDoesNotClose)
@@ -241,7 +239,6 @@ TEST_F(MessageDialogs, SaveOfferKeys)
     const std::tuple<int, QString> cases[] = {{Qt::Key_Return, u"Yes"_s}, {Qt::Key_Y, u"Yes"_s},
                                               {Qt::Key_Escape, u"No"_s}, {Qt::Key_N, QString()}};
     for (const auto &[key, answer] : cases) {
-        program.dialogAnswer() = u"before"_s;
         const auto watcher = testsupport::pressKeyInNextDialog(key, u"cancel_but"_s);
         EXPECT_EQ(prompts.askSave(), answer) << key;
     }

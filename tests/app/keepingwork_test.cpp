@@ -67,7 +67,7 @@ public:
     ~Pupil() { qunsetenv("XDG_DATA_HOME"); }
 
     QString saves() const { return QDir(m_root).filePath(u"saves"_s); }
-    int type(QPointF at, const QString &text) { return testsupport::typeIdea(program.ideas(), at, text); }
+    int type(QPointF at, const QString &text) { return testsupport::typeIdea(program.document(), at, text); }
     // The ideas another copy finds in a map file.
     QStringList ideasIn(const QString &mapFile)
     {

@@ -2,7 +2,7 @@
 
 #include "app/layout.h"
 #include "map/host.h"
-#include "map/page.h"
+#include "view/page.h"
 
 #include "app/picturebutton.h"
 #include "app/program.h"
@@ -126,9 +126,9 @@ TEST_F(StartUp, TheLastMapComesBackFromTheWorkingFolder)
         const auto firstWindow = app::startUp(first, QString());
         map::Ideas &ideas = first.ideas();
         for (const auto &[x, text] : {std::pair{200.0, u"rain"_s}, std::pair{300.0, u"cloud"_s}}) {
-            ideas.createIdea({x, 200});
+            first.document().createIdea({x, 200});
             ideas.setTypedText(text);
-            ideas.commitIdeaText();
+            first.document().commitTyping();
         }
         ASSERT_EQ(first.links().numlinks(), 1);
     }
@@ -152,9 +152,9 @@ TEST_F(StartUp, AMapNamedOnTheCommandLineOpens)
         maker.readSettingsFile();
         maker.state().workingFolder = other.path();
         maker.state().pageSize = {800, 600};
-        maker.ideas().createIdea({200, 200});
+        maker.document().createIdea({200, 200});
         maker.ideas().setTypedText(u"whale"_s);
-        maker.ideas().commitIdeaText();
+        maker.document().commitTyping();
         maker.saveMapFile(map, 255);
     }
     // quoted, as a file manager passes it; the quotes go
@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, ExitQuestion,
 TEST_F(StartUp, ClosingTheWindowAsksAndACancelledSaveKeepsTheMap)
 {
     start();
-    testsupport::typeIdea(program.ideas(), {200, 200}, u"volcano"_s);
+    testsupport::typeIdea(program.document(), {200, 200}, u"volcano"_s);
     QSignalSpy ended(window.get(), &app::MainWindow::programEnded);
     QStringList asked;
     testsupport::DialogWatcher saveQuestion;
@@ -276,13 +276,10 @@ TEST_F(StartUp, UndoKeysAndButtons)
 {
     start();
     EXPECT_FALSE(window->undoButton()->isEnabled());
-    {
-        const map::StepScope step(program);
-        testsupport::typeIdea(program.ideas(), {200, 200}, u"volcano"_s);
-    }
+    testsupport::typeIdea(program.document(), {200, 200}, u"volcano"_s);
     EXPECT_TRUE(window->undoButton()->isEnabled());
     EXPECT_FALSE(window->redoButton()->isEnabled());
-    map::Page *page = window->paper();
+    view::Page *page = window->paper();
     page->setFocus();
     ASSERT_NE(program.ideas().ideaAt(QPointF(200, 200)), 0);
     QTest::keyClick(page, Qt::Key_Z, Qt::ControlModifier);
@@ -296,7 +293,7 @@ TEST_F(StartUp, UndoKeysAndButtons)
     EXPECT_NE(program.ideas().ideaAt(QPointF(200, 200)), 0);
 
     // typing: the key belongs to the text box
-    program.ideas().createIdea({500, 300});
+    program.document().createIdea({500, 300});
     page->textEdit()->setFocus();
     QTest::keyClicks(page->textEdit(), u"ash"_s);
     QTest::keyClick(page->textEdit(), Qt::Key_Z, Qt::ControlModifier);

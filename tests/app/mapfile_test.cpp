@@ -5,7 +5,7 @@
 #include "app/program.h"
 #include "app/startup.h"
 #include "common/paths.h"
-#include "map/page.h"
+#include "view/page.h"
 #include "platform/fonts.h"
 #include "storage/ziparchive.h"
 #include "tests/support/printers.h"
@@ -59,7 +59,7 @@ void expectSameFiles(const QString &made, const QString &opened)
 
 int type(app::Program &program, QPointF centre, const QString &text)
 {
-    return testsupport::typeIdea(program.ideas(), centre, text);
+    return testsupport::typeIdea(program.document(), centre, text);
 }
 
 // A small picture with a few colours, so a picture read back wrong shows.
@@ -117,19 +117,19 @@ MadeMap makeMap(app::Program &program)
         f.picRelFileName = u"WORK"_s + pictureFile;
         f.picture = sunPicture();
     });
-    program.saveIdeaData(sun);
+    program.records().saveIdeaData(sun);
     put(common::joinPath(work, made.cloud + u".wav"_s), QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16) + QByteArray(300, '\x7f'));
     put(common::joinPath(work, u"rtf.rtf"_s), "{\\rtf1\\ansi The water cycle\\par}");
 
     state.userName = u"Kim"_s;
-    links.addLink(made.sun, made.cloud);
-    links.setColour(links.numlinks(), 0x0000FF);
-    links.setArrowState(links.numlinks(), u"2"_s);
+    program.document().addLink(made.sun, made.cloud);
+    program.document().recolourLink(links.numlinks(), 0x0000FF);
+    program.document().setArrowState(links.numlinks(), 2);
     state.userName.clear();
-    links.addLink(made.cloud, made.sea);
-    links.setColour(links.numlinks(), 0x008000);
-    links.setArrowState(links.numlinks(), u"0"_s);
-    links.addLink(made.sea, made.sun);
+    program.document().addLink(made.cloud, made.sea);
+    program.document().recolourLink(links.numlinks(), 0x008000);
+    program.document().setArrowState(links.numlinks(), 0);
+    program.document().addLink(made.sea, made.sun);
     return made;
 }
 
@@ -283,7 +283,7 @@ TEST_F(MapFile, OpeningAloneLeavesNothingOfThePreviousMap)
     const int old = type(o.program, {100, 100}, u"old idea"_s);
     const int oldEnd = type(o.program, {300, 100}, u"old link end"_s);
     const QString oldTag = o.program.ideas().idea(old)->tag;
-    o.program.links().addLink(oldTag, o.program.ideas().idea(oldEnd)->tag);
+    o.program.document().addLink(oldTag, o.program.ideas().idea(oldEnd)->tag);
     for (const QString &name : {oldTag + u".bmp"_s, oldTag + u".wav"_s, u"rtf.rtf"_s})
         put(QDir(o.data()).filePath(name), "from the previous map");
     o.program.records().saveBackgroundColour(255);

@@ -50,8 +50,6 @@ TEST_F(ProgramTest, RepeatsOfTheLastReportAreDropped)
 
     EXPECT_EQ(prompts.shown, QStringList({u"saveIdeaData - Disk full"_s, u"saveLineData - Disk full"_s,
                                           u"saveIdeaData - Disk full"_s, u"saveIdeaData - disk full"_s}));
-    // the answer is cleared before each report is shown
-    EXPECT_EQ(prompts.answersWhenShown, QStringList({QString(), QString(), QString(), QString()}));
 
     const QStringList lines = logLines();
     ASSERT_EQ(lines.size(), 4);
@@ -61,12 +59,10 @@ TEST_F(ProgramTest, RepeatsOfTheLastReportAreDropped)
 
 TEST_F(ProgramTest, IgnoreModeShowsNothingAndWritesNoFileUnlessAsked)
 {
-    program.dialogAnswer() = u"Yes"_s;
     useSettings({});
     program.reportError(u"lookForNewNodeData"_s, u"Path not found"_s);
     EXPECT_TRUE(prompts.shown.isEmpty());
     EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath(u"errors.txt"_s)));
-    EXPECT_EQ(program.dialogAnswer(), QString());
 
     // any mode but "warn", spelt exactly, is silent
     useSettings({u"errorHandleMode=Warn"_s, u"write2ErrorFile=-1"_s});
@@ -86,11 +82,9 @@ TEST_F(ProgramTest, UnwritableLogIsIgnored)
 TEST_F(ProgramTest, ExitAsksWhileBusyAndSavesOnlyOnYes)
 {
     useSettings({u"RunMaximised=False"_s, u"maxNumIdeas=12"_s});
-    program.dialogAnswer() = u"Yes"_s;
     prompts.exitAnswer = u"No"_s;
     EXPECT_FALSE(program.exitProgram());
     EXPECT_TRUE(prompts.busyWhenAsked);
-    EXPECT_EQ(prompts.answerWhenAsked, QString());
     EXPECT_FALSE(program.state().busy);
     EXPECT_EQ(common::readTextFileLines(program.settingsFilePath()).value_or(QStringList()).size(), 2);
 
@@ -114,7 +108,7 @@ TEST_F(ProgramTest, SaveOfferNeverLosesTheMap)
     program.offerSave();
     EXPECT_EQ(prompts.saveQuestions, 0);
 
-    testsupport::typeIdea(program.ideas(), {100, 100}, u"sun"_s);
+    testsupport::typeIdea(program.document(), {100, 100}, u"sun"_s);
     ASSERT_TRUE(program.state().mapChanged);
     // "No" (or no answer): unsaved.mlm in the save folder
     program.offerSave();
@@ -143,7 +137,7 @@ TEST_F(ProgramTest, SaveOfferNeverLosesTheMap)
 
     // the open dialog brings a saved map back, once the changed one is kept;
     // New starts an empty one
-    testsupport::typeIdea(program.ideas(), {300, 300}, u"rain"_s);
+    testsupport::typeIdea(program.document(), {300, 300}, u"rain"_s);
     prompts.saveAnswer = u"No"_s;
     program.state().localDataFolder = program.state().workingFolder;
     prompts.openChoice = saves + u"/sky.mlm"_s;
@@ -156,7 +150,7 @@ TEST_F(ProgramTest, SaveOfferNeverLosesTheMap)
     EXPECT_TRUE(program.ideas().typing().open);
     EXPECT_EQ(program.ideas().ideaCentre(1).y(), 300);
     EXPECT_TRUE(QDir(program.state().workingFolder).entryList({u"n*.txt"_s}, QDir::Files).isEmpty());
-    program.ideas().commitIdeaText();
+    program.document().commitTyping();
 
     // the exit question's "Yes" offers to save a changed map first
     program.state().mapChanged = true;
@@ -174,7 +168,7 @@ TEST_F(ProgramTest, DialogChoicesThatCannotWorkAreRefusedAndTheMapKept)
     program.state().localDataFolder = program.state().workingFolder;
     QDir().mkpath(program.state().workingFolder);
     program.state().pageSize = {800, 600};
-    testsupport::typeIdea(program.ideas(), {100, 100}, u"sun"_s);
+    testsupport::typeIdea(program.document(), {100, 100}, u"sun"_s);
 
     // Open: a file that is gone, or a folder
     for (const QString &path : {folder.filePath(u"gone.mlm"_s), folder.path()}) {

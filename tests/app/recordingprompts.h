@@ -18,25 +18,20 @@ public:
     void infoBox(const QString &text) override
     {
         shown.append(text);
-        answersWhenShown.append(m_program.dialogAnswer());
-        m_program.dialogAnswer() = u"Yes"_s;
     }
     QString askYesNo(const QString &text) override
     {
         questions << text;
-        m_program.dialogAnswer() = yesNoAnswer;
         return yesNoAnswer;
     }
     QString askOkCancel(const QString &text) override
     {
         questions << text;
-        m_program.dialogAnswer() = okCancelAnswer;
         return okCancelAnswer;
     }
     QString askSave() override
     {
         saveQuestions++;
-        m_program.dialogAnswer() = saveAnswer;
         return saveAnswer;
     }
     std::optional<QString> chooseOpenFile(const QString &folder) override
@@ -67,13 +62,10 @@ public:
     QString askExit() override
     {
         busyWhenAsked = m_program.state().busy;
-        answerWhenAsked = m_program.dialogAnswer();
-        m_program.dialogAnswer() = exitAnswer;
         return exitAnswer;
     }
 
     QStringList shown;
-    QStringList answersWhenShown;
     // The Yes/No and OK/Cancel questions asked, and their answers.
     QStringList questions;
     QString yesNoAnswer;
@@ -91,7 +83,6 @@ public:
     QString offeredFolder;
     QString suggestedName;
     bool busyWhenAsked = false;
-    QString answerWhenAsked = u"<not asked>"_s;
 
 private:
     app::Program &m_program;

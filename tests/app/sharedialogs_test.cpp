@@ -7,7 +7,7 @@
 #include "app/splash.h"
 #include "app/startup.h"
 #include "common/textfile.h"
-#include "map/page.h"
+#include "view/page.h"
 #include "tests/support/dialoganswers.h"
 #include "tests/support/typing.h"
 
@@ -211,7 +211,7 @@ TEST_F(ShareDialogs, StartChoicesFromASharedMap)
         ASSERT_TRUE(program.joinSharedFolder(u"Seas"_s));
         program.setPupilName(u"Ann"_s);
         // an idea of Ben's
-        testsupport::typeIdea(program.ideas(), {150, 150}, u"whale"_s);
+        testsupport::typeIdea(program.document(), {150, 150}, u"whale"_s);
         const int bens = program.ideas().numideas();
         program.ideas().updateIdea(bens, [](map::Idea &i) { i.frame.owner = u"Ben"_s; });
 
@@ -287,7 +287,7 @@ TEST_F(ShareDialogs, TheTeacherSeesTheAuthorBox)
     EXPECT_TRUE(window->paper()->showAuthors());
 
     // an idea's tip names its author
-    testsupport::typeIdea(program.ideas(), {120, 120}, u"sun"_s);
+    testsupport::typeIdea(program.document(), {120, 120}, u"sun"_s);
     EXPECT_EQ(window->paper()->ideaTip(program.ideas().numideas()), u" (Teacher) "_s);
 
     // another name unticks and hides it

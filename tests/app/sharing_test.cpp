@@ -42,7 +42,7 @@ protected:
             ASSERT_TRUE(common::writeTextFileLines(root() + u'/' + name + u"/mindloom.bin"_s, {kMarkerLine}));
         }
     }
-    int type(QPointF at, const QString &text) { return testsupport::typeIdea(program.ideas(), at, text); }
+    int type(QPointF at, const QString &text) { return testsupport::typeIdea(program.document(), at, text); }
     QStringList filesIn(const QString &path, const QString &pattern = u"*"_s) const
     {
         return QDir(path).entryList({pattern}, QDir::Files);
@@ -209,7 +209,7 @@ TEST_F(SharingWithTeacherPassword, TheTeacherMayMoveAnyonesIdea)
     ASSERT_TRUE(program.ideas().mayEditIdea(anns));
     const QPoint before = program.ideas().ideaCentre(anns);
     program.ideas().moveBy(anns, 30, 0, false);
-    program.ideas().finishMove(anns, false, program.state().pageSize);
+    program.document().finishDrag(anns, false, program.state().pageSize);
     EXPECT_EQ(program.ideas().ideaCentre(anns), before + QPoint(30, 0));
 }
 
@@ -293,7 +293,7 @@ TEST_F(Sharing, SavingAsACollaborativeFileMovesTheMapIntoTheSharedFolder)
     program.newMap();
     EXPECT_TRUE(filesIn(local, u"n*.txt"_s).isEmpty());
     EXPECT_EQ(program.ideas().numideas(), 1);
-    program.ideas().commitIdeaText();
+    program.document().commitTyping();
     ASSERT_TRUE(program.joinSharedFolder(u"Sky"_s));
 
     // a second time the folder exists: reported, and the map stays put

@@ -6,7 +6,7 @@
 #include "app/splash.h"
 #include "app/startup.h"
 #include "common/textfile.h"
-#include "map/page.h"
+#include "view/page.h"
 #include "tests/support/dialoganswers.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/typing.h"
@@ -128,7 +128,7 @@ TEST_F(StartScreen, NewMapStartsTypingInTheMiddleOfAnEmptyPage)
     const QString data = folder.filePath(u"data"_s);
     start();
     splash->close();
-    testsupport::typeIdea(program.ideas(), {40, 40}, u"old"_s);
+    testsupport::typeIdea(program.document(), {40, 40}, u"old"_s);
     window->showSplash();
     splash = window->splash();
     program.state().pollWanted = true;
@@ -150,7 +150,7 @@ TEST_F(StartScreen, OpenChoiceBringsAMapBack)
 {
     start();
     splash->close();
-    testsupport::typeIdea(program.ideas(), {100, 100}, u"volcano"_s);
+    testsupport::typeIdea(program.document(), {100, 100}, u"volcano"_s);
     const QString map = folder.filePath(u"volcano.mlm"_s);
     program.saveMapFile(map, 255);
     program.newMap();

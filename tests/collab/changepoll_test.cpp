@@ -52,7 +52,7 @@ struct Pupil {
     }
     int type(QPointF at, const QString &text)
     {
-        return testsupport::typeIdea(program.ideas(), at, text);
+        return testsupport::typeIdea(program.document(), at, text);
     }
     void poll() { program.changePoll().poll(); }
     int ideaNamed(const QString &text)
@@ -107,16 +107,16 @@ TEST_F(TwoPupils, IdeasTravelThroughTheFolder)
 
     a.program.ideas().editIdeaText(mine, false);
     a.program.ideas().setTypedText(u"big river"_s);
-    a.program.ideas().commitIdeaText();
+    a.program.document().commitTyping();
     a.program.ideas().moveBy(mine, 100, 50, false);
-    a.program.ideas().finishMove(mine, false, {800, 600});
+    a.program.document().finishDrag(mine, false, {800, 600});
     writtenLater(recordOf(a, mine), 2);
     b.poll();
     theirs = b.ideaNamed(u"big river"_s);
     ASSERT_NE(theirs, 0);
     EXPECT_EQ(b.program.ideas().ideaCentre(theirs), a.program.ideas().ideaCentre(mine));
 
-    a.program.ideas().deleteIdea(mine);
+    a.program.document().deleteIdea(mine);
     b.poll();
     EXPECT_EQ(b.ideaNamed(u"big river"_s), 0);
 }
@@ -134,12 +134,12 @@ TEST_F(TwoPupils, LinksTravelAndWaitForTheirIdeas)
     EXPECT_TRUE(b.program.links().link(1)->endsKnown);
     EXPECT_TRUE(b.program.links().linked(b.ideaNamed(u"sea"_s), b.ideaNamed(u"fish"_s)));
 
-    a.program.links().setArrowState(1, u"2"_s);
+    a.program.document().setArrowState(1, 2);
     writtenLater(a.program.records().recordPath(map::linkName(a.program.links().link(1)->tag)), 2);
     b.poll();
     EXPECT_EQ(b.program.links().link(1)->arrowState, u"2");
 
-    a.program.links().deleteLink(1);
+    a.program.document().deleteLink(1);
     b.poll();
     EXPECT_EQ(b.linksInUse(), 0);
     EXPECT_TRUE(b.program.ideas().inUse(b.ideaNamed(u"sea"_s)));
@@ -150,13 +150,13 @@ TEST_F(TwoPupils, ThePollLeavesAloneWhatItMust)
 {
     a.type({200, 150}, u"sea"_s);
     // a new idea still being typed has no record, and stays
-    b.program.ideas().createIdea({400, 300});
+    b.program.document().createIdea({400, 300});
     b.program.ideas().setTypedText(u"half"_s);
     b.poll();
     EXPECT_TRUE(b.program.ideas().typing().open);
     EXPECT_TRUE(b.program.ideas().inUse(b.program.ideas().typing().slot));
     EXPECT_NE(b.ideaNamed(u"sea"_s), 0);
-    b.program.ideas().commitIdeaText();
+    b.program.document().commitTyping();
     EXPECT_NE(b.ideaNamed(u"sea"_s), 0) << "after commit";
 
     // while this copy writes, a pass stops at once
@@ -189,9 +189,9 @@ TEST(RecordFiles, WriteDelayOnTheFirstIdeaWrites)
     pupil.program.state().writeDelay = 0.2F;
     const int slot = pupil.type({100, 100}, u"first"_s);
     EXPECT_NEAR(pupil.program.state().writeDelay, 0.1, 1e-6);
-    pupil.program.saveIdeaData(slot);
+    pupil.program.records().saveIdeaData(slot);
     EXPECT_NEAR(pupil.program.state().writeDelay, 0.0, 1e-6);
-    pupil.program.saveIdeaData(slot);
+    pupil.program.records().saveIdeaData(slot);
     EXPECT_EQ(pupil.program.state().writeDelay, 0.0F);
 }
 
@@ -284,33 +284,33 @@ TEST(RecordFiles, TidyUpRebuildsFromTheFolder)
     map::Ideas &ideas = pupil.program.ideas();
     for (int i = 0; i < 8; ++i)
         pupil.type({80.0 + 80 * i, 100}, u"idea %1"_s.arg(i));
-    pupil.program.links().addLink(ideas.idea(7)->tag, ideas.idea(8)->tag);
-    pupil.program.links().setArrowState(1, u"2"_s);
-    pupil.program.links().setColour(1, 255);
+    pupil.program.document().addLink(ideas.idea(7)->tag, ideas.idea(8)->tag);
+    pupil.program.document().setArrowState(1, 2);
+    pupil.program.document().recolourLink(1, 255);
     ideas.updateIdea(7, [](map::Idea &i) {
         i.frame.backColour = 65280;
         i.frame.owner = u"Sam"_s;
     });
-    pupil.program.saveIdeaData(7);
+    pupil.program.records().saveIdeaData(7);
     const QPoint seventh = ideas.ideaCentre(7);
 
     for (int slot = 1; slot <= 5; ++slot)
-        ideas.deleteIdea(slot);
+        pupil.program.document().deleteIdea(slot);
     pupil.program.tidyIfDue();
     EXPECT_EQ(ideas.numideas(), 8); // five deletions: nothing yet
 
     // a new idea being typed holds the tidy-up back: it has no record yet
-    ideas.createIdea({500, 400});
-    ideas.deleteIdea(6);
+    pupil.program.document().createIdea({500, 400});
+    pupil.program.document().deleteIdea(6);
     pupil.program.tidyIfDue();
     EXPECT_EQ(ideas.numideas(), 8);
-    EXPECT_EQ(pupil.program.state().deletionsSinceTidy, 6);
-    ideas.commitIdeaText(); // empty: the new idea goes
+    EXPECT_EQ(ideas.deletions(), 6);
+    pupil.program.document().commitTyping(); // empty: the new idea goes
     // hidden on the page but still in the folder: it comes back
     ideas.updateIdea(8, [](map::Idea &i) { i.visible = false; });
     pupil.program.tidyIfDue();
     EXPECT_EQ(ideas.numideas(), 2);
-    EXPECT_EQ(pupil.program.state().deletionsSinceTidy, 0);
+    EXPECT_EQ(ideas.deletions() + pupil.program.links().deletions(), 0);
     const int seventhAgain = pupil.ideaNamed(u"idea 6"_s);
     ASSERT_NE(seventhAgain, 0);
     EXPECT_EQ(ideas.ideaCentre(seventhAgain), seventh);

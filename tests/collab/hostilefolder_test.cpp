@@ -128,11 +128,11 @@ public:
     {
         for (int slot = 1; slot <= program.ideas().numideas(); ++slot) {
             if (program.ideas().inUse(slot))
-                program.saveIdeaData(slot);
+                program.records().saveIdeaData(slot);
         }
         for (int slot = 1; slot <= program.links().numlinks(); ++slot) {
             if (link(map::linkName(program.links().link(slot)->tag)))
-                program.saveLineData(slot);
+                program.records().saveLineData(slot);
         }
     }
 
@@ -522,8 +522,8 @@ TEST(HostileFolderWrites, NeverThroughALinkNorUnderAForeignName)
         ASSERT_TRUE(QFile::link(copy.beside(name), copy.inShared(name)));
     }
 
-    copy.program.saveIdeaData(copy.program.ideas().ideaByTag(u"n1"_s));
-    copy.program.saveLineData(copy.program.links().linkByName(u"c3"_s));
+    copy.program.records().saveIdeaData(copy.program.ideas().ideaByTag(u"n1"_s));
+    copy.program.records().saveLineData(copy.program.links().linkByName(u"c3"_s));
     copy.program.records().saveBackgroundColour(65280);
     for (const QString &name : {u"n1.txt"_s, u"c3.txt"_s, u"bgcol.bin"_s}) {
         QFile outside(copy.beside(name));
@@ -544,7 +544,7 @@ TEST(HostileFolderWrites, NeverThroughALinkNorUnderAForeignName)
     const QStringList files = QDir(copy.shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     const int slot = copy.program.ideas().ideaByTag(u"n2"_s);
     copy.program.ideas().updateIdea(slot, [](map::Idea &i) { i.tag = u"n/../../n2"_s; });
-    copy.program.saveIdeaData(slot);
+    copy.program.records().saveIdeaData(slot);
     EXPECT_EQ(QDir(copy.shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), files);
     EXPECT_FALSE(QFile::exists(copy.beside(u"n2.txt"_s)));
 }
@@ -558,8 +558,8 @@ TEST(HostileFolderWrites, ValidRecordsComeBackByteForByte)
     writer.program.state().sharedMode = false; // its own ideas in italics otherwise, which records do not keep
     map::Ideas &ideas = writer.program.ideas();
     writer.program.settings().FurthestDist2LinkNewNode2SQ = 0;
-    const int one = testsupport::typeIdea(ideas, {200, 150}, u"Volcano's ash — café"_s);
-    const int two = testsupport::typeIdea(ideas, {600, 450}, u"ash"_s);
+    const int one = testsupport::typeIdea(writer.program.document(), {200, 150}, u"Volcano's ash — café"_s);
+    const int two = testsupport::typeIdea(writer.program.document(), {600, 450}, u"ash"_s);
     const QString picture = ideas.idea(one)->tag + u".bmp"_s;
     QImage image(48, 40, QImage::Format_RGB32);
     image.fill(Qt::blue);
@@ -577,9 +577,9 @@ TEST(HostileFolderWrites, ValidRecordsComeBackByteForByte)
         i.frame.owner = u"Zoë"_s;
         i.frame.linkedFile = u"/home/pupil/lava.png"_s;
     });
-    writer.program.saveIdeaData(one);
-    writer.program.links().addLink(ideas.idea(one)->tag, ideas.idea(two)->tag);
-    writer.program.links().setArrowState(1, u"2"_s);
+    writer.program.records().saveIdeaData(one);
+    writer.program.document().addLink(ideas.idea(one)->tag, ideas.idea(two)->tag);
+    writer.program.document().setArrowState(1, 2);
 
     auto records = [](const QString &folder) {
         QMap<QString, QString> bytes;

@@ -39,9 +39,9 @@ TEST(MapFromTheCommandLine, ItsIdeasAreOnThePage)
         maker.state().pageSize = page;
         maker.settings().FurthestDist2LinkNewNode2SQ = 0;
         for (const QPoint &p : places) {
-            maker.ideas().createIdea(p);
+            maker.document().createIdea(p);
             maker.ideas().setTypedText(u"cloud"_s);
-            maker.ideas().commitIdeaText();
+            maker.document().commitTyping();
         }
         maker.saveMapFile(map, 16777215);
     }

@@ -37,12 +37,13 @@ struct Copy {
         state.sharedMode = !folder.isEmpty();
         state.userName = name;
     }
-    int type(QPointF at, const QString &text) { return testsupport::typeIdea(program.ideas(), at, text); }
+    int type(QPointF at, const QString &text) { return testsupport::typeIdea(program.document(), at, text); }
     // One gesture, as the page makes one of a press and its release.
     void step(const std::function<void()> &gesture)
     {
-        const map::StepScope step(program);
+        program.document().beginStep();
         gesture();
+        program.document().endStep();
     }
     int slotOf(const QString &text)
     {
@@ -149,50 +150,83 @@ INSTANTIATE_TEST_SUITE_P(
                  [](Copy &c) {
                      c.program.ideas().editIdeaText(c.slotOf(u"sea"_s), false);
                      c.program.ideas().setTypedText(u"ocean"_s);
-                     c.program.ideas().commitIdeaText();
+                     c.program.document().commitTyping();
                  }},
         EditCase{"a drag of one idea",
                  [](Copy &c) {
                      const int sun = c.slotOf(u"sun"_s);
-                     c.program.ideas().moveBy(sun, 120, 200, false);
-                     c.program.ideas().finishMove(sun, false, {800, 600});
+                     c.program.document().dragIdeas(sun, {120, 200}, false);
+                     c.program.document().finishDrag(sun, false, {800, 600});
                  }},
         EditCase{"a drag of a selection",
                  [](Copy &c) {
                      map::Ideas &ideas = c.program.ideas();
                      ideas.toggleSelected(c.slotOf(u"sun"_s));
                      ideas.toggleSelected(c.slotOf(u"sea"_s));
-                     ideas.moveBy(c.slotOf(u"sun"_s), 40, 60, true);
-                     ideas.finishMove(c.slotOf(u"sun"_s), true, {800, 600});
+                     c.program.document().dragIdeas(c.slotOf(u"sun"_s), {40, 60}, true);
+                     c.program.document().finishDrag(c.slotOf(u"sun"_s), true, {800, 600});
                  }},
-        EditCase{"a text-size press", [](Copy &c) { c.program.ideas().resizeText(true); }},
+        EditCase{"a text-size press", [](Copy &c) { c.program.document().resizeText(true); }},
         EditCase{"a delete, with its link and picture",
                  [](Copy &c) {
                      c.program.ideas().toggleSelected(c.slotOf(u"sun"_s));
-                     c.program.ideas().deleteSelectedIdeas();
+                     c.program.document().deleteSelectedIdeas();
                  }},
         EditCase{"a new link", [](Copy &c) {
-                     c.program.links().addLink(c.program.ideas().idea(c.slotOf(u"sea"_s))->tag,
+                     c.program.document().addLink(c.program.ideas().idea(c.slotOf(u"sea"_s))->tag,
                                                c.program.ideas().idea(c.slotOf(u"cloud"_s))->tag);
                  }},
-        EditCase{"a link's colour", [](Copy &c) { c.program.links().setColour(c.linkBetween(u"sun"_s, u"cloud"_s), 0x00FF00); }},
+        EditCase{"a link's colour", [](Copy &c) { c.program.document().recolourLink(c.linkBetween(u"sun"_s, u"cloud"_s), 0x00FF00); }},
         EditCase{"a link's arrowhead",
-                 [](Copy &c) { c.program.links().setArrowState(c.linkBetween(u"sun"_s, u"cloud"_s), u"0"_s); }},
-        EditCase{"a deleted link", [](Copy &c) { c.program.links().deleteLink(c.linkBetween(u"sun"_s, u"cloud"_s)); }}));
+                 [](Copy &c) { c.program.document().setArrowState(c.linkBetween(u"sun"_s, u"cloud"_s), 0); }},
+        EditCase{"a deleted link", [](Copy &c) { c.program.document().deleteLink(c.linkBetween(u"sun"_s, u"cloud"_s)); }}));
+
+// A deleted idea takes its record, picture and sound with it, and nothing
+// else; an idea whose record cannot be deleted stays on the page.
+TEST(Deleting, TakesTheIdeasFilesOrKeepsTheIdea)
+{
+    Copy c({});
+    QDir folder(c.program.state().workingFolder);
+    const auto touch = [&](const QString &name) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    };
+    const int dog = c.type({100, 100}, u"dog"_s);
+    const QString tag = c.program.ideas().idea(dog)->tag;
+    touch(tag + u".bmp"_s);
+    touch(tag + u".wav"_s);
+    touch(u".txt"_s);
+    c.program.document().deleteIdea(dog);
+    for (const QString &ending : {u".txt"_s, u".bmp"_s, u".wav"_s})
+        EXPECT_FALSE(folder.exists(tag + ending)) << ending.toStdString();
+    EXPECT_TRUE(folder.exists(u".txt"_s));
+    EXPECT_EQ(c.program.ideas().deletions(), 1);
+
+    const int cat = c.type({300, 300}, u"cat"_s);
+    const QString catTag = c.program.ideas().idea(cat)->tag;
+    // a folder where the record should be cannot be removed as a file
+    ASSERT_TRUE(folder.remove(catTag + u".txt"_s));
+    ASSERT_TRUE(QDir(folder).mkpath(catTag + u".txt/inside"_s));
+    c.program.document().deleteIdea(cat);
+    EXPECT_TRUE(c.program.ideas().inUse(cat));
+    EXPECT_EQ(c.program.ideas().deletions(), 1);
+}
 
 TEST(UndoHistory, OneStepPerGestureNothingForGesturesThatChangeNothingAndBounded)
 {
     Copy c({});
+    // an edit outside any gesture is a step of its own
     c.type({100, 100}, u"a"_s);
     c.step([&] { c.type({300, 300}, u"b"_s); });
     c.step([&] { c.program.ideas().selectAll(); });
-    EXPECT_EQ(c.program.document().undoStack().count(), 1);
+    EXPECT_EQ(c.program.document().undoStack().count(), 2);
     // nested gestures are one step
     c.step([&] {
         c.step([&] { c.type({500, 100}, u"c"_s); });
         c.type({500, 400}, u"d"_s);
     });
-    EXPECT_EQ(c.program.document().undoStack().count(), 2);
+    EXPECT_EQ(c.program.document().undoStack().count(), 3);
     c.program.undo();
     EXPECT_EQ(c.slotOf(u"c"_s), 0);
     EXPECT_EQ(c.slotOf(u"d"_s), 0);
@@ -203,14 +237,14 @@ TEST(UndoHistory, OneStepPerGestureNothingForGesturesThatChangeNothingAndBounded
     // an idea nudged on the page but not written is no step
     const int b = c.slotOf(u"b"_s);
     c.step([&] { c.program.ideas().moveIdea(b, c.program.ideas().idea(b)->left + 1, c.program.ideas().idea(b)->top); });
-    EXPECT_EQ(c.program.document().undoStack().count(), 2);
+    EXPECT_EQ(c.program.document().undoStack().count(), 3);
     // a new map starts a new history, and drops a step still open
-    c.program.beginStep();
+    c.program.document().beginStep();
     c.type({600, 300}, u"f"_s);
     c.program.newMap();
-    c.program.endStep();
+    c.program.document().endStep();
     EXPECT_FALSE(c.program.document().canUndo());
-    c.program.ideas().commitIdeaText();
+    c.program.document().commitTyping();
     c.step([&] { c.type({100, 500}, u"g"_s); });
     c.program.undo();
     EXPECT_EQ(c.slotOf(u"g"_s), 0);
@@ -236,14 +270,14 @@ TEST(SharedUndo, ChangesReadDuringAStepAreNotPartOfIt)
     teacher.step([&] {
         teacher.program.ideas().editIdeaText(moon, false);
         teacher.program.ideas().setTypedText(u"the Moon"_s);
-        teacher.program.ideas().commitIdeaText();
+        teacher.program.document().commitTyping();
     });
     const QString moonTag = teacher.program.ideas().idea(moon)->tag;
     const QByteArray teachers = *ann.program.records().folderRecord(moonTag);
 
     ann.step([&] {
         for (int i = 0; i < 3; ++i)
-            ann.program.ideas().deleteIdea(ann.slotOf(u"idea %1"_s.arg(i)));
+            ann.program.document().deleteIdea(ann.slotOf(u"idea %1"_s.arg(i)));
         ann.program.tidyIfDue();
     });
     ASSERT_EQ(ann.slotOf(u"idea 0"_s), 0);
@@ -269,7 +303,7 @@ TEST(SharedUndo, SomeoneElsesLaterChangeIsNeverTakenBack)
     const int volcano = ann.slotOf(u"volcano"_s);
     ann.step([&] {
         ann.program.ideas().moveBy(volcano, 200, 100, false);
-        ann.program.ideas().finishMove(volcano, false, {800, 600});
+        ann.program.document().finishDrag(volcano, false, {800, 600});
     });
     // the teacher reads it and changes its text
     teacher.program.changePoll().lookForNewNodeData();
@@ -278,7 +312,7 @@ TEST(SharedUndo, SomeoneElsesLaterChangeIsNeverTakenBack)
     teacher.step([&] {
         teacher.program.ideas().editIdeaText(seen, false);
         teacher.program.ideas().setTypedText(u"Volcano!"_s);
-        teacher.program.ideas().commitIdeaText();
+        teacher.program.document().commitTyping();
     });
     const QByteArray teachers = *ann.program.records().folderRecord(teacher.program.ideas().idea(seen)->tag);
 
@@ -291,7 +325,7 @@ TEST(SharedUndo, SomeoneElsesLaterChangeIsNeverTakenBack)
     ann.step([&] { ann.type({500, 400}, u"ash"_s); });
     teacher.program.changePoll().lookForNewNodeData();
     teacher.step([&] {
-        teacher.program.links().addLink(teacher.program.ideas().idea(teacher.slotOf(u"ash"_s))->tag,
+        teacher.program.document().addLink(teacher.program.ideas().idea(teacher.slotOf(u"ash"_s))->tag,
                                         teacher.program.ideas().idea(seen)->tag);
     });
     ann.program.changePoll().lookForNewLineData();

@@ -10,7 +10,7 @@
 namespace testsupport {
 
 // A running copy of the program as the map sees it: default settings, its
-// own state, a fixed random seed, and questions answered from `answer`.
+// own state and a fixed random seed.
 class FakeHost : public map::Host
 {
 public:
@@ -20,29 +20,16 @@ public:
     settings::Settings &settings() override { return s; }
     app::ProgramState &state() override { return st; }
     const app::ProgramState &state() const override { return st; }
-    QString askYesNo(const QString &question) override
-    {
-        questions << question;
-        return answer;
-    }
     void reportError(const QString &procedure, const QString &description) override
     {
         errors << procedure + QStringLiteral(" - ") + description;
     }
     QRandomGenerator &random() override { return rng; }
-    void saveIdeaData(int slot) override { ideaWrites << slot; }
-    void saveLineData(int slot) override { linkWrites << slot; }
-    void tidyIfDue() override { ++tidyChecks; }
 
     settings::Settings s;
     app::ProgramState st;
     QRandomGenerator rng{42};
-    QString answer = QStringLiteral("Yes");
-    QStringList questions;
     QStringList errors;
-    QList<int> ideaWrites;
-    QList<int> linkWrites;
-    int tidyChecks = 0;
 };
 
 } // namespace testsupport

@@ -120,68 +120,58 @@ TEST_F(IdeasTest, CommittingGivesANameAndTheText)
     EXPECT_EQ(ideas.ideaCentre(slot).y(), 100);
 }
 
-TEST_F(IdeasTest, EmptyFirstTextRemovesTheIdeaWithoutAQuestion)
+TEST_F(IdeasTest, EmptyFirstTextRemovesTheIdeaAndNotesNothing)
 {
     ideas.createIdea({100, 100});
+    EXPECT_FALSE(ideas.emptyTextLosesMore());
     ideas.commitIdeaText();
-    EXPECT_TRUE(host.questions.isEmpty());
     EXPECT_FALSE(ideas.inUse(1));
     EXPECT_EQ(ideas.numideas(), 0);
-    EXPECT_EQ(host.st.deletionsSinceTidy, 0);
+    EXPECT_EQ(ideas.deletions(), 0);
+    EXPECT_TRUE(ideas.pending().isEmpty());
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
 }
 
-TEST_F(IdeasTest, EmptiedIdeaWithNotesAsksFirst)
+// Emptying an idea that holds notes or a sound loses more than its text:
+// the table says so, and keeps it with a blank or deletes it as told.
+TEST_F(IdeasTest, EmptiedIdeaWithMoreThanItsText)
 {
     const int slot = make(u"cat"_s);
     ideas.updateIdea(slot, [](map::Idea &i) { i.frame.notes = u"they purr"_s; });
-    host.answer = u"No"_s;
     ideas.editIdeaText(slot, false);
     ideas.setTypedText(QString());
-    ideas.commitIdeaText();
-    EXPECT_EQ(host.questions, QStringList({u"Delete this idea?"_s}));
+    EXPECT_TRUE(ideas.emptyTextLosesMore());
+    ideas.commitIdeaText(map::EmptyText::KeepBlank);
     EXPECT_EQ(ideas.idea(slot)->frame.text(), u" ");
     EXPECT_TRUE(ideas.inUse(slot));
 
-    // a sound note counts as well, and "Yes" deletes
+    // a sound note counts as well
     ideas.updateIdea(slot, [](map::Idea &i) { i.frame.notes.clear(); });
-    touch(ideas.idea(slot)->tag + u".wav"_s);
-    host.answer = u"Yes"_s;
     ideas.editIdeaText(slot, false);
     ideas.setTypedText(QString());
-    ideas.commitIdeaText();
-    EXPECT_EQ(host.questions.size(), 2);
+    EXPECT_FALSE(ideas.emptyTextLosesMore());
+    touch(ideas.idea(slot)->tag + u".wav"_s);
+    EXPECT_TRUE(ideas.emptyTextLosesMore());
+    const QString tag = ideas.idea(slot)->tag;
+    ideas.takePending();
+    ideas.commitIdeaText(map::EmptyText::Delete);
     EXPECT_FALSE(ideas.inUse(slot));
+    EXPECT_EQ(ideas.pending().removed, QStringList({tag}));
 }
 
-TEST_F(IdeasTest, DeletingTakesTheIdeasFilesAndCounts)
+// The table writes nothing: a deletion notes the record as removed and
+// counts towards the tidy-up.
+TEST_F(IdeasTest, DeletingNotesTheRecordAndCounts)
 {
     const int slot = make(u"dog"_s);
     const QString tag = ideas.idea(slot)->tag;
     touch(tag + u".txt"_s);
-    touch(tag + u".bmp"_s);
-    touch(tag + u".wav"_s);
-    touch(u".txt"_s);
+    ideas.takePending();
     ideas.deleteIdea(slot);
-    EXPECT_FALSE(exists(tag + u".txt"_s));
-    EXPECT_FALSE(exists(tag + u".bmp"_s));
-    EXPECT_FALSE(exists(tag + u".wav"_s));
-    EXPECT_TRUE(exists(u".txt"_s));
-    EXPECT_EQ(host.st.deletionsSinceTidy, 1);
+    EXPECT_TRUE(exists(tag + u".txt"_s));
+    EXPECT_EQ(ideas.pending().removed, QStringList({tag}));
+    EXPECT_EQ(ideas.deletions(), 1);
     EXPECT_TRUE(ideas.idea(slot)->tag.isEmpty());
-}
-
-TEST_F(IdeasTest, FailedDeleteIsReportedAndTheIdeaStays)
-{
-    const int slot = make(u"dog"_s);
-    const QString tag = ideas.idea(slot)->tag;
-    // a folder where the record should be cannot be removed as a file
-    ASSERT_TRUE(QDir(folder.path()).mkpath(tag + u".txt/inside"_s));
-    ideas.deleteIdea(slot);
-    ASSERT_EQ(host.errors.size(), 1);
-    EXPECT_TRUE(host.errors[0].startsWith(u"deleteNode - "));
-    EXPECT_TRUE(ideas.inUse(slot));
-    EXPECT_EQ(host.st.deletionsSinceTidy, 0);
 }
 
 TEST_F(IdeasTest, DeleteSelectedIdeas)
@@ -199,7 +189,7 @@ TEST_F(IdeasTest, DeleteSelectedIdeas)
     EXPECT_EQ(ideas.numideas(), 2);
     EXPECT_EQ(ideas.numsel(), 0);
     EXPECT_EQ(ideas.curIdea(), 0);
-    EXPECT_EQ(host.st.deletionsSinceTidy, 2);
+    EXPECT_EQ(ideas.deletions(), 2);
 }
 
 TEST_F(IdeasTest, SelectAllSkipsOtherPupilsIdeas)

@@ -375,14 +375,13 @@ TEST_F(LinksTest, DeletingLinksAndTheirRecords)
     const int c = make(200, 300);
     links.addLink(tag(a), tag(b));
     links.addLink(tag(b), tag(c));
-    const QString record = map::linkName(links.link(1)->tag) + u".txt"_s;
-    ASSERT_TRUE(common::writeTextFileLines(QDir(folder.path()).filePath(record), {u"x"_s}));
-    host.st.deletionsSinceTidy = 0;
+    const QString record = map::linkName(links.link(1)->tag);
+    links.takePending();
     links.selectLink(1);
     links.deleteSelectedLink();
-    EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath(record)));
+    EXPECT_EQ(links.pending().removed, QStringList({record}));
     EXPECT_EQ(links.selectedLink(), 0);
-    EXPECT_EQ(host.st.deletionsSinceTidy, 1);
+    EXPECT_EQ(links.deletions(), 1);
     EXPECT_TRUE(links.link(1)->tag.isEmpty());
     EXPECT_EQ(links.numlinks(), 2);
     // an idea's links go with it, also the selected one
@@ -390,7 +389,7 @@ TEST_F(LinksTest, DeletingLinksAndTheirRecords)
     ideas.deleteIdea(c);
     EXPECT_EQ(linksInUse(), 0);
     EXPECT_EQ(links.selectedLink(), 0);
-    EXPECT_EQ(host.st.deletionsSinceTidy, 3);
+    EXPECT_EQ(links.deletions() + ideas.deletions(), 3);
     // and deleted links stay gone when every link is drawn again
     links.redrawAllLinks();
     ideas.resizeText(true);

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "map/ideaframe.h"
+#include "common/colour.h"
 
 #include <QWidget>
 
 #include <array>
 
-namespace map {
+namespace view {
 
 // The twenty colours of the shared colour panel, as RGB.
 inline constexpr std::array<unsigned, 20> kSwatchColours = {
@@ -35,7 +35,7 @@ public:
     static QRect arrowRect(int state);
 
 Q_SIGNALS:
-    void colourChosen(Colour colour);
+    void colourChosen(common::Colour colour);
     void arrowStateChosen(int state);
 
 protected:
@@ -62,11 +62,11 @@ public:
     static QRect barRect(int index);
 
 Q_SIGNALS:
-    void colourChosen(Colour colour);
+    void colourChosen(common::Colour colour);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 };
 
-} // namespace map
+} // namespace view

@@ -1,14 +1,15 @@
-#include "map/page.h"
+#include "view/page.h"
 
 #include "look/artwork.h"
 #include "look/picturebutton.h"
 #include "map/programstate.h"
 #include "common/colour.h"
 #include "common/numbers.h"
-#include "map/host.h"
+#include "edit/mapdocument.h"
 #include "map/ideas.h"
-#include "map/linepalette.h"
 #include "map/links.h"
+#include "view/linepalette.h"
+#include "view/pagehost.h"
 #include "settings/settings.h"
 
 #include <QApplication>
@@ -23,7 +24,18 @@
 
 #include <cmath>
 
-namespace map {
+namespace view {
+
+using map::Colour;
+using map::Idea;
+using map::IdeaFrame;
+using map::Link;
+using map::Links;
+using map::Typing;
+using map::Arrowhead;
+using map::arrowheadOf;
+using map::arrowheadsSelectable;
+
 namespace {
 
 // Thresholds on squared distances, in page pixels.
@@ -89,8 +101,8 @@ void TypingBox::mousePressEvent(QMouseEvent *event)
     QLineEdit::mousePressEvent(event);
 }
 
-Page::Page(Ideas &ideas, Links &links, Host &host, QWidget *parent)
-    : QWidget(parent), m_ideas(ideas), m_links(links), m_host(host)
+Page::Page(edit::MapDocument &document, PageHost &host, QWidget *parent)
+    : QWidget(parent), m_document(document), m_ideas(document.ideas()), m_links(document.links()), m_host(host)
 {
     setObjectName(QStringLiteral("Paper"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -144,27 +156,22 @@ Page::Page(Ideas &ideas, Links &links, Host &host, QWidget *parent)
     connect(&m_noMoreIdeasTimer, &QTimer::timeout, m_redMessHolder, &QWidget::hide);
 
 
-    connect(&m_ideas, &Ideas::ideaChanged, this, &Page::onIdeaChanged);
-    connect(&m_ideas, &Ideas::ideaMoved, this, &Page::onIdeaMoved);
-    connect(&m_ideas, &Ideas::typingChanged, this, &Page::onTypingChanged);
-    connect(&m_ideas, &Ideas::redNotice, this, &Page::showRedNotice);
-    connect(&m_links, &Links::linkChanged, this, &Page::onLinkChanged);
-    connect(&m_links, &Links::selectionChanged, this, &Page::onLinkSelectionChanged);
-    connect(&m_links, &Links::redNotice, this, &Page::showRedNotice);
+    connect(&m_ideas, &map::Ideas::ideaChanged, this, &Page::onIdeaChanged);
+    connect(&m_ideas, &map::Ideas::ideaMoved, this, &Page::onIdeaMoved);
+    connect(&m_ideas, &map::Ideas::typingChanged, this, &Page::onTypingChanged);
+    connect(&m_links, &map::Links::linkChanged, this, &Page::onLinkChanged);
+    connect(&m_links, &map::Links::selectionChanged, this, &Page::onLinkSelectionChanged);
+    connect(&m_document, &edit::MapDocument::redNotice, this, &Page::showRedNotice);
 
     // The panels drop down over the whole window, not only the page.
     QWidget *panels = parent ? parent : this;
     m_palette = new LinePalette(panels);
     connect(m_palette, &LinePalette::colourChosen, this, [this](Colour colour) {
-        const StepScope step(m_host);
-        const int slot = m_links.selectedLink();
-        m_links.setColour(slot, colour);
+        m_document.recolourLink(m_links.selectedLink(), colour);
         m_links.clearLinkSelection();
     });
     connect(m_palette, &LinePalette::arrowStateChosen, this, [this](int state) {
-        const StepScope step(m_host);
-        const int slot = m_links.selectedLink();
-        m_links.setArrowState(slot, QString::number(state));
+        m_document.setArrowState(m_links.selectedLink(), state);
         m_links.clearLinkSelection();
     });
     m_defaultLinePanel = new DefaultLineColourPanel(panels);
@@ -502,15 +509,17 @@ void Page::commitTyping()
         return;
     // The typed idea is a step of its own, before the gesture that commits
     // it (which has changed nothing yet).
+    // Asked before the step begins: nothing another pupil changes while
+    // the question is open becomes part of it.
     const bool inGesture = std::exchange(m_stepOpen, false);
     if (inGesture)
-        m_host.endStep();
-    {
-        const StepScope step(m_host);
-        m_ideas.commitIdeaText();
-    }
+        m_document.endStep();
+    map::EmptyText whenEmpty = map::EmptyText::Delete;
+    if (m_ideas.emptyTextLosesMore() && m_host.askYesNo(QStringLiteral("Delete this idea?")) != u"Yes")
+        whenEmpty = map::EmptyText::KeepBlank;
+    m_document.commitTyping(whenEmpty);
     if (inGesture) {
-        m_host.beginStep();
+        m_document.beginStep();
         m_stepOpen = true;
     }
 }
@@ -520,8 +529,8 @@ void Page::mousePressEvent(QMouseEvent *event)
     // A press and its release are one step; a release that never came (a
     // question asked meanwhile took it) ends the step at the next press.
     if (std::exchange(m_stepOpen, false))
-        m_host.endStep();
-    m_host.beginStep();
+        m_document.endStep();
+    m_document.beginStep();
     m_stepOpen = true;
     if (m_links.selectedLink() > 0) {
         for (int end : {1, 2}) {
@@ -544,14 +553,14 @@ void Page::mousePressEvent(QMouseEvent *event)
     // A question asked during the press took its release: the step ends
     // here, before anything else can happen.
     if (QGuiApplication::mouseButtons() == Qt::NoButton && std::exchange(m_stepOpen, false))
-        m_host.endStep();
+        m_document.endStep();
 }
 
 void Page::mouseMoveEvent(QMouseEvent *event)
 {
     if (event->buttons() != Qt::NoButton && m_target != Target::None) {
         if (m_target == Target::Handle)
-            m_links.dragHandle(m_handleEnd, event->position() - m_grabOffset + QPointF(6, 6));
+            m_document.dragLinkEnd(m_handleEnd, event->position() - m_grabOffset + QPointF(6, 6));
         else if (m_target == Target::Idea)
             ideaMove(m_pressedIdea, event);
         else
@@ -574,7 +583,7 @@ void Page::mouseReleaseEvent(QMouseEvent *event)
 {
     finishGesture(event);
     if (std::exchange(m_stepOpen, false))
-        m_host.endStep();
+        m_document.endStep();
 }
 
 void Page::finishGesture(QMouseEvent *event)
@@ -587,7 +596,7 @@ void Page::finishGesture(QMouseEvent *event)
         pageRelease(event);
     } else if (target == Target::Handle) {
         // Both ends go back onto idea centres.
-        m_links.finishHandleDrag();
+        m_document.finishLinkEndDrag();
         m_host.followPoll();
     }
 }
@@ -678,7 +687,7 @@ void Page::pageRelease(QMouseEvent *event)
     if (squared(p - m_pressPoint) < kClickSq) {
         const int link = m_links.linkAtPoint(p);
         if (link == 0) {
-            m_ideas.createIdea(p);
+            m_document.createIdea(p);
         } else if (!m_links.mayEditLink(link)) {
             showRedNotice(QStringLiteral("This line was created by someone else!"));
         } else {
@@ -691,7 +700,7 @@ void Page::pageRelease(QMouseEvent *event)
         // End 1 is the idea where the drag ended, end 2 where it began.
         const int target = m_links.ideaNear(p);
         if (target > 0 && target != m_linkSource && !m_links.linked(target, m_linkSource))
-            m_links.addLink(m_ideas.idea(target)->tag, m_ideas.idea(m_linkSource)->tag);
+            m_document.addLink(m_ideas.idea(target)->tag, m_ideas.idea(m_linkSource)->tag);
     }
     setRubberBand({}, false);
     setDragLine({}, {}, false, false);
@@ -779,10 +788,7 @@ void Page::ideaMove(int slot, QMouseEvent *event)
     const bool group = m_ideas.numsel() > 1;
     if (!group && buttons != Qt::LeftButton)
         return;
-    m_ideas.moveBy(slot, dx, dy, group);
-    // An unlinked idea links to the first idea it comes near; an idea with
-    // one link hands it on to a closer idea.
-    m_links.relinkDraggedIdea(m_ideas.curIdea());
+    m_document.dragIdeas(slot, QPointF(dx, dy), group);
     updateBinLid(slot);
 }
 
@@ -799,7 +805,7 @@ void Page::ideaRelease(int slot, QMouseEvent *event)
         const Idea *idea = m_ideas.idea(slot);
         const QPoint at = rounded(QPointF(idea->left, idea->top));
         if (squared(at - m_pressPosition) >= kMovedSq) {
-            m_ideas.finishMove(slot, m_ideas.numsel() >= 2, size());
+            m_document.finishDrag(slot, m_ideas.numsel() >= 2, size());
         } else if (event->button() != Qt::LeftButton) {
             // Other buttons are for the idea's properties, never for typing.
         } else if (shiftState(event) != Qt::NoModifier) {
@@ -840,7 +846,7 @@ void Page::closeBinLid()
 
 void Page::deleteSelected()
 {
-    m_ideas.deleteSelectedIdeas();
+    m_document.deleteSelectedIdeas();
     closeBinLid();
     m_host.tidyIfDue();
 }
@@ -874,8 +880,7 @@ bool Page::windowKey(QKeyEvent *event)
     if (event->key() == Qt::Key_Delete) {
         if (m_links.selectedLink() > 0) {
             QApplication::beep();
-            const StepScope step(m_host);
-            m_links.deleteSelectedLink();
+            m_document.deleteLink(m_links.selectedLink());
             m_host.tidyIfDue();
             return true;
         }
@@ -885,15 +890,12 @@ bool Page::windowKey(QKeyEvent *event)
         const QString question = QStringLiteral("Delete the %1 selected idea%2?").arg(n).arg(n >= 2 ? QStringLiteral("s") : QString());
         // Asked before the step begins: nothing another pupil changes while
         // the question is open becomes part of it.
-        if (m_host.askYesNo(question) == u"Yes") {
-            const StepScope step(m_host);
+        if (m_host.askYesNo(question) == u"Yes")
             deleteSelected();
-        }
         return true;
     }
     if (event->key() == Qt::Key_A && m_links.selectedLink() > 0) {
-        const StepScope step(m_host);
-        if (m_links.toggleArrowhead()) {
+        if (m_document.toggleArrowhead()) {
             QApplication::beep();
             return true;
         }
@@ -933,9 +935,8 @@ void Page::textSizePressed()
 void Page::textSizeReleased(bool bigger)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const StepScope step(m_host);
-    m_ideas.resizeText(bigger);
+    m_document.resizeText(bigger);
     QApplication::restoreOverrideCursor();
 }
 
-} // namespace map
+} // namespace view

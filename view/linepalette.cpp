@@ -1,4 +1,4 @@
-#include "map/linepalette.h"
+#include "view/linepalette.h"
 
 #include "common/colour.h"
 
@@ -6,7 +6,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace map {
+namespace view {
+
+using common::Colour;
 namespace {
 
 Colour bgrFromRgb(unsigned rgb)
@@ -160,4 +162,4 @@ void DefaultLineColourPanel::mouseReleaseEvent(QMouseEvent *event)
     }
 }
 
-} // namespace map
+} // namespace view

@@ -1,6 +1,6 @@
-#include "map/page.h"
+#include "view/page.h"
 
-#include "map/linepalette.h"
+#include "view/linepalette.h"
 #include "map/links.h"
 
 #include "app/mainwindow.h"
@@ -88,7 +88,7 @@ protected:
     QTemporaryDir folder;
     app::Program program{folder.path()};
     std::unique_ptr<app::MainWindow> window;
-    map::Page *page = nullptr;
+    view::Page *page = nullptr;
     Qt::MouseButton m_held = Qt::NoButton;
 };
 
@@ -210,7 +210,7 @@ TEST_F(PageTest, DroppingOnTheBinDeletesWithoutAQuestion)
     EXPECT_FALSE(ideas().inUse(gone));
     EXPECT_TRUE(ideas().inUse(keep));
     // the idea, and the link it was given to its neighbour when it was made
-    EXPECT_EQ(program.state().deletionsSinceTidy, 2);
+    EXPECT_EQ(ideas().deletions() + program.links().deletions(), 2);
     EXPECT_EQ(program.links().countLinksOf(keep), 0);
 }
 
@@ -287,6 +287,27 @@ TEST_F(PageTest, EscapeKeepsTheTextOrRemovesAnEmptyNewIdea)
     click({250, 250});
     QTest::keyClick(page->textEdit(), Qt::Key_Escape);
     EXPECT_EQ(ideasInUse(), 1);
+}
+
+// Emptying an idea that holds notes asks first: "No" keeps it with a
+// blank, "Yes" deletes it. An idea that holds only its text goes unasked.
+TEST_F(PageTest, EmptyingAnIdeaWithNotesAsksFirst)
+{
+    const int slot = makeIdea({150, 150}, u"cat"_s);
+    ideas().updateIdea(slot, [](map::Idea &i) { i.frame.notes = u"they purr"_s; });
+    for (const QString &button : {u"cancel_but"_s, u"YesBut"_s}) {
+        click(centreOf(slot));
+        ASSERT_TRUE(page->textEdit()->isVisible());
+        page->textEdit()->selectAll();
+        QTest::keyClick(page->textEdit(), Qt::Key_Backspace);
+        QString asked;
+        const auto watcher = testsupport::answerNextDialog(
+            button, [&](QWidget &d) { asked = d.findChild<QLabel *>(u"infoCap"_s)->text(); });
+        QTest::keyClick(page->textEdit(), Qt::Key_Return);
+        EXPECT_EQ(asked, u"Delete this idea?");
+    }
+    EXPECT_FALSE(ideas().inUse(slot));
+    EXPECT_EQ(ideasInUse(), 0);
 }
 
 TEST_F(PageTest, TypingStopsAtHalfTheWindow)
@@ -434,7 +455,7 @@ TEST_F(PageLinks, HandleDragReEndsTheLink)
     const int a = makeIdea({80, 150}, u"sun"_s);
     const int b = makeIdea({300, 150}, u"rain"_s);
     const int c = makeIdea({200, 350}, u"cloud"_s);
-    links().addLink(ideas().idea(a)->tag, ideas().idea(b)->tag);
+    program.document().addLink(ideas().idea(a)->tag, ideas().idea(b)->tag);
     click(links().link(1)->line.center());
     ASSERT_EQ(links().selectedLink(), 1);
     drag(links().handleCentre(1), centreOf(c));
@@ -446,7 +467,7 @@ TEST_F(PageLinks, KeysAndThePaletteChangeTheSelectedLink)
 {
     const int a = makeIdea({80, 150}, u"sun"_s);
     const int b = makeIdea({300, 150}, u"rain"_s);
-    links().addLink(ideas().idea(a)->tag, ideas().idea(b)->tag);
+    program.document().addLink(ideas().idea(a)->tag, ideas().idea(b)->tag);
     const QPointF middle = links().link(1)->line.center();
 
     click(middle);
@@ -455,16 +476,16 @@ TEST_F(PageLinks, KeysAndThePaletteChangeTheSelectedLink)
 
     // the right button opens the palette with the arrowhead row
     click(middle, Qt::RightButton);
-    map::LinePalette *palette = page->linePalette();
+    view::LinePalette *palette = page->linePalette();
     ASSERT_TRUE(palette->isVisible());
     EXPECT_EQ(palette->height(), 153);
-    QTest::mouseClick(palette, Qt::LeftButton, {}, map::LinePalette::swatchRect(0).center());
+    QTest::mouseClick(palette, Qt::LeftButton, {}, view::LinePalette::swatchRect(0).center());
     EXPECT_FALSE(palette->isVisible());
     EXPECT_EQ(links().link(1)->colour, 255); // red
     EXPECT_EQ(links().selectedLink(), 0);
 
     click(middle, Qt::RightButton);
-    QTest::mouseClick(palette, Qt::LeftButton, {}, map::LinePalette::arrowRect(0).center());
+    QTest::mouseClick(palette, Qt::LeftButton, {}, view::LinePalette::arrowRect(0).center());
     EXPECT_EQ(links().link(1)->arrowState, u"0");
 
     // under "always" there is no arrowhead row and A does nothing
@@ -486,14 +507,14 @@ TEST_F(PageLinks, DefaultLineColourForNewLinks)
     auto *button = window->findChild<look::PictureButton *>(u"lineColBut"_s);
     ASSERT_NE(button, nullptr);
     QTest::mouseClick(button, Qt::LeftButton);
-    map::DefaultLineColourPanel *panel = page->defaultLineColourPanel();
+    view::DefaultLineColourPanel *panel = page->defaultLineColourPanel();
     ASSERT_TRUE(panel->isVisible());
-    QTest::mouseClick(panel, Qt::LeftButton, {}, map::DefaultLineColourPanel::barRect(1).center());
+    QTest::mouseClick(panel, Qt::LeftButton, {}, view::DefaultLineColourPanel::barRect(1).center());
     EXPECT_FALSE(panel->isVisible());
     EXPECT_EQ(program.settings().defaultLineColour, 0x0080FF); // orange, red in the low byte
     const int a = makeIdea({80, 150}, u"sun"_s);
     const int b = makeIdea({300, 150}, u"rain"_s);
-    links().addLink(ideas().idea(a)->tag, ideas().idea(b)->tag);
+    program.document().addLink(ideas().idea(a)->tag, ideas().idea(b)->tag);
     EXPECT_EQ(links().link(1)->colour, 0x0080FF);
 }
 
@@ -501,7 +522,7 @@ TEST_F(PageLinks, AnotherPupilsLinkIsNotSelected)
 {
     const int a = makeIdea({80, 150}, u"sun"_s);
     const int b = makeIdea({300, 150}, u"rain"_s);
-    links().addLink(ideas().idea(a)->tag, ideas().idea(b)->tag);
+    program.document().addLink(ideas().idea(a)->tag, ideas().idea(b)->tag);
     program.state().sharedMode = true;
     program.state().userName = u"Sam"_s;
     // the link was made before the pupil gave a name: nobody owns it
@@ -511,9 +532,9 @@ TEST_F(PageLinks, AnotherPupilsLinkIsNotSelected)
     QTest::keyClick(page->textEdit(), Qt::Key_Escape);
 
     program.state().userName = u"Alex"_s;
-    links().addLink(ideas().idea(b)->tag, ideas().idea(a)->tag);
+    program.document().addLink(ideas().idea(b)->tag, ideas().idea(a)->tag);
     program.state().userName = u"Sam"_s;
-    links().deleteLink(1);
+    program.document().deleteLink(1);
     click(links().link(2)->line.center());
     EXPECT_EQ(links().selectedLink(), 0);
     auto *notice = page->findChild<QLabel *>(u"NoMoreIdeas"_s);

@@ -13,17 +13,22 @@
 
 class QLabel;
 
+namespace edit {
+class MapDocument;
+}
 namespace look {
 class PictureButton;
 }
-
 namespace map {
+class Ideas;
+class Links;
+} // namespace map
+
+namespace view {
 
 class DefaultLineColourPanel;
-class Host;
-class Ideas;
 class LinePalette;
-class Links;
+class PageHost;
 
 // The text box in which an idea's text is typed.
 class TypingBox : public QLineEdit
@@ -47,7 +52,7 @@ private:
 };
 
 // The page: draws the ideas and turns the pupil's presses, drags and keys
-// into operations on the idea table. A click on the bare page makes an idea;
+// into edits of the map document. A click on the bare page makes an idea;
 // pressing an idea and dragging moves it (or the whole selection); a click
 // on an idea opens it for typing; a drag over the bare page selects; ideas
 // dropped on the bin are deleted.
@@ -56,7 +61,7 @@ class Page : public QWidget
     Q_OBJECT
 
 public:
-    Page(Ideas &ideas, Links &links, Host &host, QWidget *parent);
+    Page(edit::MapDocument &document, PageHost &host, QWidget *parent);
 
     void setPageColour(const QColor &colour);
     // Places the bin and the text-size buttons for the page's size.
@@ -105,8 +110,12 @@ protected:
 private:
     enum class Target { None, Page, Idea, Handle };
 
-    // The idea being typed is committed as a step of its own.
+public:
+    // The idea being typed is committed as a step of its own. An emptied
+    // idea that holds more than its text is deleted only if the pupil says so.
     void commitTyping();
+
+private:
     void finishGesture(QMouseEvent *event);
     // Ctrl+Z (undo) or Ctrl+Y; false when the key belongs to a text control.
     bool undoKey(bool undo);
@@ -139,9 +148,10 @@ private:
     void textSizeReleased(bool bigger);
     const QPixmap &ideaPicture(int slot);
 
-    Ideas &m_ideas;
-    Links &m_links;
-    Host &m_host;
+    edit::MapDocument &m_document;
+    map::Ideas &m_ideas;
+    map::Links &m_links;
+    PageHost &m_host;
     QColor m_pageColour = Qt::white;
 
     Target m_target = Target::None;
@@ -187,4 +197,4 @@ private:
     std::array<Painted, 256> m_painted;
 };
 
-} // namespace map
+} // namespace view
