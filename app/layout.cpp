@@ -1,6 +1,6 @@
 #include "app/layout.h"
 
-#include "app/programstate.h"
+#include "app/layout.h"
 #include "common/numbers.h"
 
 namespace app {

@@ -4,6 +4,10 @@
 
 namespace app {
 
+// Windows measures window places in twips; we keep the same unit where our
+// records and layouts use it.
+inline constexpr int kTwipsPerPixel = 15;
+
 inline constexpr int kToolbarHeight = 44;
 inline constexpr int kBottomBarHeight = 32;
 

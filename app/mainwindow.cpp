@@ -1,5 +1,7 @@
 #include "app/mainwindow.h"
 
+#include "common/textsizes.h"
+
 #include "app/artwork.h"
 #include "app/layout.h"
 #include "app/messagedialogs.h"
@@ -169,15 +171,11 @@ MainWindow::MainWindow(Program &program)
     // The writing window's text sizes; the writing window shows the list.
     m_fontSizeDrop = new QComboBox(this);
     m_fontSizeDrop->setObjectName(QStringLiteral("fontSizeDrop"));
-    for (int size : kFontSizes)
+    for (int size : common::kFontSizes)
         m_fontSizeDrop->addItem(QString::number(size));
     m_fontSizeDrop->hide();
 
     QApplication::instance()->installEventFilter(this);
-
-    // Record writes and polls may ask for the red notice.
-    connect(&m_program.records(), &storage::Records::redNotice, m_paper, &view::Page::showRedNotice);
-    connect(&m_program.changePoll(), &collab::ChangePoll::redNotice, m_paper, &view::Page::showRedNotice);
 
     m_program.onSharingChanged([this] { showSharing(); });
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { m_program.keepMapAtSessionEnd(); });
@@ -206,7 +204,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 void MainWindow::showPageColour(qint32 bgr)
 {
     m_paper->setPageColour(common::colourFromBgr(bgr));
-    m_program.state().pageColour = bgr;
+    m_program.setPageColour(bgr);
 }
 
 void MainWindow::showSplash()
@@ -229,14 +227,14 @@ Splash *MainWindow::splash() const
 void MainWindow::newButton()
 {
     // A map that could not be saved stays on the page.
-    if (!m_program.state().sharedMode && m_program.offerSave() != Program::SaveOutcome::Saved)
+    if (!m_program.access().sharedMode && m_program.offerSave() != Program::SaveOutcome::Saved)
         return;
     showSplash();
 }
 
 bool MainWindow::mayLeaveSharedMap()
 {
-    return !m_program.state().sharedMode || m_program.askToKeepSharing(true);
+    return !m_program.access().sharedMode || m_program.askToKeepSharing(true);
 }
 
 void MainWindow::openMap()
@@ -268,16 +266,15 @@ void MainWindow::showShareDialog()
 
 void MainWindow::showSharing()
 {
-    const ProgramState &state = m_program.state();
-    m_collabImg->setVisible(state.sharedMode);
-    if (state.sharedMode)
+    m_collabImg->setVisible(m_program.access().sharedMode);
+    if (m_program.access().sharedMode)
         m_collabAnimation.start();
     else
         m_collabAnimation.stop();
-    m_nameCap->setVisible(state.sharedMode);
-    m_nameCap->setText(state.userName.isEmpty() ? QStringLiteral("Name") : state.userName);
+    m_nameCap->setVisible(m_program.access().sharedMode);
+    m_nameCap->setText(m_program.access().userName.isEmpty() ? QStringLiteral("Name") : m_program.access().userName);
     m_nameCap->adjustSize();
-    const bool teacher = state.sharedMode && m_program.isTeacher();
+    const bool teacher = m_program.access().sharedMode && m_program.isTeacher();
     if (!teacher)
         m_showOwnerCheck->setChecked(false);
     m_showOwnerCheck->setVisible(teacher);
@@ -327,7 +324,6 @@ void MainWindow::applySettings()
 
 void MainWindow::layOut()
 {
-    ProgramState &state = m_program.state();
     const settings::Settings &s = m_program.settings();
     const WindowPlacement placement =
         placeMainWindow(screen()->geometry(), screen()->availableGeometry(), s.RunMaximised, s.useIWBstring);
@@ -337,8 +333,8 @@ void MainWindow::layOut()
     setWindowState(placement.maximised ? Qt::WindowMaximized : Qt::WindowNoState);
     const int w = placement.layoutWidth;
     const int h = placement.layoutHeight;
-    state.layoutWidth = static_cast<qint16>(w);
-    state.layoutHeight = static_cast<qint16>(h);
+    m_program.view().layoutWidth = static_cast<qint16>(w);
+    m_program.view().layoutHeight = static_cast<qint16>(h);
 
     m_maxToolbar->setGeometry(0, 0, w, kToolbarHeight);
     m_maxExitBut->move(w - m_maxExitBut->width() - 4, 4);
@@ -346,7 +342,7 @@ void MainWindow::layOut()
 
     const int pageTop = kToolbarHeight;
     m_paper->setGeometry(0, pageTop, w, h - pageTop - kBottomBarHeight);
-    state.pageSize = m_paper->size();
+    m_program.view().pageSize = m_paper->size();
     m_leftThinLine->setGeometry(0, 0, 1, m_paper->height());
     m_thinRightLine->setGeometry(m_paper->width() - 1, 0, 1, m_paper->height());
 
@@ -354,7 +350,7 @@ void MainWindow::layOut()
     m_progNameCap->move(w - m_progNameCap->width() - 4, (kBottomBarHeight - m_progNameCap->height()) / 2);
     layOutBottomBar();
 
-    state.connectedWindowRect = connectedWindowRect(screen()->size());
+    m_program.view().connectedWindowRect = connectedWindowRect(screen()->size());
 
     m_bottombar->setGeometry(0, h - kBottomBarHeight, w, kBottomBarHeight);
 }
@@ -372,7 +368,7 @@ void MainWindow::showDiagnostics()
     const map::Ideas &ideas = m_program.ideas();
     m_progNameCap->setText(diagnosticsCaption(ideas.numideas(), ideas.loadedCount()));
     m_progNameCap->adjustSize();
-    m_progNameCap->move(m_program.state().layoutWidth - m_progNameCap->width() - 4, m_progNameCap->y());
+    m_progNameCap->move(m_program.view().layoutWidth - m_progNameCap->width() - 4, m_progNameCap->y());
 }
 
 void MainWindow::exitProgram()

@@ -31,6 +31,8 @@ Program::Program(QString programFolder)
       m_errorLog(settings::errorLogPath(m_programFolder))
 {
     m_ideas.setLinks(&m_links);
+    // The page hears every red notice from the map document, the poll's too.
+    QObject::connect(&m_poll, &collab::ChangePoll::redNotice, &m_document, &edit::MapDocument::redNotice);
 }
 
 Program::~Program() = default;
@@ -72,19 +74,19 @@ void Program::saveSettings() const
 bool Program::exitProgram()
 {
     // The poll and the tidy-up leave the map alone while the question is open.
-    m_state.busy = true;
+    m_folder.busy = true;
     const QString answer = m_prompts ? m_prompts->askExit() : QString();
     if (answer != u"Yes") {
-        m_state.busy = false;
+        m_folder.busy = false;
         return false;
     }
-    if (!m_state.sharedMode) {
+    if (!m_access.sharedMode) {
         const SaveOutcome saved = offerSave();
         // A map file that could not be written still leaves the map in the
         // data folder for the next start; a cancelled save dialog, or a map
         // kept nowhere else, goes back to the map.
         if (saved == SaveOutcome::Cancelled || (saved == SaveOutcome::Failed && !mayLeaveUnsavedMap())) {
-            m_state.busy = false;
+            m_folder.busy = false;
             return false;
         }
     }
@@ -105,10 +107,10 @@ void Program::keepMapAtSessionEnd()
 {
     // Nothing can be asked now; a map that only the page holds goes where
     // "No" to "Save?" would put it.
-    if (m_state.sharedMode || !m_state.mapChanged || mapKeptInDataFolder())
+    if (m_access.sharedMode || !m_folder.mapChanged || mapKeptInDataFolder())
         return;
     Prompts *prompts = std::exchange(m_prompts, nullptr);
-    saveMapFile(common::joinPath(unsavedFolder(), kUnsavedMap), m_state.pageColour);
+    saveMapFile(common::joinPath(unsavedFolder(), kUnsavedMap), m_pageColour);
     m_prompts = prompts;
 }
 
@@ -121,15 +123,15 @@ QString Program::unsavedFolder() const
 
 bool Program::mapKeptInDataFolder() const
 {
-    return m_dataFolderWritable && m_state.workingFolder == m_state.localDataFolder &&
-           m_records.recordsNotInFolder().isEmpty();
+    return m_dataFolderWritable && m_folder.path == m_folder.localDataFolder &&
+           m_document.recordsNotInFolder().isEmpty();
 }
 
 void Program::settleDataFolder()
 {
     const common::DataPlaces places = common::dataPlaces(m_programFolder, m_settings.DataPath);
-    m_state.localDataFolder = places.dataFolder;
-    m_state.workingFolder = places.dataFolder;
+    m_folder.localDataFolder = places.dataFolder;
+    m_folder.path = places.dataFolder;
     m_dataFolderWritable = places.dataFolderWritable;
     m_errorLog.setPath(places.errorLog);
     // What a copy killed while writing left behind.
@@ -149,7 +151,7 @@ bool Program::saveMapFile(const QString &path, settings::Colour pageColour)
     m_records.saveBackgroundColour(pageColour);
     storage::ZipArchive archive;
     bool ok = archive.create(path);
-    archive.setBaseFolder(m_state.workingFolder);
+    archive.setBaseFolder(m_folder.path);
     // A folder that cannot be written may hold an older map's records: then
     // the records come from the page alone.
     QStringList patterns = {QStringLiteral("*.bmp"), QStringLiteral("*.rtf"), QStringLiteral("*.wav"), QStringLiteral("*.bin")};
@@ -159,7 +161,7 @@ bool Program::saveMapFile(const QString &path, settings::Colour pageColour)
         ok = ok && archive.appendFiles(pattern);
     // What the folder could not keep comes from the map itself, so a map
     // file never holds less than the page shows.
-    const auto fromPage = m_dataFolderWritable ? m_records.recordsNotInFolder() : m_records.pageRecords();
+    const auto fromPage = m_dataFolderWritable ? m_document.recordsNotInFolder() : m_document.pageRecords();
     for (const auto &[name, bytes] : fromPage)
         ok = ok && archive.appendBytes(name, bytes);
     ok = ok && archive.appendBytes(QStringLiteral("bgcol.bin"), storage::backgroundColourBytes(pageColour));
@@ -173,7 +175,7 @@ bool Program::saveMapFile(const QString &path, settings::Colour pageColour)
         // Still changed: the map is in no file yet.
         return false;
     }
-    m_state.mapChanged = false;
+    m_folder.mapChanged = false;
     return true;
 }
 
@@ -195,8 +197,8 @@ std::optional<settings::Colour> Program::openMap(const QString &path, bool offer
     // unpackMapFile: into a folder of its own beside the map first, so that
     // a file that is no map leaves the map on the page as it is. A damaged
     // record in a sound archive is left out, without a word.
-    QDir().mkpath(m_state.localDataFolder);
-    QTemporaryDir staging(common::joinPath(m_state.localDataFolder, QStringLiteral(".unpacking.XXXXXX")));
+    QDir().mkpath(m_folder.localDataFolder);
+    QTemporaryDir staging(common::joinPath(m_folder.localDataFolder, QStringLiteral(".unpacking.XXXXXX")));
     if (!staging.isValid()) {
         if (m_prompts)
             m_prompts->infoBox(QStringLiteral("Sorry. No map can be opened: this computer has no folder to keep it in."));
@@ -213,14 +215,14 @@ std::optional<settings::Colour> Program::openMap(const QString &path, bool offer
     }
     // Only a file that is a map may replace a changed one, and only once the
     // changed one is safe.
-    if (offerSaveFirst && !m_state.sharedMode && offerSave() != SaveOutcome::Saved)
+    if (offerSaveFirst && !m_access.sharedMode && offerSave() != SaveOutcome::Saved)
         return std::nullopt;
     startLocalMap();
     const QDir from(staging.path());
     // Renamed over whatever has the name, a link included, never through it.
     for (const QString &name : from.entryList(QDir::Files | QDir::Hidden)) {
         if (std::rename(QFile::encodeName(from.filePath(name)).constData(),
-                        QFile::encodeName(common::joinPath(m_state.workingFolder, name)).constData()) != 0)
+                        QFile::encodeName(common::joinPath(m_folder.path, name)).constData()) != 0)
             reportError(QStringLiteral("unpackMapFile"), QStringLiteral("Cannot write %1").arg(name));
     }
     if (opened)
@@ -233,7 +235,7 @@ std::optional<settings::Colour> Program::openMap(const QString &path, bool offer
 
 Program::SaveOutcome Program::offerSave()
 {
-    if (!m_state.mapChanged)
+    if (!m_folder.mapChanged)
         return SaveOutcome::Saved;
     const QString answer = m_prompts ? m_prompts->askSave() : QString();
     if (answer == u"Yes")
@@ -241,7 +243,7 @@ Program::SaveOutcome Program::offerSave()
     const QString folder = unsavedFolder();
     {
         const WaitCursor wait;
-        if (!saveMapFile(common::joinPath(folder, kUnsavedMap), m_state.pageColour))
+        if (!saveMapFile(common::joinPath(folder, kUnsavedMap), m_pageColour))
             return SaveOutcome::Failed;
     }
     if (m_prompts)
@@ -283,7 +285,7 @@ Program::SaveOutcome Program::showSaveDialog()
     m_rememberedFileName = path;
     switch (choice->type) {
     case SaveType::Map:
-        return saveMapFile(path, m_state.pageColour) ? SaveOutcome::Saved : SaveOutcome::Failed;
+        return saveMapFile(path, m_pageColour) ? SaveOutcome::Saved : SaveOutcome::Failed;
     case SaveType::Pagewright:
         if (m_ideas.curIdea() == 0)
             m_prompts->infoBox(QStringLiteral("Click an idea to start from."));
@@ -320,11 +322,11 @@ void Program::startLocalMap()
     // Cleared while the previous working folder is still current, so a
     // shared folder is never emptied.
     clearMap();
-    const bool wasShared = m_state.sharedMode;
-    m_state.sharedMode = false;
-    m_state.pollWanted = false;
-    m_state.workingFolder = m_state.localDataFolder;
-    QDir().mkpath(m_state.workingFolder);
+    const bool wasShared = m_access.sharedMode;
+    m_access.sharedMode = false;
+    m_pollSchedule.setWanted(false);
+    m_folder.path = m_folder.localDataFolder;
+    QDir().mkpath(m_folder.path);
     if (wasShared) {
         // The local folder still holds the map that was moved into the
         // shared folder; it must not come back into this one.
@@ -335,7 +337,7 @@ void Program::startLocalMap()
 
 void Program::clearMap()
 {
-    m_records.clearMap();
+    m_document.clear();
     m_rememberedFileName.clear();
     // Steps of another map could only damage this one.
     m_document.clearHistory();
@@ -344,18 +346,18 @@ void Program::clearMap()
 void Program::newMap()
 {
     startLocalMap();
-    m_ideas.createIdea(QPointF(m_state.pageSize.width() / 2.0, m_state.pageSize.height() / 2.0));
+    m_ideas.createIdea(QPointF(m_view.pageSize.width() / 2.0, m_view.pageSize.height() / 2.0));
 }
 
 void Program::undo()
 {
-    if (!m_state.presentationMode && !m_state.connectedMode)
+    if (!m_view.presentationMode && !m_view.connectedMode)
         m_document.undo();
 }
 
 void Program::redo()
 {
-    if (!m_state.presentationMode && !m_state.connectedMode)
+    if (!m_view.presentationMode && !m_view.connectedMode)
         m_document.redo();
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "app/programstate.h"
 #include "app/prompts.h"
+#include "map/access.h"
 #include "view/pagehost.h"
 #include "map/ideas.h"
 #include "map/links.h"
 #include "storage/records.h"
+#include "storage/workingfolder.h"
 #include "storage/ziparchive.h"
 #include "collab/changepoll.h"
 #include "collab/pollschedule.h"
@@ -24,7 +25,7 @@ namespace app {
 
 // One running copy of mindloom: its state, settings, language and error
 // log. Holds no widgets, so a test can run two copies side by side.
-class Program : public view::PageHost
+class Program : public view::PageHost, public storage::RecordsHost
 {
 public:
     explicit Program(QString programFolder);
@@ -35,8 +36,23 @@ public:
     const QString &programFolder() const { return m_programFolder; }
     QString settingsFilePath() const;
 
-    ProgramState &state() override { return m_state; }
-    const ProgramState &state() const override { return m_state; }
+    // Who may change what in the map.
+    map::Access &access() override { return m_access; }
+    const map::Access &access() const override { return m_access; }
+    // The folder of the map being edited, and where its writing stands.
+    storage::WorkingFolder &workingFolder() override { return m_folder; }
+    const storage::WorkingFolder &workingFolder() const override { return m_folder; }
+    QString recordFolder() const override { return m_folder.path; }
+    // How the windows are shown and used.
+    view::ViewState &view() override { return m_view; }
+    const view::ViewState &view() const override { return m_view; }
+    QSize pageSize() const override { return m_view.pageSize; }
+    // The page's colour (blue-green-red), packed into map files.
+    settings::Colour pageColour() const { return m_pageColour; }
+    void setPageColour(settings::Colour colour) { m_pageColour = colour; }
+    // The printer that printing uses; empty for the system's default.
+    const QString &printerName() const { return m_printerName; }
+    void setPrinterName(const QString &name) { m_printerName = name; }
 
     settings::Settings &settings() override { return m_settings; }
     const settings::Settings &settings() const override { return m_settings; }
@@ -208,7 +224,11 @@ private:
     void announceSharing();
 
     QString m_programFolder;
-    ProgramState m_state;
+    map::Access m_access;
+    storage::WorkingFolder m_folder;
+    view::ViewState m_view;
+    settings::Colour m_pageColour = 16777215;
+    QString m_printerName;
     settings::Settings m_settings;
     settings::Language m_language;
     settings::ErrorLog m_errorLog;
@@ -220,10 +240,10 @@ private:
     storage::ZipArchive::Limits m_unpackLimits;
     map::Ideas m_ideas{*this};
     map::Links m_links{*this, m_ideas};
-    storage::Records m_records{*this, m_ideas, m_links};
-    collab::ChangePoll m_poll{*this, m_ideas, m_links, m_records};
+    storage::Records m_records{*this};
     edit::MapDocument m_document{*this, m_ideas, m_links, m_records};
-    collab::PollSchedule m_pollSchedule{*this, m_poll, m_records};
+    collab::ChangePoll m_poll{*this, m_document, m_records};
+    collab::PollSchedule m_pollSchedule{m_poll, m_records};
 };
 
 } // namespace app

@@ -114,9 +114,9 @@ void Program::enterSharedFolder(const QString &folder)
 {
     // In a folder a whole class writes to, what killed copies left piles up.
     storage::removeLeftovers(folder);
-    m_state.workingFolder = folder;
-    m_state.sharedMode = true;
-    m_state.pollWanted = true;
+    m_folder.path = folder;
+    m_access.sharedMode = true;
+    m_pollSchedule.setWanted(true);
     announceSharing();
 }
 
@@ -125,7 +125,7 @@ void Program::askPupilName()
     if (!m_prompts)
         return;
     for (;;) {
-        const QString name = m_prompts->askPupilName(m_state.userName.isEmpty() ? kNoName : m_state.userName);
+        const QString name = m_prompts->askPupilName(m_access.userName.isEmpty() ? kNoName : m_access.userName);
         if (!settings::isTeacherName(name)) {
             setPupilName(name);
             break;
@@ -146,18 +146,18 @@ void Program::askPupilName()
         }
         m_prompts->infoBox(settings::nameCheckMessage(check));
     }
-    m_state.writeDelay = 0.5F;
+    m_folder.writeDelay = 0.5F;
 }
 
 void Program::setPupilName(const QString &name)
 {
-    m_state.userName = name == kNoName ? QString() : name;
+    m_access.userName = name == kNoName ? QString() : name;
     announceSharing();
 }
 
 bool Program::isTeacher() const
 {
-    return settings::isTeacherName(m_state.userName);
+    return settings::isTeacherName(m_access.userName);
 }
 
 void Program::announceSharing()
@@ -189,9 +189,9 @@ void Program::copyIdeaPictures(const QString &from, const QString &to)
 void Program::writeAllRecords()
 {
     for (int slot = 1; slot <= m_ideas.numideas(); ++slot)
-        m_records.saveIdeaData(slot);
+        m_document.writeIdeaRecord(slot);
     for (int slot = 1; slot <= m_links.numlinks(); ++slot)
-        m_records.saveLineData(slot);
+        m_document.writeLinkRecord(slot);
 }
 
 Program::SaveOutcome Program::saveAsCollaborativeFile(const QString &path)
@@ -214,8 +214,8 @@ Program::SaveOutcome Program::saveAsCollaborativeFile(const QString &path)
                     QStringLiteral("Path/File access error: %1").arg(QDir::toNativeSeparators(folder)));
         return SaveOutcome::Failed;
     }
-    copyIdeaPictures(m_state.workingFolder, folder);
-    m_state.workingFolder = folder;
+    copyIdeaPictures(m_folder.path, folder);
+    m_folder.path = folder;
     writeAllRecords();
     writeSharedMarkers(folder);
     enterSharedFolder(folder);
@@ -232,14 +232,14 @@ bool Program::askToKeepSharing(bool savedAutomatically)
         return false;
     {
         const WaitCursor wait;
-        m_state.pollWanted = false;
-        const QString shared = m_state.workingFolder;
-        QDir().mkpath(m_state.localDataFolder);
-        copyIdeaPictures(shared, m_state.localDataFolder);
-        m_state.workingFolder = m_state.localDataFolder;
+        m_pollSchedule.setWanted(false);
+        const QString shared = m_folder.path;
+        QDir().mkpath(m_folder.localDataFolder);
+        copyIdeaPictures(shared, m_folder.localDataFolder);
+        m_folder.path = m_folder.localDataFolder;
         writeAllRecords();
-        m_state.sharedMode = false;
-        m_state.pollWanted = false;
+        m_access.sharedMode = false;
+        m_pollSchedule.setWanted(false);
         m_poll.lookForNewNodeData();
         m_poll.lookForNewLineData();
     }

@@ -232,7 +232,7 @@ void Splash::choose(Choice choice)
 
 void Splash::noticeHover(QObject *watched, QEvent *event)
 {
-    if (!m_program.state().noHoverInput || !watched->isWidgetType())
+    if (!m_program.view().noHoverInput || !watched->isWidgetType())
         return;
     if (event->type() == QEvent::MouseButtonPress) {
         m_lastHover.reset();
@@ -247,7 +247,7 @@ void Splash::noticeHover(QObject *watched, QEvent *event)
     // before pressing; a pointer that moves on from there hovers.
     const QPoint at = mouse->globalPosition().toPoint();
     if (m_lastHover && *m_lastHover != at)
-        m_program.state().noHoverInput = false;
+        m_program.view().noHoverInput = false;
     m_lastHover = at;
 }
 

@@ -26,7 +26,7 @@ void selectSettingsPrinter(Program &program)
     const QStringList printers = platform::installedPrinterNames();
     for (const QString &name : printers) {
         if (name == wanted)
-            program.state().printerName = name;
+            program.setPrinterName(name);
     }
 }
 
@@ -42,22 +42,20 @@ void loadSettings(Program &program, MainWindow &window)
 
 std::unique_ptr<MainWindow> startUp(Program &program, const QString &commandLine)
 {
-    ProgramState &state = program.state();
     platform::installFontSubstitutions();
 
     const QString mapPath = common::stripQuotes(commandLine);
-    state.noHoverInput = true;
-    state.sharedMode = false;
-    state.linkZoneMargin = 32;
+    program.view().noHoverInput = true;
+    program.access().sharedMode = false;
     program.loadLanguage();
 
     auto window = std::make_unique<MainWindow>(program);
-    state.pollWanted = false;
+    program.pollSchedule().setWanted(false);
     program.seedRandom();
     platform::writeRegistryRecord(program.programFolder(), Program::version());
-    state.minIdeaWidth = 58;
-    state.tipMaxWidth = 200;
-    state.isWin9x = false;
+    program.view().minIdeaWidth = 58;
+    program.view().tipMaxWidth = 200;
+    program.view().isWin9x = false;
 
     loadSettings(program, *window);
 
@@ -66,7 +64,7 @@ std::unique_ptr<MainWindow> startUp(Program &program, const QString &commandLine
 
     // Picture suggestions are offered when a word list lies beside the
     // program; its words are loaded here once suggestions exist.
-    state.autoPicturesOn = QFileInfo::exists(common::joinPath(program.programFolder(), QStringLiteral("tagwords.txt")));
+    program.view().autoPicturesOn = QFileInfo::exists(common::joinPath(program.programFolder(), QStringLiteral("tagwords.txt")));
 
     window->layOut();
     window->show();
@@ -78,7 +76,7 @@ std::unique_ptr<MainWindow> startUp(Program &program, const QString &commandLine
         if (const std::optional<settings::Colour> colour = program.openMapFile(mapPath, &opened))
             window->showPageColour(*colour);
         window->showSharing();
-        if (opened || program.state().sharedMode)
+        if (opened || program.access().sharedMode)
             return window;
     }
     // The map of the last run comes back from the working folder's records.

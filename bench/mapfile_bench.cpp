@@ -152,10 +152,10 @@ int runMaker(int argc, char *argv[], const QString &path, int runs)
     app::Program maker(root.filePath(u"maker"_s));
     maker.readSettingsFile();
     maker.seedRandom();
-    maker.state().localDataFolder = root.filePath(u"maker/data"_s);
-    maker.state().workingFolder = maker.state().localDataFolder;
-    maker.state().pageSize = {1280, 700};
-    QDir().mkpath(maker.state().workingFolder);
+    maker.workingFolder().localDataFolder = root.filePath(u"maker/data"_s);
+    maker.workingFolder().path = maker.workingFolder().localDataFolder;
+    maker.view().pageSize = {1280, 700};
+    QDir().mkpath(maker.workingFolder().path);
     if (!bench::makeRingMap(maker, kIdeas, kLinks)) {
         std::fprintf(stderr, "mapfile_bench: made %d ideas and %d links\n", maker.ideas().numideas(),
                      maker.links().numlinks());
@@ -179,10 +179,10 @@ int runMaker(int argc, char *argv[], const QString &path, int runs)
     // the open that is the map file's.
     app::Program opener(root.filePath(u"opener"_s));
     opener.readSettingsFile();
-    opener.state().localDataFolder = root.filePath(u"opener/data"_s);
-    opener.state().workingFolder = opener.state().localDataFolder;
-    opener.state().pageSize = {1280, 700};
-    QDir().mkpath(opener.state().workingFolder);
+    opener.workingFolder().localDataFolder = root.filePath(u"opener/data"_s);
+    opener.workingFolder().path = opener.workingFolder().localDataFolder;
+    opener.view().pageSize = {1280, 700};
+    QDir().mkpath(opener.workingFolder().path);
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
         timer.start();

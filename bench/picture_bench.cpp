@@ -88,11 +88,10 @@ int runPoll(int argc, char *argv[], const QString &folder)
     platform::installFontSubstitutions();
     app::Program program(common::programFolder());
     program.readSettingsFile();
-    app::ProgramState &state = program.state();
-    state.workingFolder = folder;
-    state.pageSize = {1280, 700};
-    state.sharedMode = true;
-    state.pollWanted = true;
+    program.workingFolder().path = folder;
+    program.view().pageSize = {1280, 700};
+    program.access().sharedMode = true;
+    program.pollSchedule().setWanted(true);
 
     QElapsedTimer timer;
     timer.start();

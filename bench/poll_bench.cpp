@@ -45,8 +45,8 @@ double medianMs(const std::function<void()> &work, int repeats = kRepeats)
 app::Program &prepare(app::Program &program, const QString &folder)
 {
     program.readSettingsFile();
-    program.state().workingFolder = folder;
-    program.state().pageSize = {1280, 700};
+    program.workingFolder().path = folder;
+    program.view().pageSize = {1280, 700};
     program.settings().maxNumIdeas = kIdeas;
     return program;
 }
@@ -99,7 +99,7 @@ int main(int argc, char *argv[])
     for (int i = 0; i < 9; ++i) {
         QThread::msleep(5);
         writer.ideas().moveIdea(1 + i, 50.0 + i, 60);
-        writer.records().saveIdeaData(1 + i);
+        writer.document().writeIdeaRecord(1 + i);
         changedTimes.push_back(medianMs([&] { reader.changePoll().poll(); }, 1));
         openedChanged += reader.records().takeFilesRead();
     }

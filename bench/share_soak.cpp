@@ -167,18 +167,16 @@ public:
         readSettingsFile();
         seedRandom();
         setPrompts(&answers);
-        app::ProgramState &s = state();
-        s.localDataFolder = QDir(programFolder).absoluteFilePath(settings().DataPath);
-        s.workingFolder = s.localDataFolder;
-        QDir().mkpath(s.localDataFolder);
-        s.pageSize = kPage;
+        workingFolder().localDataFolder = QDir(programFolder).absoluteFilePath(settings().DataPath);
+        workingFolder().path = workingFolder().localDataFolder;
+        QDir().mkpath(workingFolder().localDataFolder);
+        app::Program::view().pageSize = kPage;
         joinSharedMap(joinIn);
-        s.writeDelay = 0; // see the top of this file
+        workingFolder().writeDelay = 0; // see the top of this file
 
         pollTimer.setInterval(kTickMs);
-        QObject::connect(&ideas(), &map::Ideas::redNotice, [this](const QString &text) { ++notices[text]; });
-        QObject::connect(&links(), &map::Links::redNotice, [this](const QString &text) { ++notices[text]; });
-        QObject::connect(&records(), &storage::Records::redNotice, [this](const QString &text) { ++notices[text]; });
+        // Every red notice the page would show comes from the map document.
+        QObject::connect(&document(), &edit::MapDocument::redNotice, [this](const QString &text) { ++notices[text]; });
         // As the main window does: every record write starts the poll timer
         // again when polling is wanted.
         QObject::connect(&records(), &storage::Records::written, [this] { restartPoll(); });
@@ -188,7 +186,7 @@ public:
     // poll timer is started when polling is wanted and it is not running.
     void restartPoll()
     {
-        if (!state().pollWanted || pollTimer.isActive())
+        if (!pollSchedule().wanted() || pollTimer.isActive())
             return;
         restarts.push_back(clock.nsecsElapsed() / 1e9);
         pollTimer.start();
@@ -200,7 +198,7 @@ public:
         app::Program::reportError(procedure, description);
     }
 
-    View view()
+    View seen()
     {
         View v;
         const map::Ideas &table = ideas();
@@ -228,7 +226,7 @@ public:
         std::vector<int> own;
         for (int slot = 1; slot <= ideas().numideas(); ++slot) {
             const map::Idea *i = ideas().idea(slot);
-            if (ideas().inUse(slot) && !i->tag.isEmpty() && i->frame.owner == state().userName &&
+            if (ideas().inUse(slot) && !i->tag.isEmpty() && i->frame.owner == access().userName &&
                 ideas().mayEditIdea(slot))
                 own.push_back(slot);
         }
@@ -240,7 +238,7 @@ public:
         int n = 0;
         for (int slot = 1; slot <= links().numlinks(); ++slot) {
             const map::Link *l = links().link(slot);
-            n += l && !l->tag.isEmpty() && l->owner == state().userName ? 1 : 0;
+            n += l && !l->tag.isEmpty() && l->owner == access().userName ? 1 : 0;
         }
         return n;
     }
@@ -294,10 +292,9 @@ public:
             const QString folder = QDir(root).filePath(u"program%1"_s.arg(n + 1));
             QDir().mkpath(folder);
             m_copies.push_back(std::make_unique<Copy>(folder, joinIn, u"pupil%1"_s.arg(n + 1), m_clock));
-            const Copy &copy = *m_copies.back();
-            const app::ProgramState &s = copy.state();
-            if (!s.sharedMode || !s.pollWanted || s.userName != u"pupil%1"_s.arg(n + 1) ||
-                QDir(s.workingFolder) != QDir(m_shared))
+            Copy &copy = *m_copies.back();
+            if (!copy.access().sharedMode || !copy.pollSchedule().wanted() ||
+                copy.access().userName != u"pupil%1"_s.arg(n + 1) || QDir(copy.workingFolder().path) != QDir(m_shared))
                 m_problems << u"pupil%1 did not join the shared map"_s.arg(n + 1);
         }
         m_pending.resize(m_copies.size());
@@ -365,7 +362,7 @@ void Soak::polled(int n, const std::function<void()> &poll)
     // its links too: those deletions are this copy's changes.
     Copy &copy = *m_copies[n];
     std::vector<QString> recorded;
-    for (const auto &[name, link] : copy.view().links) {
+    for (const auto &[name, link] : copy.seen().links) {
         if (QFile::exists(copy.records().recordPath(name)))
             recorded.push_back(name);
     }
@@ -381,7 +378,7 @@ void Soak::polled(int n, const std::function<void()> &poll)
 void Soak::act(int n)
 {
     Copy &copy = *m_copies[n];
-    const View before = copy.view();
+    const View before = copy.seen();
     const int dice = m_random.bounded(100);
     bool deleting = false;
     if (dice < 35) {
@@ -396,7 +393,7 @@ void Soak::act(int n)
     }
     // Nothing above reads the folder, so every difference is this copy's own
     // change, written as it was made.
-    record(n, before, copy.view());
+    record(n, before, copy.seen());
     // As the page does after deleting: a tidy-up rebuilds from the folder.
     if (deleting)
         copy.tidyIfDue();
@@ -417,20 +414,20 @@ void Soak::makeIdea(Copy &copy)
     if (!ideas.typing().open) {
         if (copy.notices[refusal] == refusedBefore || own < limit())
             m_problems
-                << u"%1: a new idea was refused with %2 of its own on the page"_s.arg(copy.state().userName).arg(own);
+                << u"%1: a new idea was refused with %2 of its own on the page"_s.arg(copy.access().userName).arg(own);
         return;
     }
     if (own >= limit())
         m_problems
-            << u"%1: a new idea was allowed with %2 of its own on the page"_s.arg(copy.state().userName).arg(own);
-    ideas.setTypedText(u"%1 idea %2"_s.arg(copy.state().userName).arg(++copy.made));
+            << u"%1: a new idea was allowed with %2 of its own on the page"_s.arg(copy.access().userName).arg(own);
+    ideas.setTypedText(u"%1 idea %2"_s.arg(copy.access().userName).arg(++copy.made));
     const int linksBefore = copy.ownLinks();
     const QString lineRefusal = lineLimitNotice(limit());
     const int lineRefusedBefore = copy.notices[lineRefusal];
     copy.document().commitTyping();
     // The new idea's link to its nearest neighbour counts against the lines.
     if (copy.notices[lineRefusal] > lineRefusedBefore && linksBefore < limit())
-        m_problems << u"%1: a link was refused with %2 of its own"_s.arg(copy.state().userName).arg(linksBefore);
+        m_problems << u"%1: a link was refused with %2 of its own"_s.arg(copy.access().userName).arg(linksBefore);
 }
 
 int Soak::pickOwnIdea(Copy &copy)
@@ -487,11 +484,11 @@ void Soak::addLink(Copy &copy)
         copy.document().addLink(copy.ideas().idea(to)->tag, copy.ideas().idea(from)->tag);
         if (copy.notices[refusal] > refusedBefore) {
             if (own < limit())
-                m_problems << u"%1: a link was refused with %2 of its own"_s.arg(copy.state().userName).arg(own);
+                m_problems << u"%1: a link was refused with %2 of its own"_s.arg(copy.access().userName).arg(own);
         } else if (copy.ownLinks() > own) {
             ++copy.linked;
             if (own >= limit())
-                m_problems << u"%1: a link was allowed with %2 of its own"_s.arg(copy.state().userName).arg(own);
+                m_problems << u"%1: a link was allowed with %2 of its own"_s.arg(copy.access().userName).arg(own);
         }
         return;
     }
@@ -560,7 +557,7 @@ void Soak::look(int observer)
     if (pending.empty())
         return;
     const double at = now();
-    const View view = m_copies[observer]->view();
+    const View view = m_copies[observer]->seen();
     for (auto it = pending.begin(); it != pending.end();) {
         std::deque<int> &waiting = it->second;
         // The newest change the page shows settles the older ones too: it
@@ -598,13 +595,13 @@ bool Soak::settle()
 {
     std::vector<View> last;
     for (auto &copy : m_copies)
-        last.push_back(copy->view());
+        last.push_back(copy->seen());
     // Quiet: a whole round of polls in which no copy's page changed.
     for (m_settleRounds = 1; m_settleRounds <= kMostSettleRounds; ++m_settleRounds) {
         bool changed = false;
         for (int n = 0; n < static_cast<int>(m_copies.size()); ++n) {
             polled(n, [this, n] { m_copies[n]->changePoll().poll(); });
-            View v = m_copies[n]->view();
+            View v = m_copies[n]->seen();
             changed = changed || !(v == last[n]);
             last[n] = std::move(v);
         }
@@ -641,8 +638,8 @@ int Soak::check()
             std::printf("    %s\n", qPrintable(text));
     };
     for (auto &copy : m_copies) {
-        const QString who = copy->state().userName;
-        const View v = copy->view();
+        const QString who = copy->access().userName;
+        const View v = copy->seen();
         for (const QString &doubled : v.doubled)
             differ(u"%1 holds %2 twice"_s.arg(who, doubled));
         for (const auto &[tag, r] : ideas) {
@@ -802,7 +799,7 @@ int Soak::run()
     for (auto &copy : m_copies) {
         copy->pollTimer.stop();
         copy->actionTimer.stop();
-        copy->state().pollWanted = false;
+        copy->pollSchedule().setWanted(false);
     }
 
     const bool quiet = settle();

@@ -1,8 +1,8 @@
 #include "collab/changepoll.h"
 
-#include "map/programstate.h"
 #include "common/numbers.h"
 #include "common/paths.h"
+#include "edit/mapdocument.h"
 #include "map/host.h"
 #include "map/ideas.h"
 #include "map/links.h"
@@ -27,8 +27,8 @@ QString withoutTxt(const QString &fileName)
 
 } // namespace
 
-ChangePoll::ChangePoll(map::Host &host, map::Ideas &ideas, map::Links &links, storage::Records &records)
-    : m_host(host), m_ideas(ideas), m_links(links), m_records(records)
+ChangePoll::ChangePoll(map::Host &host, edit::MapDocument &document, storage::Records &records)
+    : m_host(host), m_document(document), m_ideas(document.ideas()), m_links(document.links()), m_records(records)
 {
 }
 
@@ -39,10 +39,9 @@ bool ChangePoll::warnMode() const
 
 void ChangePoll::tick(int periodMs)
 {
-    const map::ProgramState &state = m_host.state();
     // A message box opened by a pass runs the timer too: never a poll
     // inside a poll or a tidy-up.
-    if (state.presentationMode || state.pollInProgress || m_tidying)
+    if (m_paused || m_polling || m_tidying)
         return;
     m_elapsedMs += periodMs;
     if (m_elapsedMs < m_host.settings().RefreshIntervalMS)
@@ -57,42 +56,24 @@ void ChangePoll::tick(int periodMs)
 
 void ChangePoll::poll()
 {
-    map::ProgramState &state = m_host.state();
-    const bool wasPolling = std::exchange(state.pollInProgress, true);
+    const bool wasPolling = std::exchange(m_polling, true);
     lookForNewNodeData();
     lookForNewLineData();
     m_links.redrawAllLinks();
-    state.pollInProgress = wasPolling;
+    m_polling = wasPolling;
     // The passes' own checks are refused while the poll runs; this one is not.
     tidyIfDue();
 }
 
-std::optional<QStringList> ChangePoll::listRecords(const QString &pattern) const
-{
-    const QDir folder(m_host.state().workingFolder);
-    if (m_host.state().workingFolder.isEmpty() || !folder.exists() || !folder.isReadable())
-        return std::nullopt;
-    // Plain files only: a link under a record's name would lead the readers
-    // out of the folder.
-    QStringList files = folder.entryList({pattern}, QDir::Files | QDir::NoSymLinks, QDir::Name);
-    // Names are "n" or "c" and a number, ".txt" as we write it; anything else
-    // (the pattern also lets "N5.TXT" or "nabc.txt" through) is no record of
-    // ours and never becomes part of a path.
-    const QChar letter = pattern.front();
-    files.removeIf([letter](const QString &name) {
-        return !name.endsWith(u".txt") || !storage::isRecordName(withoutTxt(name), letter);
-    });
-    return files;
-}
-
 void ChangePoll::killStupidNoNameFile()
 {
-    QFile::remove(common::joinPath(m_host.state().workingFolder, QStringLiteral(".txt")));
+    if (QDir::isAbsolutePath(m_records.folder()))
+        QFile::remove(common::joinPath(m_records.folder(), QStringLiteral(".txt")));
 }
 
 std::optional<QSet<QString>> ChangePoll::readPass(const Pass &pass)
 {
-    const std::optional<QStringList> listed = listRecords(pass.pattern);
+    const std::optional<QStringList> listed = m_records.list(pass.pattern);
     if (!listed) {
         // A folder that cannot be read (a network share gone for a moment)
         // is not a map whose records were all deleted.
@@ -100,7 +81,7 @@ std::optional<QSet<QString>> ChangePoll::readPass(const Pass &pass)
         return std::nullopt;
     }
     for (const QString &file : *listed) {
-        if (m_host.state().busy)
+        if (m_records.workingFolder().busy)
             return std::nullopt; // the rest waits for the next poll
         const QString name = withoutTxt(file);
         const int slot = pass.known.value(name);
@@ -108,7 +89,7 @@ std::optional<QSet<QString>> ChangePoll::readPass(const Pass &pass)
             pass.add(name);
             continue;
         }
-        const QString stamp = storage::Records::timeStamp(m_records.recordPath(name));
+        const QString stamp = m_records.stamp(name);
         if (stamp.isEmpty()) {
             if (warnMode())
                 Q_EMIT redNotice(pass.vanishedNotice);
@@ -126,8 +107,8 @@ void ChangePoll::lookForNewNodeData()
     Pass pass{QStringLiteral("n*.txt"), QStringLiteral("lookForNewNodeData"),
               QStringLiteral("lookForNewNodeData- file not exist"), {},
               [this](int slot) { return m_ideas.idea(slot)->timeStamp; },
-              [this](const QString &tag) { m_records.addNodeFromFile(tag); },
-              [this](const QString &tag) { m_records.changeNodeFromFile(tag); }};
+              [this](const QString &tag) { m_document.ideaRecordAdded(tag); },
+              [this](const QString &tag) { m_document.ideaRecordChanged(tag); }};
     // The highest slot of each name, as the lookup by tag finds it.
     for (int slot = 1; slot <= m_ideas.numideas(); ++slot) {
         if (const map::Idea *i = m_ideas.idea(slot); i && !i->tag.isEmpty())
@@ -156,8 +137,8 @@ void ChangePoll::lookForNewLineData()
     Pass pass{QStringLiteral("c*.txt"), QStringLiteral("lookForNewLineData"),
               QStringLiteral("lookForNewLineData-file not exist"), {},
               [this](int slot) { return m_links.link(slot)->timeStamp; },
-              [this](const QString &name) { m_records.addLineFromFile(name); },
-              [this](const QString &name) { m_records.changeLineFromFile(name); }};
+              [this](const QString &name) { m_document.linkRecordAdded(name); },
+              [this](const QString &name) { m_document.linkRecordChanged(name); }};
     for (int slot = 1; slot <= m_links.numlinks(); ++slot) {
         if (const map::Link *l = m_links.link(slot); l && !l->tag.isEmpty())
             pass.known.insert(map::linkName(l->tag), slot);
@@ -186,13 +167,12 @@ void ChangePoll::tidyIfDue()
 
 void ChangePoll::tidyUp()
 {
-    map::ProgramState &state = m_host.state();
     // Not under a running poll or write, and not while a new idea is typed:
     // it has no record yet and would be lost. The next check tries again.
     const map::Typing &typing = m_ideas.typing();
     if (m_tidying)
         return;
-    if (state.pollInProgress || state.busy || (typing.open && typing.isNewIdea)) {
+    if (m_polling || m_records.workingFolder().busy || (typing.open && typing.isNewIdea)) {
         if (warnMode())
             Q_EMIT redNotice(QStringLiteral("updating- cannot tidy up"));
         return;

@@ -9,12 +9,14 @@
 #include <functional>
 #include <optional>
 
+namespace edit {
+class MapDocument;
+}
 namespace map {
 class Host;
 class Ideas;
 class Links;
 } // namespace map
-
 namespace storage {
 class Records;
 }
@@ -31,10 +33,13 @@ class ChangePoll : public QObject
     Q_OBJECT
 
 public:
-    ChangePoll(map::Host &host, map::Ideas &ideas, map::Links &links, storage::Records &records);
+    ChangePoll(map::Host &host, edit::MapDocument &document, storage::Records &records);
 
-    // One tick of the poll timer.
+    // One tick of the poll timer; none while paused (the map is presented).
     void tick(int periodMs);
+    void setPaused(bool paused) { m_paused = paused; }
+    // A poll of the working folder is running.
+    bool polling() const { return m_polling; }
     // A whole poll: ideas, links, then every link drawn again.
     void poll();
 
@@ -65,17 +70,19 @@ private:
     // folder, or this copy writing).
     std::optional<QSet<QString>> readPass(const Pass &pass);
     // Nothing when the working folder cannot be read.
-    std::optional<QStringList> listRecords(const QString &pattern) const;
     void removeAnyDeletedIdeas(const QSet<QString> &listed);
     void removeDeletedLinks(const QSet<QString> &listed);
     bool warnMode() const;
 
     map::Host &m_host;
+    edit::MapDocument &m_document;
     map::Ideas &m_ideas;
     map::Links &m_links;
     storage::Records &m_records;
     int m_elapsedMs = 0;
     bool m_tidying = false;
+    bool m_polling = false;
+    bool m_paused = false;
 };
 
 } // namespace collab

@@ -1,15 +1,13 @@
 #include "collab/pollschedule.h"
 
-#include "map/programstate.h"
 #include "collab/changepoll.h"
-#include "map/host.h"
 #include "storage/records.h"
 
 #include <QGuiApplication>
 
 namespace collab {
 
-PollSchedule::PollSchedule(map::Host &host, ChangePoll &poll, storage::Records &records) : m_host(host)
+PollSchedule::PollSchedule(ChangePoll &poll, storage::Records &records)
 {
     m_timer.setObjectName(QStringLiteral("nodeRefreshTimer"));
     m_timer.setInterval(500);
@@ -30,7 +28,7 @@ void PollSchedule::follow()
     if (m_held && QGuiApplication::mouseButtons() != Qt::NoButton)
         return;
     m_held = false;
-    if (!m_host.state().pollWanted)
+    if (!m_wanted)
         m_timer.stop();
     else if (!m_timer.isActive())
         m_timer.start();

@@ -3,9 +3,6 @@
 #include <QObject>
 #include <QTimer>
 
-namespace map {
-class Host;
-}
 namespace storage {
 class Records;
 }
@@ -23,7 +20,11 @@ class PollSchedule : public QObject
     Q_OBJECT
 
 public:
-    PollSchedule(map::Host &host, ChangePoll &poll, storage::Records &records);
+    PollSchedule(ChangePoll &poll, storage::Records &records);
+
+    // The poll runs only while a shared map is open.
+    void setWanted(bool wanted) { m_wanted = wanted; }
+    bool wanted() const { return m_wanted; }
 
     // A press on the page or an idea: no poll until the release.
     void hold();
@@ -36,9 +37,9 @@ public:
     QTimer &timer() { return m_timer; }
 
 private:
-    map::Host &m_host;
     QTimer m_timer;
     bool m_held = false;
+    bool m_wanted = false;
 };
 
 } // namespace collab

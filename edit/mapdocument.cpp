@@ -1,10 +1,11 @@
 #include "edit/mapdocument.h"
 
 #include "common/paths.h"
+#include "common/pathtokens.h"
+#include "map/access.h"
 #include "map/host.h"
 #include "map/ideas.h"
 #include "map/links.h"
-#include "map/programstate.h"
 #include "settings/settings.h"
 #include "storage/plainfile.h"
 #include "storage/recordformat.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QSet>
 
 #include <utility>
@@ -25,6 +27,45 @@ bool isIdea(const QString &name)
 {
     return storage::isRecordName(name, u'n');
 }
+
+// An idea's box is never wider than this, whatever the length of its text.
+constexpr int kWidestIdea = static_cast<int>(storage::kFieldBounds.boxSide.most);
+
+// The longest start of the text that leaves its box no wider than
+// kWidestIdea. Measured a piece at a time, so that no single measurement
+// runs beyond what the font engine can count.
+QString fittingText(const QString &text, const QFont &font)
+{
+    constexpr qsizetype kPiece = 256;
+    constexpr qint64 kWidestText = kWidestIdea - 8;
+    const QFontMetrics metrics(font);
+    const auto advance = [&](qsizetype from, qsizetype length) {
+        return qint64(metrics.horizontalAdvance(text.mid(from, length)));
+    };
+    qint64 width = 0;
+    for (qsizetype at = 0; at < text.size(); at += kPiece) {
+        const qint64 piece = advance(at, kPiece);
+        if (width + piece <= kWidestText) {
+            width += piece;
+            continue;
+        }
+        qsizetype fits = 0;
+        qsizetype over = std::min(kPiece, text.size() - at);
+        while (over - fits > 1) {
+            const qsizetype middle = (fits + over) / 2;
+            if (width + advance(at, middle) <= kWidestText)
+                fits = middle;
+            else
+                over = middle;
+        }
+        qsizetype end = at + fits;
+        if (end > 0 && text[end - 1].isHighSurrogate())
+            --end;
+        return text.left(end);
+    }
+    return text;
+}
+
 
 } // namespace
 
@@ -91,6 +132,13 @@ MapDocument::MapDocument(map::Host &host, map::Ideas &ideas, map::Links &links, 
     // The page hears every notice from here.
     connect(&m_ideas, &map::Ideas::redNotice, this, &MapDocument::redNotice);
     connect(&m_links, &map::Links::redNotice, this, &MapDocument::redNotice);
+    connect(&m_records, &storage::Records::redNotice, this, &MapDocument::redNotice);
+    // The first record that cannot be written outside a shared map brings
+    // the notice that the map is not being kept.
+    connect(&m_records, &storage::Records::writeFailed, this, [this] {
+        if (!m_host.access().sharedMode && !std::exchange(m_toldNotKept, true))
+            Q_EMIT redNotice(storage::Records::notKeptNotice());
+    });
 }
 
 // ---- the pupil's edits ------------------------------------------------------
@@ -228,31 +276,13 @@ void MapDocument::writePending()
     // Ideas are written before the links that end on them, and links
     // deleted before their ideas.
     for (const QString &tag : ideas.written)
-        writeIdea(tag);
+        writeIdeaRecord(m_ideas.ideaByTag(tag));
     for (const QString &name : links.written)
-        writeLink(name);
+        writeLinkRecord(m_links.linkByName(name));
     for (const QString &name : links.removed)
         removeLinkRecord(name);
     for (const QString &tag : ideas.removed)
         removeIdeaFiles(tag);
-}
-
-void MapDocument::writeIdea(const QString &tag)
-{
-    const int slot = m_ideas.ideaByTag(tag);
-    if (slot == 0)
-        return;
-    recordAboutToChange(tag);
-    m_records.saveIdeaData(slot);
-}
-
-void MapDocument::writeLink(const QString &name)
-{
-    const int slot = m_links.linkByName(name);
-    if (slot == 0)
-        return;
-    recordAboutToChange(name);
-    m_records.saveLineData(slot);
 }
 
 bool MapDocument::removeIdeaFiles(const QString &tag)
@@ -261,33 +291,251 @@ bool MapDocument::removeIdeaFiles(const QString &tag)
     // somebody else's file.
     if (tag.isEmpty())
         return true;
-    const QString folder = m_records.folder();
-    // The sound device lets go of the idea's sound here once sound notes
-    // exist.
-    QFile record(common::joinPath(folder, tag + QStringLiteral(".txt")));
-    if (record.exists()) {
-        recordAboutToChange(tag);
-        if (!record.remove()) {
-            m_host.reportError(QStringLiteral("deleteNode"), record.errorString());
-            return false;
-        }
-    }
-    for (const QString &ending : {QStringLiteral(".bmp"), QStringLiteral(".wav")}) {
-        if (!discardIdeaFile(common::joinPath(folder, tag + ending))) {
-            m_host.reportError(QStringLiteral("deleteNode"), QStringLiteral("Path/File access error"));
-            return false;
-        }
-    }
-    return true;
+    recordAboutToChange(tag);
+    return m_records.remove(tag, [this](const QString &path) { return discardIdeaFile(path); });
 }
 
 void MapDocument::removeLinkRecord(const QString &name)
 {
-    const QString path = m_records.recordPath(name);
-    if (!QFileInfo::exists(path))
-        return;
     recordAboutToChange(name);
-    QFile::remove(path);
+    m_records.remove(name);
+}
+
+// ---- the map's records --------------------------------------------------------
+
+std::optional<QByteArray> MapDocument::ideaBytes(int slot) const
+{
+    const map::Idea *idea = m_ideas.idea(slot);
+    if (slot == 0 || !idea || idea->tag.isEmpty())
+        return std::nullopt;
+    const QSize page = m_host.pageSize();
+    const QPoint centre = m_ideas.ideaCentre(slot);
+    const map::IdeaFrame &f = idea->frame;
+    storage::IdeaRecord r;
+    r.text = f.text();
+    r.width = static_cast<float>(f.width());
+    r.height = static_cast<float>(f.height());
+    r.x = page.width() > 0 ? static_cast<float>(centre.x()) / static_cast<float>(page.width()) : 0;
+    r.y = page.height() > 0 ? static_cast<float>(centre.y()) / static_cast<float>(page.height()) : 0;
+    r.hasPicture = f.hasPicture();
+    r.picRelFileName = f.picRelFileName;
+    r.picWidth = f.picWidth();
+    r.picHeight = f.picHeight();
+    r.hasBorder = f.hasBorder;
+    r.backColour = f.backColour;
+    r.fontColour = f.fontColour;
+    r.fontName = f.ideaFontName();
+    r.fontSize = f.ideaFontSize();
+    r.notes = f.notes;
+    r.owner = f.owner;
+    r.linkedFile = f.linkedFile;
+    return storage::ideaRecordBytes(r);
+}
+
+std::optional<QByteArray> MapDocument::lineBytes(int slot) const
+{
+    const map::Link *link = m_links.link(slot);
+    if (!link || slot == 0 || link->tag.isEmpty())
+        return std::nullopt;
+    const storage::LinkRecord r{map::linkEnd1(link->tag), map::linkEnd2(link->tag), link->colour, link->arrowState,
+                                link->owner};
+    return storage::linkRecordBytes(r);
+}
+
+void MapDocument::writeIdeaRecord(int slot)
+{
+    const std::optional<QByteArray> bytes = ideaBytes(slot);
+    if (!bytes)
+        return;
+    const QString tag = m_ideas.idea(slot)->tag;
+    recordAboutToChange(tag);
+    if (m_records.write(tag, *bytes, true))
+        m_ideas.setTimeStamp(slot, m_records.fileDateTimeIfFileExists(m_records.recordPath(tag)));
+}
+
+void MapDocument::writeLinkRecord(int slot)
+{
+    const std::optional<QByteArray> bytes = lineBytes(slot);
+    if (!bytes)
+        return;
+    const QString name = map::linkName(m_links.link(slot)->tag);
+    recordAboutToChange(name);
+    if (m_records.write(name, *bytes))
+        m_links.setTimeStamp(slot, m_records.fileDateTimeIfFileExists(m_records.recordPath(name)));
+}
+
+QList<std::pair<QString, QByteArray>>
+MapDocument::pageRecords(const std::function<bool(const QString &)> &wanted) const
+{
+    QList<std::pair<QString, QByteArray>> records;
+    const auto add = [&](const QString &name, const std::optional<QByteArray> &bytes) {
+        if (bytes && !name.isEmpty() && wanted(name))
+            records.append({name + QStringLiteral(".txt"), *bytes});
+    };
+    for (int slot = 1; slot <= m_ideas.numideas(); ++slot) {
+        const map::Idea *idea = m_ideas.idea(slot);
+        if (idea && idea->visible)
+            add(idea->tag, ideaBytes(slot));
+    }
+    for (int slot = 1; slot <= m_links.numlinks(); ++slot) {
+        if (const map::Link *link = m_links.link(slot))
+            add(map::linkName(link->tag), lineBytes(slot));
+    }
+    return records;
+}
+
+QList<std::pair<QString, QByteArray>> MapDocument::pageRecords() const
+{
+    return pageRecords([](const QString &) { return true; });
+}
+
+QList<std::pair<QString, QByteArray>> MapDocument::recordsNotInFolder() const
+{
+    return pageRecords([this](const QString &name) {
+        return m_records.isUnwritten(name) || !QFileInfo::exists(m_records.recordPath(name));
+    });
+}
+
+void MapDocument::clear()
+{
+    // The caller beeps.
+    m_records.clearFolder();
+    m_ideas.clear();
+    m_links.clear();
+    m_ideas.deselectAll();
+    // The window shows or hides the sharing sign as the sharing state changes.
+}
+
+// ---- other pupils' changes ------------------------------------------------------
+
+void MapDocument::applyIdeaRecord(int slot, const storage::IdeaRecord &r)
+{
+    const QSize page = m_host.pageSize();
+    const settings::Settings &s = m_host.settings();
+    const QString working = m_records.folder();
+    m_ideas.updateIdea(slot, [&](map::Idea &i) {
+        map::IdeaFrame &f = i.frame;
+        // Looking a font up is the dearest step of reading a record; most
+        // records keep the font the idea already has.
+        if (r.fontName != f.ideaFontName())
+            f.setIdeaFontName(r.fontName);
+        f.setIdeaFontSize(r.fontSize > 0 ? r.fontSize : s.defaultFontSize);
+        f.setText(fittingText(r.text, f.font()));
+        f.setHasPicture(r.hasPicture);
+        f.setPicSize(r.picWidth, r.picHeight);
+        f.hasBorder = r.hasBorder;
+        f.backColour = storage::isColour(r.backColour) ? r.backColour : s.defaultBackColour;
+        f.fontColour = storage::isColour(r.fontColour) ? r.fontColour : s.defaultFontColour;
+        // Centred where the record says, as a fraction of this page; the box
+        // has sized itself to its text in its font, which another computer
+        // may measure a little differently.
+        i.left = r.x * page.width() - f.width() / 2.0;
+        i.top = r.y * page.height() - f.height() / 2.0;
+        f.notes = r.notes;
+        f.owner = r.owner;
+        f.linkedFile = r.linkedFile;
+        // A picture whose file is missing leaves the idea without one. The
+        // stored name may be a full path anywhere: it is only ever read.
+        f.picture = QImage();
+        f.picRelFileName.clear();
+        if (!r.picRelFileName.isEmpty()) {
+            const QString path = common::fromPathToken(r.picRelFileName, s.ClipartLocation, working);
+            if (const std::optional<QImage> picture = m_pictures.picture(path, storage::kIdeaPictureBounds)) {
+                f.picture = *picture;
+                f.picRelFileName = r.picRelFileName;
+            }
+        }
+    });
+}
+
+bool MapDocument::ideaRecordAdded(const QString &tag)
+{
+    const QString procedure = QStringLiteral("AddNodeFromFile");
+    if (!storage::isRecordName(tag, u'n')) {
+        m_host.reportError(procedure, QStringLiteral("Bad file name"));
+        return false;
+    }
+    // A full table is found out before the record is read.
+    if (m_ideas.freeSlot() == 0 && m_ideas.numideas() >= map::Ideas::kSlots - 1) {
+        m_host.reportError(procedure, QStringLiteral("Overflow"));
+        return false;
+    }
+    QString stamp;
+    const std::optional<storage::IdeaRecord> record = m_records.readIdea(tag, procedure, stamp);
+    if (!record)
+        return false;
+    const int slot = m_ideas.slotForRecord();
+    if (slot == 0) {
+        m_host.reportError(procedure, QStringLiteral("Overflow"));
+        return false;
+    }
+    applyIdeaRecord(slot, *record);
+    m_ideas.updateIdea(slot, [&](map::Idea &i) {
+        i.tag = tag;
+        i.visible = true;
+    });
+    m_ideas.setTimeStamp(slot, stamp);
+    // Links that were waiting for this idea are drawn now.
+    m_links.redrawAllLinks();
+    return true;
+}
+
+bool MapDocument::ideaRecordChanged(const QString &tag)
+{
+    const QString procedure = QStringLiteral("ChangeNodeFromFile");
+    const int slot = m_ideas.ideaByTag(tag);
+    if (slot == 0 || !storage::isRecordName(tag, u'n')) {
+        m_host.reportError(procedure, QStringLiteral("Input past end of file"));
+        return false;
+    }
+    // On failure the time stamp stays, so the record is read again once it
+    // changes.
+    QString stamp;
+    const std::optional<storage::IdeaRecord> record = m_records.readIdea(tag, procedure, stamp);
+    if (!record)
+        return false;
+    applyIdeaRecord(slot, *record);
+    m_ideas.setTimeStamp(slot, stamp);
+    if (!m_host.access().sharedMode)
+        m_links.redrawAllLinks();
+    return true;
+}
+
+std::optional<storage::LinkRecord> MapDocument::readLink(const QString &name, QString &stamp)
+{
+    std::optional<storage::LinkRecord> r = m_records.readLink(name, stamp);
+    if (r && !storage::isColour(r->colour))
+        r->colour = m_host.settings().defaultLineColour;
+    return r;
+}
+
+void MapDocument::linkRecordAdded(const QString &name)
+{
+    // A full table is found out before the record is read.
+    if (m_links.numlinks() >= map::Links::kSlots - 1)
+        return;
+    QString stamp;
+    const std::optional<storage::LinkRecord> r = readLink(name, stamp);
+    if (!r)
+        return;
+    const int slot = m_links.appendSlot();
+    if (slot == 0)
+        return;
+    m_links.setTimeStamp(slot, stamp);
+    m_links.setFromRecord(slot, name, r->end1, r->end2, r->colour, r->arrowState, r->owner);
+}
+
+void MapDocument::linkRecordChanged(const QString &name)
+{
+    const int slot = m_links.linkByName(name);
+    if (slot == 0)
+        return;
+    QString stamp;
+    const std::optional<storage::LinkRecord> r = readLink(name, stamp);
+    if (!r)
+        return;
+    m_links.setTimeStamp(slot, stamp);
+    m_links.setFromRecord(slot, name, r->end1, r->end2, r->colour, r->arrowState, r->owner);
 }
 
 MapDocument::~MapDocument()
@@ -452,14 +700,14 @@ bool MapDocument::apply(const QList<RecordChange> &changes, bool toBefore, const
 
 bool MapDocument::putRecord(const QString &name, const QByteArray &bytes)
 {
-    if (!m_records.writeRecordBytes(name, bytes))
+    if (!m_records.write(name, bytes))
         return false;
     if (isIdea(name))
-        return m_ideas.ideaByTag(name) != 0 ? m_records.changeNodeFromFile(name) : m_records.addNodeFromFile(name);
+        return m_ideas.ideaByTag(name) != 0 ? ideaRecordChanged(name) : ideaRecordAdded(name);
     if (m_links.linkByName(name) != 0)
-        m_records.changeLineFromFile(name);
+        linkRecordChanged(name);
     else
-        m_records.addLineFromFile(name);
+        linkRecordAdded(name);
     return true;
 }
 

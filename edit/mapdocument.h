@@ -1,6 +1,8 @@
 #pragma once
 
 #include "map/ideas.h"
+#include "storage/pictures.h"
+#include "storage/recordformat.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -12,8 +14,10 @@
 #include <QTemporaryDir>
 #include <QUndoStack>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace map {
 class Host;
@@ -108,6 +112,41 @@ public:
     // every edit ends with it.
     void writePending();
 
+    // ---- the map's records ------------------------------------------------
+    // The record of an idea or link as the page has it; nothing for a free
+    // slot or an idea still being typed for the first time.
+    std::optional<QByteArray> ideaBytes(int slot) const;
+    std::optional<QByteArray> lineBytes(int slot) const;
+    // Writes the record of an idea or link as the page has it, noting the
+    // file's time.
+    void writeIdeaRecord(int slot);
+    void writeLinkRecord(int slot);
+    // Every record of the page, as file names and bytes.
+    QList<std::pair<QString, QByteArray>> pageRecords() const;
+    // The records of the ideas and links on the page that the working
+    // folder does not hold as they were last written (the file is missing
+    // or its last write failed): what a map file needs beside the folder's
+    // files to hold the whole page.
+    QList<std::pair<QString, QByteArray>> recordsNotInFolder() const;
+    // Empties the map before another is started, opened or joined, and the
+    // local data folder with it when that is the working folder. The page
+    // colour and the history stay.
+    void clear();
+
+    // ---- other pupils' changes ---------------------------------------------
+    // What the poll reads from the folder enters here: it is applied to the
+    // page only, never written back and never part of an undo step.
+    // AddNodeFromFile and ChangeNodeFromFile: false when the record could
+    // not be read whole (it is tried again once the file changes) or the
+    // idea table is full. Its values are kept on the page and within reason;
+    // a colour that is none of ours gives the default one.
+    bool ideaRecordAdded(const QString &tag);
+    bool ideaRecordChanged(const QString &tag);
+    // AddLineFromFile and ChangeLineFromFile: a missing record, or one whose
+    // ends cannot name two different ideas, is passed over without a word.
+    void linkRecordAdded(const QString &name);
+    void linkRecordChanged(const QString &name);
+
     QUndoStack &undoStack() { return m_stack; }
     bool canUndo() const { return m_stack.canUndo(); }
     bool canRedo() const { return m_stack.canRedo(); }
@@ -125,12 +164,13 @@ private:
     friend class MapStep;
     friend class Edit;
 
-    void writeIdea(const QString &tag);
-    void writeLink(const QString &name);
     // The idea's record, picture and sound; false, with the error reported,
     // when one of them stays.
     bool removeIdeaFiles(const QString &tag);
     void removeLinkRecord(const QString &name);
+    void applyIdeaRecord(int slot, const storage::IdeaRecord &record);
+    std::optional<storage::LinkRecord> readLink(const QString &name, QString &stamp);
+    QList<std::pair<QString, QByteArray>> pageRecords(const std::function<bool(const QString &)> &wanted) const;
     // This copy is about to write or delete the record.
     void recordAboutToChange(const QString &name);
     // An idea's picture or sound deleted within a step goes to a private
@@ -163,6 +203,9 @@ private:
     QHash<QString, QString> m_discarded;
     std::unique_ptr<QTemporaryDir> m_kept;
     int m_keptCount = 0;
+    // The pictures the records name, each file decoded once.
+    storage::Pictures m_pictures;
+    bool m_toldNotKept = false;
 };
 
 } // namespace edit

@@ -1,6 +1,7 @@
 #include "map/ideas.h"
 
-#include "map/programstate.h"
+#include "map/access.h"
+#include "common/textsizes.h"
 #include "common/numbers.h"
 #include "common/paths.h"
 #include "map/host.h"
@@ -119,7 +120,7 @@ void Ideas::clear()
 void Ideas::createIdea(QPointF centre)
 {
     const settings::Settings &s = m_host.settings();
-    const map::ProgramState &state = m_host.state();
+    const map::Access &state = m_host.access();
     const auto mine = std::count_if(m_slots.begin() + 1, m_slots.begin() + m_numideas + 1,
                                     [&](const auto &i) { return i && i->frame.owner == state.userName; });
     if (const QString notice = sharingLimitNotice(m_host, Owned::Ideas, static_cast<int>(mine)); !notice.isEmpty()) {
@@ -206,7 +207,7 @@ bool Ideas::emptyTextLosesMore() const
     const Idea *i = idea(m_typing.slot);
     if (!m_typing.open || !m_typing.text.isEmpty() || !i || m_typing.slot == 0)
         return false;
-    const QString folder = m_host.state().workingFolder;
+    const QString folder = m_host.recordFolder();
     const bool hasSound = !i->tag.isEmpty() && QFile::exists(common::joinPath(folder, i->tag + QStringLiteral(".wav")));
     return !i->frame.notes.isEmpty() || hasSound || i->frame.hasPicture();
 }
@@ -230,7 +231,7 @@ void Ideas::commitIdeaText(EmptyText whenEmpty)
         closeTypingBox();
         if (isNew) {
             i->tag = newIdeaTag();
-            if (m_host.state().sharedMode && m_host.settings().showOwnIdeasAsItalics)
+            if (m_host.access().sharedMode && m_host.settings().showOwnIdeasAsItalics)
                 i->frame.setItalic(true);
             autoLinkNewIdea(slot);
         }
@@ -322,7 +323,7 @@ void Ideas::resetIdeaSlot(int slot)
 
 bool Ideas::sharedAndSingleSelect() const
 {
-    return m_host.state().sharedMode && !m_host.settings().AllowMultiSelectInCollabMode;
+    return m_host.access().sharedMode && !m_host.settings().AllowMultiSelectInCollabMode;
 }
 
 void Ideas::selectAll()
@@ -457,7 +458,7 @@ void Ideas::keepIdeaOnPage(int slot, QSize page)
 void Ideas::keepRightEdgeOnPage(int slot)
 {
     const Idea *i = idea(slot);
-    const int pageWidth = m_host.state().pageSize.width();
+    const int pageWidth = m_host.pageSize().width();
     if (!i || pageWidth <= 0 || i->left + i->frame.width() <= pageWidth)
         return;
     moveIdea(slot, std::max(0.0, double(pageWidth - i->frame.width())), i->top);
@@ -476,10 +477,10 @@ void Ideas::resizeText(bool bigger)
     }
     for (int slot : targets) {
         Idea &i = *m_slots[slot];
-        const auto step = std::find(map::kFontSizes.begin(), map::kFontSizes.end(), i.frame.ideaFontSize());
-        if (step == map::kFontSizes.end())
+        const auto step = std::find(common::kFontSizes.begin(), common::kFontSizes.end(), i.frame.ideaFontSize());
+        if (step == common::kFontSizes.end())
             continue;
-        const auto next = bigger ? std::min(step + 1, map::kFontSizes.end() - 1) : std::max(step - 1, map::kFontSizes.begin());
+        const auto next = bigger ? std::min(step + 1, common::kFontSizes.end() - 1) : std::max(step - 1, common::kFontSizes.begin());
         const int oldWidth = i.frame.width();
         const int oldHeight = i.frame.height();
         i.frame.setIdeaFontSize(*next);
@@ -500,7 +501,7 @@ bool Ideas::mayEditIdea(int slot) const
     const Idea *i = idea(slot);
     if (!i)
         return false;
-    const map::ProgramState &state = m_host.state();
+    const map::Access &state = m_host.access();
     return !state.sharedMode || i->frame.owner.isEmpty() || i->frame.owner == state.userName
            || settings::isTeacherName(state.userName);
 }

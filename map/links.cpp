@@ -1,6 +1,6 @@
 #include "map/links.h"
 
-#include "map/programstate.h"
+#include "map/access.h"
 #include "common/numbers.h"
 #include "map/angles.h"
 #include "map/host.h"
@@ -152,7 +152,7 @@ void Links::addLink(const QString &firstTag, const QString &secondTag)
     if (firstTag.isEmpty() || secondTag.isEmpty())
         return;
     const settings::Settings &s = m_host.settings();
-    const map::ProgramState &state = m_host.state();
+    const map::Access &state = m_host.access();
     // The limits hold for links made automatically too.
     const auto mine = std::count_if(m_slots.begin() + 1, m_slots.begin() + m_numlinks + 1,
                                     [&](const auto &l) { return l && l->owner == state.userName; });
@@ -383,7 +383,7 @@ bool Links::mayEditLink(int slot) const
     const Link *l = link(slot);
     if (!l)
         return false;
-    const map::ProgramState &state = m_host.state();
+    const map::Access &state = m_host.access();
     return !state.sharedMode || l->owner.isEmpty() || l->owner == state.userName
            || settings::isTeacherName(state.userName);
 }
@@ -418,7 +418,7 @@ int Links::linkAtPoint(QPointF point) const
 
 int Links::ideaNear(QPointF point) const
 {
-    const double margin = m_host.state().linkZoneMargin;
+    const double margin = kLinkZoneMargin;
     for (int idea = m_ideas.numideas(); idea >= 1; --idea) {
         const Idea *i = m_ideas.idea(idea);
         if (i && i->visible && i->rect().adjusted(-margin, -margin, margin, margin).contains(point))

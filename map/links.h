@@ -66,6 +66,8 @@ class Links : public QObject
 public:
     static constexpr int kSlots = 256;
     static constexpr QSizeF kHandleSize{12, 12};
+    // Band around an idea in which a press on the page starts a link.
+    static constexpr double kLinkZoneMargin = 32;
 
     Links(Host &host, Ideas &ideas);
     ~Links() override;

@@ -1,6 +1,6 @@
 #include "map/names.h"
 
-#include "map/programstate.h"
+#include "map/access.h"
 #include "map/host.h"
 #include "map/ideas.h"
 #include "map/links.h"
@@ -44,7 +44,7 @@ QString randomName(QChar letter, QRandomGenerator &random)
 
 QString unusedName(QChar letter, Host &host, const Ideas &ideas, const Links *links)
 {
-    const QString folder = host.state().workingFolder;
+    const QString folder = host.recordFolder();
     for (;;) {
         const QString name = randomName(letter, host.random());
         if (ideas.ideaByTag(name) == 0 && !(links && linkMentions(*links, name)) && !fileNamed(folder, name))

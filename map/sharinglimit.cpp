@@ -1,6 +1,6 @@
 #include "map/sharinglimit.h"
 
-#include "map/programstate.h"
+#include "map/access.h"
 #include "map/host.h"
 #include "settings/settings.h"
 
@@ -16,7 +16,7 @@ QString sharingLimitText(Owned what, int limit)
 QString sharingLimitNotice(const Host &host, Owned what, int owned)
 {
     const int limit = host.settings().MaxCommentsPerCollaboratee;
-    if (!host.state().sharedMode || owned < limit)
+    if (!host.access().sharedMode || owned < limit)
         return {};
     return sharingLimitText(what, limit);
 }

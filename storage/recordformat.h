@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/colour.h"
-#include "map/programstate.h"
+#include "common/textsizes.h"
 
 #include <QByteArray>
 #include <QSize>
@@ -65,7 +65,7 @@ inline constexpr FieldBounds kFieldBounds{
     .position = {0, 1},
     .pictureWidth = {0, 4096},
     .pictureHeight = {0, 48},
-    .fontSize = {map::kFontSizes.front(), map::kFontSizes.back()},
+    .fontSize = {common::kFontSizes.front(), common::kFontSizes.back()},
     .colour = {0, 0xFFFFFF},
 };
 

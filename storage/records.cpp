@@ -1,15 +1,9 @@
 #include "storage/records.h"
 
-#include "map/programstate.h"
 #include "common/numbers.h"
 #include "common/paths.h"
-#include "common/pathtokens.h"
 #include "common/sequentialinput.h"
 #include "common/textfile.h"
-#include "map/host.h"
-#include "map/ideas.h"
-#include "map/links.h"
-#include "settings/settings.h"
 #include "storage/plainfile.h"
 
 #include <QDateTime>
@@ -17,12 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontMetrics>
 #include <QThread>
 
 #include <algorithm>
-#include <cmath>
-#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -30,42 +21,10 @@ namespace storage {
 namespace {
 
 const QString kTxt = QStringLiteral(".txt");
-// An idea's box is never wider than this, whatever the length of its text.
-constexpr int kWidestIdea = static_cast<int>(kFieldBounds.boxSide.most);
 
-// The longest start of the text that leaves its box no wider than
-// kWidestIdea. Measured a piece at a time, so that no single measurement
-// runs beyond what the font engine can count.
-QString fittingText(const QString &text, const QFont &font)
+bool isIdeaName(const QString &name)
 {
-    constexpr qsizetype kPiece = 256;
-    constexpr qint64 kWidestText = kWidestIdea - 8;
-    const QFontMetrics metrics(font);
-    const auto advance = [&](qsizetype from, qsizetype length) {
-        return qint64(metrics.horizontalAdvance(text.mid(from, length)));
-    };
-    qint64 width = 0;
-    for (qsizetype at = 0; at < text.size(); at += kPiece) {
-        const qint64 piece = advance(at, kPiece);
-        if (width + piece <= kWidestText) {
-            width += piece;
-            continue;
-        }
-        qsizetype fits = 0;
-        qsizetype over = std::min(kPiece, text.size() - at);
-        while (over - fits > 1) {
-            const qsizetype middle = (fits + over) / 2;
-            if (width + advance(at, middle) <= kWidestText)
-                fits = middle;
-            else
-                over = middle;
-        }
-        qsizetype end = at + fits;
-        if (end > 0 && text[end - 1].isHighSurrogate())
-            --end;
-        return text.left(end);
-    }
-    return text;
+    return isRecordName(name, u'n');
 }
 
 } // namespace
@@ -75,18 +34,18 @@ QByteArray backgroundColourBytes(Colour colour)
     return '"' + QByteArray::number(colour) + "\"\r\n";
 }
 
-Records::Records(map::Host &host, map::Ideas &ideas, map::Links &links) : m_host(host), m_ideas(ideas), m_links(links)
+Records::Records(RecordsHost &host) : m_host(host)
 {
 }
 
 QString Records::folder() const
 {
-    return m_host.state().workingFolder;
+    return m_host.workingFolder().path;
 }
 
 QString Records::recordPath(const QString &name) const
 {
-    return common::joinPath(m_host.state().workingFolder, name + kTxt);
+    return common::joinPath(m_host.workingFolder().path, name + kTxt);
 }
 
 QString Records::timeStamp(const QString &path)
@@ -104,96 +63,79 @@ QString Records::fileDateTimeIfFileExists(const QString &path)
     return stamp;
 }
 
-bool Records::write(const QString &name, const QByteArray &bytes, const QString &procedure, bool delay)
+bool Records::write(const QString &name, const QByteArray &bytes, bool delay)
 {
-    map::ProgramState &state = m_host.state();
-    if (!QDir::isAbsolutePath(state.workingFolder)) {
+    const QString procedure = isIdeaName(name) ? QStringLiteral("saveIdeaData") : QStringLiteral("saveLineData");
+    WorkingFolder &folder = m_host.workingFolder();
+    if (!QDir::isAbsolutePath(folder.path)) {
         m_host.reportError(procedure, QStringLiteral("Path not found"));
         return false;
     }
-    // Only our own names become paths; an empty one is the nameless record
-    // that the poll removes.
-    if (!name.isEmpty() && !isRecordName(name, u'n') && !isRecordName(name, u'c')) {
+    // Only our own names become paths.
+    if (!isRecordName(name, u'n') && !isRecordName(name, u'c')) {
         m_host.reportError(procedure, QStringLiteral("Bad file name"));
         return false;
     }
-    state.busy = true;
+    folder.busy = true;
     QString why;
     const bool ok = replaceFile(
         recordPath(name), bytes,
         [&] {
-            if (!delay || state.writeDelay <= 0)
+            if (!delay || folder.writeDelay <= 0)
                 return;
-            QDeadlineTimer wait(static_cast<qint64>(state.writeDelay * 1000));
+            QDeadlineTimer wait(static_cast<qint64>(folder.writeDelay * 1000));
             while (!wait.hasExpired())
                 QThread::msleep(static_cast<unsigned long>(std::max<qint64>(1, wait.remainingTime())));
-            state.writeDelay = std::max(0.0F, state.writeDelay - 0.1F);
+            folder.writeDelay = std::max(0.0F, folder.writeDelay - 0.1F);
         },
         why);
     // The map has changed whether or not its folder could keep the change:
     // "Save?" must be offered either way.
-    state.mapChanged = true;
-    state.busy = false;
+    folder.mapChanged = true;
+    folder.busy = false;
     if (ok)
         m_unwritten.remove(name);
     else
         m_unwritten.insert(name);
     Q_EMIT written();
     if (!ok) {
-        if (!state.sharedMode && !std::exchange(m_toldNotKept, true))
-            Q_EMIT redNotice(notKeptNotice());
+        Q_EMIT writeFailed(name);
         m_host.reportError(procedure, why);
     }
     return ok;
 }
 
+bool Records::remove(const QString &name, const std::function<bool(const QString &path)> &discard)
+{
+    const QString folder = m_host.workingFolder().path;
+    if (!QDir::isAbsolutePath(folder) || (!isRecordName(name, u'n') && !isRecordName(name, u'c')))
+        return true;
+    // The sound device lets go of the idea's sound here once sound notes
+    // exist.
+    QFile record(recordPath(name));
+    if (record.exists() && !record.remove()) {
+        if (isIdeaName(name))
+            m_host.reportError(QStringLiteral("deleteNode"), record.errorString());
+        return false;
+    }
+    m_unwritten.remove(name);
+    if (!isIdeaName(name))
+        return true;
+    for (const QString &ending : {QStringLiteral(".bmp"), QStringLiteral(".wav")}) {
+        const QString path = common::joinPath(folder, name + ending);
+        QFile file(path);
+        const bool gone = !file.exists() || (discard ? discard(path) : file.remove());
+        if (!gone) {
+            m_host.reportError(QStringLiteral("deleteNode"), QStringLiteral("Path/File access error"));
+            return false;
+        }
+    }
+    return true;
+}
+
 QString Records::notKeptNotice()
 {
     return QStringLiteral("This map cannot be kept on this computer. Save it before you leave!");
-}
-
-std::optional<QByteArray> Records::ideaBytes(int slot) const
-{
-    const map::Idea *idea = m_ideas.idea(slot);
-    if (slot == 0 || !idea || idea->tag.isEmpty())
-        return std::nullopt;
-    const QSize page = m_host.state().pageSize;
-    const QPoint centre = m_ideas.ideaCentre(slot);
-    const map::IdeaFrame &f = idea->frame;
-    IdeaRecord r;
-    r.text = f.text();
-    r.width = static_cast<float>(f.width());
-    r.height = static_cast<float>(f.height());
-    r.x = page.width() > 0 ? static_cast<float>(centre.x()) / static_cast<float>(page.width()) : 0;
-    r.y = page.height() > 0 ? static_cast<float>(centre.y()) / static_cast<float>(page.height()) : 0;
-    r.hasPicture = f.hasPicture();
-    r.picRelFileName = f.picRelFileName;
-    r.picWidth = f.picWidth();
-    r.picHeight = f.picHeight();
-    r.hasBorder = f.hasBorder;
-    r.backColour = f.backColour;
-    r.fontColour = f.fontColour;
-    r.fontName = f.ideaFontName();
-    r.fontSize = f.ideaFontSize();
-    r.notes = f.notes;
-    r.owner = f.owner;
-    r.linkedFile = f.linkedFile;
-    return ideaRecordBytes(r);
-}
-
-std::optional<QByteArray> Records::lineBytes(int slot) const
-{
-    const map::Link *link = m_links.link(slot);
-    if (!link)
-        return std::nullopt;
-    const LinkRecord r{map::linkEnd1(link->tag), map::linkEnd2(link->tag), link->colour, link->arrowState, link->owner};
-    return linkRecordBytes(r);
-}
-
-bool Records::writeRecordBytes(const QString &name, const QByteArray &bytes)
-{
-    return write(name, bytes, name.startsWith(u'n') ? QStringLiteral("saveIdeaData") : QStringLiteral("saveLineData"),
-                 false);
 }
 
 std::optional<QByteArray> Records::folderRecord(const QString &name) const
@@ -204,55 +146,22 @@ std::optional<QByteArray> Records::folderRecord(const QString &name) const
     return read.bytes;
 }
 
-void Records::saveIdeaData(int slot)
+std::optional<QStringList> Records::list(const QString &pattern) const
 {
-    const std::optional<QByteArray> bytes = ideaBytes(slot);
-    if (!bytes)
-        return;
-    const QString tag = m_ideas.idea(slot)->tag;
-    if (write(tag, *bytes, QStringLiteral("saveIdeaData"), true))
-        m_ideas.setTimeStamp(slot, fileDateTimeIfFileExists(recordPath(tag)));
-}
-
-void Records::saveLineData(int slot)
-{
-    const std::optional<QByteArray> bytes = lineBytes(slot);
-    if (!bytes)
-        return;
-    // A slot without a name leaves the nameless ".txt" that the poll removes.
-    const QString name = map::linkName(m_links.link(slot)->tag);
-    if (write(name, *bytes, QStringLiteral("saveLineData"), false))
-        m_links.setTimeStamp(slot, fileDateTimeIfFileExists(recordPath(name)));
-}
-
-QList<std::pair<QString, QByteArray>> Records::pageRecords(const std::function<bool(const QString &)> &wanted) const
-{
-    QList<std::pair<QString, QByteArray>> records;
-    const auto add = [&](const QString &name, const std::optional<QByteArray> &bytes) {
-        if (bytes && !name.isEmpty() && wanted(name))
-            records.append({name + kTxt, *bytes});
-    };
-    for (int slot = 1; slot <= m_ideas.numideas(); ++slot) {
-        const map::Idea *idea = m_ideas.idea(slot);
-        if (idea && idea->visible)
-            add(idea->tag, ideaBytes(slot));
-    }
-    for (int slot = 1; slot <= m_links.numlinks(); ++slot) {
-        if (const map::Link *link = m_links.link(slot))
-            add(map::linkName(link->tag), lineBytes(slot));
-    }
-    return records;
-}
-
-QList<std::pair<QString, QByteArray>> Records::pageRecords() const
-{
-    return pageRecords([](const QString &) { return true; });
-}
-
-QList<std::pair<QString, QByteArray>> Records::recordsNotInFolder() const
-{
-    return pageRecords(
-        [this](const QString &name) { return m_unwritten.contains(name) || !QFileInfo::exists(recordPath(name)); });
+    const QString path = m_host.workingFolder().path;
+    const QDir folder(path);
+    if (path.isEmpty() || !folder.exists() || !folder.isReadable())
+        return std::nullopt;
+    // Plain files only: a link under a record's name would lead the readers
+    // out of the folder.
+    QStringList files = folder.entryList({pattern}, QDir::Files | QDir::NoSymLinks, QDir::Name);
+    // Names are "n" or "c" and a number, ".txt" as we write it; anything else
+    // (the pattern also lets "N5.TXT" or "nabc.txt" through) is no record of
+    // ours and never becomes part of a path.
+    const QChar letter = pattern.front();
+    files.removeIf(
+        [letter](const QString &name) { return !name.endsWith(u".txt") || !isRecordName(name.chopped(4), letter); });
+    return files;
 }
 
 std::optional<QByteArray> Records::readRecord(const QString &path, const QString &procedure, QString &identity)
@@ -292,48 +201,10 @@ int Records::takeFilesRead()
     return std::exchange(m_filesRead, 0);
 }
 
-void Records::applyIdeaRecord(int slot, const IdeaRecord &r)
+std::optional<IdeaRecord> Records::readIdea(const QString &tag, const QString &procedure, QString &stamp)
 {
-    const QSize page = m_host.state().pageSize;
-    const settings::Settings &s = m_host.settings();
-    const QString working = m_host.state().workingFolder;
-    m_ideas.updateIdea(slot, [&](map::Idea &i) {
-        map::IdeaFrame &f = i.frame;
-        // Looking a font up is the dearest step of reading a record; most
-        // records keep the font the idea already has.
-        if (r.fontName != f.ideaFontName())
-            f.setIdeaFontName(r.fontName);
-        f.setIdeaFontSize(r.fontSize > 0 ? r.fontSize : s.defaultFontSize);
-        f.setText(fittingText(r.text, f.font()));
-        f.setHasPicture(r.hasPicture);
-        f.setPicSize(r.picWidth, r.picHeight);
-        f.hasBorder = r.hasBorder;
-        f.backColour = isColour(r.backColour) ? r.backColour : s.defaultBackColour;
-        f.fontColour = isColour(r.fontColour) ? r.fontColour : s.defaultFontColour;
-        // Centred where the record says, as a fraction of this page; the box
-        // has sized itself to its text in its font, which another computer
-        // may measure a little differently.
-        i.left = r.x * page.width() - f.width() / 2.0;
-        i.top = r.y * page.height() - f.height() / 2.0;
-        f.notes = r.notes;
-        f.owner = r.owner;
-        f.linkedFile = r.linkedFile;
-        // A picture whose file is missing leaves the idea without one. The
-        // stored name may be a full path anywhere: it is only ever read.
-        f.picture = QImage();
-        f.picRelFileName.clear();
-        if (!r.picRelFileName.isEmpty()) {
-            const QString path = common::fromPathToken(r.picRelFileName, s.ClipartLocation, working);
-            if (const std::optional<QImage> picture = m_pictures.picture(path, kIdeaPictureBounds)) {
-                f.picture = *picture;
-                f.picRelFileName = r.picRelFileName;
-            }
-        }
-    });
-}
-
-std::optional<IdeaRecord> Records::readIdeaFile(const QString &tag, const QString &procedure, QString &stamp)
-{
+    if (!isIdeaName(tag))
+        return std::nullopt;
     // The time is taken before the contents: a record rewritten meanwhile
     // then shows a newer time at the next poll and is read again.
     const QString path = recordPath(tag);
@@ -351,64 +222,12 @@ std::optional<IdeaRecord> Records::readIdeaFile(const QString &tag, const QStrin
     return record;
 }
 
-bool Records::addNodeFromFile(const QString &tag)
-{
-    const QString procedure = QStringLiteral("AddNodeFromFile");
-    if (!isRecordName(tag, u'n')) {
-        m_host.reportError(procedure, QStringLiteral("Bad file name"));
-        return false;
-    }
-    // A full table is found out before the record is read.
-    if (m_ideas.freeSlot() == 0 && m_ideas.numideas() >= map::Ideas::kSlots - 1) {
-        m_host.reportError(procedure, QStringLiteral("Overflow"));
-        return false;
-    }
-    QString stamp;
-    const std::optional<IdeaRecord> record = readIdeaFile(tag, procedure, stamp);
-    if (!record)
-        return false;
-    const int slot = m_ideas.slotForRecord();
-    if (slot == 0) {
-        m_host.reportError(procedure, QStringLiteral("Overflow"));
-        return false;
-    }
-    applyIdeaRecord(slot, *record);
-    m_ideas.updateIdea(slot, [&](map::Idea &i) {
-        i.tag = tag;
-        i.visible = true;
-    });
-    m_ideas.setTimeStamp(slot, stamp);
-    // Links that were waiting for this idea are drawn now.
-    m_links.redrawAllLinks();
-    return true;
-}
-
-bool Records::changeNodeFromFile(const QString &tag)
-{
-    const QString procedure = QStringLiteral("ChangeNodeFromFile");
-    const int slot = m_ideas.ideaByTag(tag);
-    if (slot == 0 || !isRecordName(tag, u'n')) {
-        m_host.reportError(procedure, QStringLiteral("Input past end of file"));
-        return false;
-    }
-    // On failure the time stamp stays, so the record is read again once it
-    // changes.
-    QString stamp;
-    const std::optional<IdeaRecord> record = readIdeaFile(tag, procedure, stamp);
-    if (!record)
-        return false;
-    applyIdeaRecord(slot, *record);
-    m_ideas.setTimeStamp(slot, stamp);
-    if (!m_host.state().sharedMode)
-        m_links.redrawAllLinks();
-    return true;
-}
-
-std::optional<LinkRecord> Records::readLineRecord(const QString &name)
+std::optional<LinkRecord> Records::readLink(const QString &name, QString &stamp)
 {
     if (!isRecordName(name, u'c'))
         return std::nullopt;
     const QString path = recordPath(name);
+    stamp = timeStamp(path);
     QString identity;
     const std::optional<QByteArray> bytes = readRecord(path, QString(), identity);
     if (!bytes)
@@ -416,51 +235,19 @@ std::optional<LinkRecord> Records::readLineRecord(const QString &name)
     LinkRecord r = readLinkRecord(*bytes);
     // Ends that name no idea the program could ever have, or one idea twice,
     // give no line to draw.
-    if (!isRecordName(r.end1, u'n') || !isRecordName(r.end2, u'n') || r.end1 == r.end2) {
+    if (!isIdeaName(r.end1) || !isIdeaName(r.end2) || r.end1 == r.end2) {
         refuse(path, identity, QString(), QString());
         return std::nullopt;
     }
     m_refused.remove(path);
-    if (!isColour(r.colour))
-        r.colour = m_host.settings().defaultLineColour;
     return r;
 }
 
-void Records::addLineFromFile(const QString &name)
+void Records::clearFolder()
 {
-    // A full table is found out before the record is read.
-    if (m_links.numlinks() >= map::Links::kSlots - 1)
-        return;
-    const QString stamp = timeStamp(recordPath(name));
-    const std::optional<LinkRecord> r = readLineRecord(name);
-    if (!r)
-        return;
-    const int slot = m_links.appendSlot();
-    if (slot == 0)
-        return;
-    m_links.setTimeStamp(slot, stamp);
-    m_links.setFromRecord(slot, name, r->end1, r->end2, r->colour, r->arrowState, r->owner);
-}
-
-void Records::changeLineFromFile(const QString &name)
-{
-    const int slot = m_links.linkByName(name);
-    if (slot == 0)
-        return;
-    const QString stamp = timeStamp(recordPath(name));
-    const std::optional<LinkRecord> r = readLineRecord(name);
-    if (!r)
-        return;
-    m_links.setTimeStamp(slot, stamp);
-    m_links.setFromRecord(slot, name, r->end1, r->end2, r->colour, r->arrowState, r->owner);
-}
-
-void Records::clearMap()
-{
-    map::ProgramState &state = m_host.state();
-    // The caller beeps.
-    const QDir working(state.workingFolder);
-    if (state.workingFolder == state.localDataFolder && QDir::isAbsolutePath(state.workingFolder)) {
+    const WorkingFolder folder = m_host.workingFolder();
+    const QDir working(folder.path);
+    if (folder.path == folder.localDataFolder && QDir::isAbsolutePath(folder.path)) {
         // Only the local data folder is emptied, never a shared one.
         const QStringList patterns = {QStringLiteral("*.txt"), QStringLiteral("*.bmp"), QStringLiteral("*.wav"),
                                       QStringLiteral("*.ptx"), QStringLiteral("*.bin")};
@@ -470,20 +257,16 @@ void Records::clearMap()
                 QFile::remove(working.filePath(file));
         }
     }
-    m_ideas.clear();
-    m_links.clear();
     m_refused.clear();
     m_unwritten.clear();
-    if (QDir::isAbsolutePath(state.workingFolder))
+    m_host.workingFolder().mapChanged = false;
+    if (QDir::isAbsolutePath(folder.path))
         QFile::remove(working.filePath(QStringLiteral("rtf.rtf")));
-    m_ideas.deselectAll();
-    state.mapChanged = false;
-    // The window shows or hides the sharing sign as the sharing state changes.
 }
 
 void Records::saveBackgroundColour(Colour colour)
 {
-    const QString &folder = m_host.state().workingFolder;
+    const QString &folder = m_host.workingFolder().path;
     if (!QDir::isAbsolutePath(folder))
         return;
     QString why;
@@ -492,7 +275,7 @@ void Records::saveBackgroundColour(Colour colour)
 
 std::optional<Colour> Records::loadBackgroundColour() const
 {
-    const QString path = common::joinPath(m_host.state().workingFolder, QStringLiteral("bgcol.bin"));
+    const QString path = common::joinPath(m_host.workingFolder().path, QStringLiteral("bgcol.bin"));
     const PlainFile read = readPlainFile(path, kMostRecordBytes, false);
     if (read.result != PlainFile::Read)
         return std::nullopt;

@@ -1,95 +1,90 @@
 #pragma once
 
-#include "storage/pictures.h"
 #include "storage/recordformat.h"
+#include "storage/workingfolder.h"
 
 #include <QHash>
-#include <QList>
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
-#include <utility>
-
-namespace map {
-class Host;
-class Ideas;
-class Links;
-} // namespace map
+#include <optional>
 
 namespace storage {
 
 // The contents of "bgcol.bin": the page colour, quoted, on one line.
 QByteArray backgroundColourBytes(Colour colour);
 
-// The working folder's record files: every idea and every link is a small
-// file there, written whole at every change and read back by the poll. The
-// page is a view of the folder.
+// What the record store needs from the running copy of the program.
+class RecordsHost
+{
+public:
+    virtual ~RecordsHost() = default;
+    virtual WorkingFolder &workingFolder() = 0;
+    virtual const WorkingFolder &workingFolder() const = 0;
+    virtual void reportError(const QString &procedure, const QString &description) = 0;
+};
+
+// The working folder's record files, by name: every idea ("n" and a number)
+// and every link ("c" and a number) is a small file there, written whole at
+// every change and read back by the poll. Knows nothing of the page: what a
+// record means is the map document's business.
 class Records : public QObject
 {
     Q_OBJECT
 
 public:
-    Records(map::Host &host, map::Ideas &ideas, map::Links &links);
+    explicit Records(RecordsHost &host);
 
-    // The working folder the records are in.
+    // The working folder the records are in, and where its writing stands.
     QString folder() const;
+    const WorkingFolder &workingFolder() const { return m_host.workingFolder(); }
     QString recordPath(const QString &name) const;
 
-    // Write the record of an idea or link. A record that cannot be written
-    // still counts as a change of the map; the first such failure outside a
-    // shared map brings the red notice that the map is not being kept.
-    void saveIdeaData(int slot);
-    void saveLineData(int slot);
-    // The bytes those write; nothing for a free slot or an idea still
-    // being typed.
-    std::optional<QByteArray> ideaBytes(int slot) const;
-    std::optional<QByteArray> lineBytes(int slot) const;
-    // The records of the ideas and links on the page that the working
-    // folder does not hold as they were last written (the file is missing
-    // or its last write failed), as file names and bytes: what a map file
-    // needs beside the folder's files to hold the whole page.
-    QList<std::pair<QString, QByteArray>> recordsNotInFolder() const;
-    // Every record of the page, as file names and bytes.
-    QList<std::pair<QString, QByteArray>> pageRecords() const;
-    static QString notKeptNotice();
-
-    // A record written as it stands, as saveIdeaData and saveLineData write
-    // theirs: how an undone step puts a record back.
-    bool writeRecordBytes(const QString &name, const QByteArray &bytes);
+    // Writes the record whole, beside its place and renamed over it. An
+    // idea's write may wait (the write delay of a pupil who just joined).
+    // A record that cannot be written still counts as a change of the map,
+    // and is remembered as unwritten until a write succeeds.
+    bool write(const QString &name, const QByteArray &bytes, bool delay = false);
+    // Deletes the record and, for an idea, its picture and sound, each
+    // through `discard` (which may keep them elsewhere); false, with the
+    // error reported, when one of them stays.
+    bool remove(const QString &name, const std::function<bool(const QString &path)> &discard = {});
     // The record's bytes as the working folder holds them now; nothing when
     // there is no such record.
     std::optional<QByteArray> folderRecord(const QString &name) const;
+    // The last write of the record failed.
+    bool isUnwritten(const QString &name) const { return m_unwritten.contains(name); }
+    static QString notKeptNotice();
 
-    // AddNodeFromFile and ChangeNodeFromFile: false when the record could
-    // not be read whole (it is tried again once the file changes) or the
-    // idea table is full. Only a plain file of at most kMostRecordBytes, not
-    // a link, named by an idea tag is read; its values are kept on the page
-    // and within reason (readIdeaRecord), a colour that is none of ours
-    // gives the default one.
-    bool addNodeFromFile(const QString &tag);
-    bool changeNodeFromFile(const QString &tag);
-    // AddLineFromFile and ChangeLineFromFile: a short record is read as far
-    // as it goes; a missing one, or one whose ends cannot name two different
-    // ideas, is passed over without a word.
-    void addLineFromFile(const QString &name);
-    void changeLineFromFile(const QString &name);
+    // The names of the plain record files of one kind ("n*.txt" or
+    // "c*.txt"), in name order; nothing when the folder cannot be read.
+    std::optional<QStringList> list(const QString &pattern) const;
+    // An idea's record, read and checked, with the file's time (taken
+    // first) in stamp. Only a plain file of at most kMostRecordBytes, not a
+    // link, is read; a record that cannot be taken is refused until it
+    // changes, and reported under `procedure`.
+    std::optional<IdeaRecord> readIdea(const QString &tag, const QString &procedure, QString &stamp);
+    // A link's record, read as far as it goes; nothing when it is missing or
+    // its ends cannot name two different ideas.
+    std::optional<LinkRecord> readLink(const QString &name, QString &stamp);
 
-    // Empties the map before another is started, opened or joined, and the
-    // local data folder with it when that is the working folder. The page
-    // colour stays.
-    void clearMap();
+    // The record file's modification time to the millisecond, as text;
+    // empty when the file is missing.
+    QString stamp(const QString &name) const { return timeStamp(recordPath(name)); }
+    static QString timeStamp(const QString &path);
+    // The same, with the "NOT EXIST" notice when the file is missing.
+    QString fileDateTimeIfFileExists(const QString &path);
+
+    // Forgets every record, and empties the local data folder when that is
+    // the working folder: the start of another map, with nothing changed.
+    void clearFolder();
 
     void saveBackgroundColour(Colour colour);
     // The colour that "bgcol.bin" holds, if it holds one.
     std::optional<Colour> loadBackgroundColour() const;
-
-    // The record file's modification time to the millisecond, as text;
-    // empty (and the "NOT EXIST" notice) when the file is missing.
-    QString fileDateTimeIfFileExists(const QString &path);
-    // The same without the notice: empty when the file is missing.
-    static QString timeStamp(const QString &path);
 
     // Record files opened for reading since the last call.
     int takeFilesRead();
@@ -97,6 +92,8 @@ public:
 Q_SIGNALS:
     // A record was written: the poll timer runs again if it is wanted.
     void written();
+    // A record could not be written.
+    void writeFailed(const QString &name);
     void redNotice(const QString &text);
 
 private:
@@ -105,30 +102,16 @@ private:
     // version apart, for refuse(). Failures are reported under `procedure`,
     // unless it is empty.
     std::optional<QByteArray> readRecord(const QString &path, const QString &procedure, QString &identity);
-    // Reads and checks an idea's record, noting the file's time in stamp
-    // first; a damaged record is refused until it changes.
-    std::optional<IdeaRecord> readIdeaFile(const QString &tag, const QString &procedure, QString &stamp);
     // Remembers a record that cannot be taken as it is, so that it is read
     // again only once it changes.
     void refuse(const QString &path, const QString &identity, const QString &procedure, const QString &why);
-    // A link record whose ends can name ideas, its colour one of ours.
-    std::optional<LinkRecord> readLineRecord(const QString &name);
-    void applyIdeaRecord(int slot, const IdeaRecord &record);
-    bool write(const QString &name, const QByteArray &bytes, const QString &procedure, bool delay);
-    // The page's records whose names are wanted.
-    QList<std::pair<QString, QByteArray>> pageRecords(const std::function<bool(const QString &)> &wanted) const;
 
-    map::Host &m_host;
-    map::Ideas &m_ideas;
-    map::Links &m_links;
+    RecordsHost &m_host;
     int m_filesRead = 0;
     // Path and identity of every record that could not be taken.
     QHash<QString, QString> m_refused;
     // Names of the records whose last write failed.
     QSet<QString> m_unwritten;
-    bool m_toldNotKept = false;
-    // The pictures the records name, each file decoded once.
-    Pictures m_pictures;
 };
 
 } // namespace storage

@@ -2,7 +2,7 @@
 
 #include "look/artwork.h"
 #include "look/picturebutton.h"
-#include "map/programstate.h"
+#include "view/viewstate.h"
 #include "common/colour.h"
 #include "common/numbers.h"
 #include "edit/mapdocument.h"
@@ -481,9 +481,9 @@ void Page::onTextEdited(const QString &typed)
     QFont measuring(QStringLiteral("Arial"));
     measuring.setPointSize(idea->frame.ideaFontSize());
     const QFontMetrics metrics(measuring);
-    const int half = m_host.state().layoutWidth / 2;
+    const int half = m_host.view().layoutWidth / 2;
     QString text = typed;
-    const int narrowest = m_host.state().minIdeaWidth;
+    const int narrowest = m_host.view().minIdeaWidth;
     auto measure = [&] { return std::max(metrics.horizontalAdvance(text + u'w'), narrowest); };
     int w = measure();
     while (w > half && !text.isEmpty()) {
@@ -613,7 +613,7 @@ void Page::mouseDoubleClickEvent(QMouseEvent *event)
     // The release that follows a double click belongs to it.
     m_target = Target::None;
     const int slot = m_ideas.ideaAt(event->position());
-    const map::ProgramState &state = m_host.state();
+    const ViewState &state = m_host.view();
     if (slot != 0) {
         return;
     }
@@ -625,7 +625,7 @@ void Page::mouseDoubleClickEvent(QMouseEvent *event)
 
 void Page::pagePress(QMouseEvent *event)
 {
-    const map::ProgramState &state = m_host.state();
+    const ViewState &state = m_host.view();
     if (state.connectedMode || state.presentationMode)
         return;
     closePanels(QString());
@@ -642,7 +642,7 @@ void Page::pagePress(QMouseEvent *event)
 
 void Page::pageMove(QMouseEvent *event)
 {
-    const map::ProgramState &state = m_host.state();
+    const ViewState &state = m_host.view();
     // The notes tip and the idea's sound and file buttons hide here once
     // they exist.
     if (state.connectedMode || state.presentationMode)
@@ -680,7 +680,7 @@ void Page::pageMove(QMouseEvent *event)
 
 void Page::pageRelease(QMouseEvent *event)
 {
-    const map::ProgramState &state = m_host.state();
+    const ViewState &state = m_host.view();
     if (state.connectedMode || state.presentationMode)
         return;
     const QPointF p = event->position();
@@ -712,7 +712,7 @@ void Page::pageRelease(QMouseEvent *event)
 
 void Page::ideaPress(int slot, QMouseEvent *event)
 {
-    const map::ProgramState &state = m_host.state();
+    const ViewState &state = m_host.view();
     if (state.presentationMode)
         return;
     m_host.holdPoll();
@@ -757,7 +757,7 @@ void Page::ideaPress(int slot, QMouseEvent *event)
 
 void Page::ideaMove(int slot, QMouseEvent *event)
 {
-    const map::ProgramState &state = m_host.state();
+    const ViewState &state = m_host.view();
     if (slot != m_ideas.curIdea() && slot != m_lastHoveredIdea) {
         m_lastHoveredIdea = slot;
         m_ideas.bringToFront(slot);
@@ -794,7 +794,7 @@ void Page::ideaMove(int slot, QMouseEvent *event)
 
 void Page::ideaRelease(int slot, QMouseEvent *event)
 {
-    const map::ProgramState &state = m_host.state();
+    const ViewState &state = m_host.view();
     if (state.presentationMode)
         return;
     if (state.connectedMode) {
@@ -856,7 +856,7 @@ void Page::deleteSelected()
 bool Page::windowKey(QKeyEvent *event)
 {
     const Qt::KeyboardModifiers mods = shiftState(event);
-    const map::ProgramState &state = m_host.state();
+    const ViewState &state = m_host.view();
     if (mods == (Qt::ShiftModifier | Qt::ControlModifier) && event->key() == Qt::Key_Z && !state.presentationMode
         && !state.connectedMode)
         return undoKey(false);

@@ -59,9 +59,9 @@ public:
         program.readSettingsFile();
         program.setPrompts(&prompts);
         program.seedRandom();
-        program.state().pageSize = {800, 600};
+        program.view().pageSize = {800, 600};
         program.settleDataFolder();
-        program.state().localDataFolder = program.state().workingFolder;
+        program.workingFolder().localDataFolder = program.workingFolder().path;
         QDir().mkpath(saves());
     }
     ~Pupil() { qunsetenv("XDG_DATA_HOME"); }
@@ -73,9 +73,9 @@ public:
     {
         QTemporaryDir other;
         app::Program reader(other.path());
-        reader.state().pageSize = {800, 600};
-        reader.state().localDataFolder = other.filePath(u"data"_s);
-        reader.state().workingFolder = reader.state().localDataFolder;
+        reader.view().pageSize = {800, 600};
+        reader.workingFolder().localDataFolder = other.filePath(u"data"_s);
+        reader.workingFolder().path = reader.workingFolder().localDataFolder;
         bool opened = false;
         reader.openMapFile(mapFile, &opened);
         return opened ? texts(reader) : QStringList({u"<not opened>"_s});
@@ -98,7 +98,7 @@ TEST(UnwritableDataFolder, TheMapMovesToThePupilsOwnFolderAndComesBackNextStart)
     const QString own = root.filePath(u"home/.local/share/mindloom/data"_s);
     {
         Pupil pupil(root.path(), settings);
-        EXPECT_EQ(pupil.program.state().workingFolder, own);
+        EXPECT_EQ(pupil.program.workingFolder().path, own);
         EXPECT_TRUE(pupil.program.dataFolderWritable());
         pupil.type({100, 100}, u"volcano"_s);
         pupil.type({400, 300}, u"lava"_s);
@@ -129,14 +129,14 @@ TEST(UnwritableDataFolder, WithNoFolderAtAllTheMapIsSavedFromMemory)
     put(root.filePath(u"home"_s), "no home folder either");
     Pupil pupil(root.path(), {u"DataPath="_s + root.filePath(u"blocked/data"_s)});
     EXPECT_FALSE(pupil.program.dataFolderWritable());
-    QSignalSpy notices(&pupil.program.records(), &storage::Records::redNotice);
+    QSignalSpy notices(&pupil.program.document(), &edit::MapDocument::redNotice);
 
     pupil.type({100, 100}, u"volcano"_s);
     pupil.type({400, 300}, u"lava"_s);
     // one notice, however many records fail
     ASSERT_EQ(notices.count(), 1);
     EXPECT_EQ(notices.at(0).at(0).toString(), storage::Records::notKeptNotice());
-    EXPECT_TRUE(pupil.program.state().mapChanged);
+    EXPECT_TRUE(pupil.program.workingFolder().mapChanged);
     EXPECT_FALSE(pupil.program.mapKeptInDataFolder());
 
     // Exit offers "Save?"; "No" keeps the map as unsaved.mlm, built from the
@@ -171,8 +171,8 @@ TEST(MapFiles, ARecordMissingFromTheFolderIsSavedFromThePage)
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
     ASSERT_TRUE(QFile::remove(record));
-    ASSERT_EQ(pupil.program.records().recordsNotInFolder().size(), 1);
-    EXPECT_EQ(pupil.program.records().recordsNotInFolder().at(0).second, written);
+    ASSERT_EQ(pupil.program.document().recordsNotInFolder().size(), 1);
+    EXPECT_EQ(pupil.program.document().recordsNotInFolder().at(0).second, written);
 
     const QString map = pupil.saves() + u"/sky.mlm"_s;
     ASSERT_TRUE(pupil.program.saveMapFile(map, 0xFFFFFF));
@@ -211,7 +211,7 @@ TEST_P(SaveOffer, OnlyAMapInAFileLetsTheMapGo)
         pupil.prompts.choice = app::Prompts::SaveChoice{pupil.saves() + u'/' + c.name, c.type};
 
     EXPECT_EQ(pupil.program.offerSave(), c.expected) << c.what;
-    EXPECT_EQ(pupil.program.state().mapChanged, c.expected != Outcome::Saved) << c.what;
+    EXPECT_EQ(pupil.program.workingFolder().mapChanged, c.expected != Outcome::Saved) << c.what;
     if (!c.file.isEmpty()) {
         EXPECT_EQ(pupil.ideasIn(pupil.saves() + u'/' + c.file), QStringList({u"volcano"_s})) << c.what;
     }
@@ -244,7 +244,7 @@ TEST(SaveOffer, ExitGoesOnAfterAFailedSaveOnlyWhenTheDataFolderKeepsTheMap)
     pupil.prompts.saveAnswer = u"Yes"_s;
     QFile::remove(pupil.program.settingsFilePath());
     EXPECT_FALSE(pupil.program.exitProgram());
-    EXPECT_FALSE(pupil.program.state().busy);
+    EXPECT_FALSE(pupil.program.workingFolder().busy);
     EXPECT_FALSE(QFile::exists(pupil.program.settingsFilePath()));
 
     // unsaved.mlm cannot be written, but the next start finds the map
@@ -287,7 +287,7 @@ TEST(SaveOffer, OpeningAnotherMapOffersToSaveTheChangedOneFirst)
     const QString sky = pupil.saves() + u"/sky.mlm"_s;
     ASSERT_TRUE(pupil.program.saveMapFile(sky, 0xFFFFFF));
     pupil.type({300, 300}, u"moon"_s);
-    ASSERT_TRUE(pupil.program.state().mapChanged);
+    ASSERT_TRUE(pupil.program.workingFolder().mapChanged);
 
     // a file that is no map asks nothing
     put(pupil.saves() + u"/notes.mlm"_s, "not a map");
@@ -330,7 +330,7 @@ TEST(OpeningAMapFile, WhatIsNoMapLeavesTheMapAlone)
     Pupil pupil(root.path());
     pupil.type({100, 100}, u"volcano"_s);
     pupil.type({400, 300}, u"lava"_s);
-    const QString data = pupil.program.state().workingFolder;
+    const QString data = pupil.program.workingFolder().path;
     const QStringList before = QDir(data).entryList(QDir::Files);
     pupil.program.setUnpackLimits({100000, 50});
 

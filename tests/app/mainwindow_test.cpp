@@ -58,20 +58,18 @@ protected:
 TEST_F(StartUp, WithoutFilesAWhiteFullScreenPage)
 {
     start();
-    const app::ProgramState &state = program.state();
-    EXPECT_EQ(state.workingFolder, folder.path() + u"/data"_s);
-    EXPECT_TRUE(state.noHoverInput);
-    EXPECT_FALSE(state.sharedMode);
-    EXPECT_FALSE(state.autoPicturesOn);
-    EXPECT_EQ(state.linkZoneMargin, 32);
-    EXPECT_EQ(state.minIdeaWidth, 58);
-    EXPECT_EQ(state.tipMaxWidth, 200);
+    EXPECT_EQ(program.workingFolder().path, folder.path() + u"/data"_s);
+    EXPECT_TRUE(program.view().noHoverInput);
+    EXPECT_FALSE(program.access().sharedMode);
+    EXPECT_FALSE(program.view().autoPicturesOn);
+    EXPECT_EQ(program.view().minIdeaWidth, 58);
+    EXPECT_EQ(program.view().tipMaxWidth, 200);
 
     const QRect area = screenArea();
     EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
     EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_EQ(state.layoutWidth, area.width());
-    EXPECT_EQ(state.layoutHeight, area.height());
+    EXPECT_EQ(program.view().layoutWidth, area.width());
+    EXPECT_EQ(program.view().layoutHeight, area.height());
     EXPECT_EQ(window->paper()->palette().color(QPalette::Window), QColor(Qt::white));
     EXPECT_EQ(window->paper()->geometry(), QRect(0, 44, area.width(), area.height() - 44 - 32));
     EXPECT_EQ(child(u"Bottombar"_s)->geometry(), QRect(0, area.height() - 32, area.width(), 32));
@@ -87,7 +85,7 @@ TEST_F(StartUp, WithoutFilesAWhiteFullScreenPage)
     EXPECT_EQ(name->text(), u"mindloom");
     EXPECT_EQ(name->x(), area.width() - name->width() - 4);
 
-    EXPECT_EQ(state.connectedWindowRect, app::connectedWindowRect(window->screen()->size()));
+    EXPECT_EQ(program.view().connectedWindowRect, app::connectedWindowRect(window->screen()->size()));
 
     auto *sizes = window->findChild<QComboBox *>(u"fontSizeDrop"_s);
     QStringList entries;
@@ -107,7 +105,7 @@ TEST_F(StartUp, HalfScreenWindowWithPageEdges)
     const int h = area.height() - 32;
     EXPECT_FALSE(window->windowState() & Qt::WindowMaximized);
     EXPECT_EQ(window->geometry(), QRect(area.topLeft(), QSize(w, h)));
-    EXPECT_EQ(program.state().layoutWidth, w);
+    EXPECT_EQ(program.view().layoutWidth, w);
     QWidget *left = child(u"LeftThinLine"_s);
     QWidget *right = child(u"ThinRightLine"_s);
     EXPECT_TRUE(left->isVisible());
@@ -150,8 +148,8 @@ TEST_F(StartUp, AMapNamedOnTheCommandLineOpens)
     {
         app::Program maker(other.path());
         maker.readSettingsFile();
-        maker.state().workingFolder = other.path();
-        maker.state().pageSize = {800, 600};
+        maker.workingFolder().path = other.path();
+        maker.view().pageSize = {800, 600};
         maker.document().createIdea({200, 200});
         maker.ideas().setTypedText(u"whale"_s);
         maker.document().commitTyping();
@@ -171,7 +169,7 @@ TEST_F(StartUp, AShortArgumentIsNoMap)
     window = app::startUp(program, u"\"ab\""_s);
     ASSERT_TRUE(window);
     EXPECT_EQ(program.ideas().numideas(), 0);
-    EXPECT_EQ(program.state().workingFolder, folder.path() + u"/data"_s);
+    EXPECT_EQ(program.workingFolder().path, folder.path() + u"/data"_s);
 }
 
 TEST_F(StartUp, RegistryRecordAndWordList)
@@ -181,7 +179,7 @@ TEST_F(StartUp, RegistryRecordAndWordList)
     QSettings record(QSettings::NativeFormat, QSettings::UserScope, u"mindloom"_s, u"mindloom"_s);
     EXPECT_EQ(record.value(u"Location/Location"_s).toString(), folder.path());
     EXPECT_EQ(record.value(u"AppVersion/AppVersion"_s).toString(), app::Program::version());
-    EXPECT_TRUE(program.state().autoPicturesOn);
+    EXPECT_TRUE(program.view().autoPicturesOn);
 }
 
 TEST_F(StartUp, WarnModeShowsCountsInTheProgramName)
@@ -210,7 +208,7 @@ TEST_P(ExitQuestion, YesSavesSettingsAndEndsNoCarriesOn)
     bool busyWhileAsking = false;
     QString question;
     const auto watcher = answerNextDialog(GetParam().button, [&](QWidget &d) {
-        busyWhileAsking = program.state().busy;
+        busyWhileAsking = program.workingFolder().busy;
         question = d.findChild<QLabel *>(u"exitCap"_s)->text();
         EXPECT_EQ(d.size(), QSize(260, 236));
         EXPECT_LE((d.geometry().center() - window->frameGeometry().center()).manhattanLength(), 2);
@@ -220,7 +218,7 @@ TEST_P(ExitQuestion, YesSavesSettingsAndEndsNoCarriesOn)
     EXPECT_TRUE(busyWhileAsking);
     EXPECT_EQ(question, u"Exit?");
     // after "Yes" nothing more may run, so the busy mark stays
-    EXPECT_EQ(program.state().busy, GetParam().ends);
+    EXPECT_EQ(program.workingFolder().busy, GetParam().ends);
     EXPECT_EQ(ended.count(), GetParam().ends ? 1 : 0);
     const QStringList written = common::readTextFileLines(program.settingsFilePath()).value_or(QStringList());
     if (GetParam().ends) {
@@ -264,8 +262,8 @@ TEST_F(StartUp, ClosingTheWindowAsksAndACancelledSaveKeepsTheMap)
     EXPECT_EQ(ended.count(), 0);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(program.ideas().numideas(), 1);
-    EXPECT_TRUE(program.state().mapChanged);
-    EXPECT_FALSE(program.state().busy);
+    EXPECT_TRUE(program.workingFolder().mapChanged);
+    EXPECT_FALSE(program.workingFolder().busy);
     EXPECT_FALSE(hasSettingsFile());
 }
 
@@ -344,8 +342,8 @@ TEST(TwoCopies, KeepTheirOwnState)
     app::Program b(second.path());
     const auto windowA = app::startUp(a, QString());
     const auto windowB = app::startUp(b, QString());
-    EXPECT_EQ(a.state().workingFolder, first.path() + u"/data"_s);
-    EXPECT_EQ(b.state().workingFolder, second.path() + u"/data"_s);
+    EXPECT_EQ(a.workingFolder().path, first.path() + u"/data"_s);
+    EXPECT_EQ(b.workingFolder().path, second.path() + u"/data"_s);
     EXPECT_EQ(windowA->paper()->palette().color(QPalette::Window), QColor(Qt::white));
     EXPECT_EQ(windowB->paper()->palette().color(QPalette::Window), QColor(Qt::red));
 }

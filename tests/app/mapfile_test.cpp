@@ -89,16 +89,15 @@ MadeMap makeMap(app::Program &program)
 {
     // No links but the ones made here.
     program.settings().FurthestDist2LinkNewNode2SQ = 0;
-    app::ProgramState &state = program.state();
-    const QString work = state.workingFolder;
+    const QString work = program.workingFolder().path;
     map::Ideas &ideas = program.ideas();
     map::Links &links = program.links();
 
-    state.userName = u"Sam"_s;
+    program.access().userName = u"Sam"_s;
     const int sun = type(program, {150, 110}, u"sun"_s);
-    state.userName = u"Kim"_s;
+    program.access().userName = u"Kim"_s;
     const int cloud = type(program, {480, 130}, u"rain cloud"_s);
-    state.userName.clear();
+    program.access().userName.clear();
     const int sea = type(program, {310, 330}, u"the sea"_s);
     const MadeMap made{ideas.idea(sun)->tag, ideas.idea(cloud)->tag, ideas.idea(sea)->tag};
 
@@ -117,15 +116,15 @@ MadeMap makeMap(app::Program &program)
         f.picRelFileName = u"WORK"_s + pictureFile;
         f.picture = sunPicture();
     });
-    program.records().saveIdeaData(sun);
+    program.document().writeIdeaRecord(sun);
     put(common::joinPath(work, made.cloud + u".wav"_s), QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16) + QByteArray(300, '\x7f'));
     put(common::joinPath(work, u"rtf.rtf"_s), "{\\rtf1\\ansi The water cycle\\par}");
 
-    state.userName = u"Kim"_s;
+    program.access().userName = u"Kim"_s;
     program.document().addLink(made.sun, made.cloud);
     program.document().recolourLink(links.numlinks(), 0x0000FF);
     program.document().setArrowState(links.numlinks(), 2);
-    state.userName.clear();
+    program.access().userName.clear();
     program.document().addLink(made.cloud, made.sea);
     program.document().recolourLink(links.numlinks(), 0x008000);
     program.document().setArrowState(links.numlinks(), 0);
@@ -195,13 +194,12 @@ public:
         platform::installFontSubstitutions();
         program.readSettingsFile();
         program.seedRandom();
-        app::ProgramState &state = program.state();
-        state.localDataFolder = folder.filePath(u"data"_s);
-        state.workingFolder = state.localDataFolder;
-        QDir().mkpath(state.workingFolder);
-        state.pageSize = page;
+        program.workingFolder().localDataFolder = folder.filePath(u"data"_s);
+        program.workingFolder().path = program.workingFolder().localDataFolder;
+        QDir().mkpath(program.workingFolder().path);
+        program.view().pageSize = page;
     }
-    QString data() const { return program.state().localDataFolder; }
+    QString data() const { return program.workingFolder().localDataFolder; }
 
     QTemporaryDir folder;
     app::Program program;
@@ -241,7 +239,7 @@ TEST_F(MapFile, EverythingComesBackInAnotherCopy)
     }
     const map::Idea *sun = opener.program.ideas().idea(opener.program.ideas().ideaByTag(made.sun));
     EXPECT_EQ(sun->frame.picture.convertToFormat(QImage::Format_RGB32), sunPicture());
-    EXPECT_FALSE(opener.program.state().mapChanged);
+    EXPECT_FALSE(opener.program.workingFolder().mapChanged);
 }
 
 // Pages of other sizes and shapes: each idea's centre stays at the same
@@ -322,9 +320,8 @@ TEST_F(MapFile, OpeningWhileSharingLeavesTheSharedFolderAlone)
 {
     // the maker's folder stands for a shared folder another pupil joined
     Copy joiner({800, 600});
-    app::ProgramState &state = joiner.program.state();
-    state.sharedMode = true;
-    state.workingFolder = maker.data();
+    joiner.program.access().sharedMode = true;
+    joiner.program.workingFolder().path = maker.data();
     joiner.program.changePoll().poll();
     ASSERT_EQ(ideaTable(joiner.program).size(), 3);
     // the records, pictures, sounds and page colour that emptying the local
@@ -342,8 +339,8 @@ TEST_F(MapFile, OpeningWhileSharingLeavesTheSharedFolderAlone)
 
     EXPECT_EQ(joiner.program.openMapFile(own), 0);
     EXPECT_EQ(mapFiles(), shared);
-    EXPECT_FALSE(state.sharedMode);
-    EXPECT_EQ(state.workingFolder, state.localDataFolder);
+    EXPECT_FALSE(joiner.program.access().sharedMode);
+    EXPECT_EQ(joiner.program.workingFolder().path, joiner.program.workingFolder().localDataFolder);
     const QStringList opened = ideaTable(joiner.program);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened[0].contains(u"| a map of my own |"_s)) << opened[0].toStdString();
@@ -395,9 +392,9 @@ TEST(MapFilePage, LooksTheSameInTheCopyThatOpensIt)
     makerWindow.applySettings();
     makerWindow.layOut();
     maker.seedRandom();
-    maker.state().localDataFolder = makerFolder.filePath(u"data"_s);
-    maker.state().workingFolder = maker.state().localDataFolder;
-    QDir().mkpath(maker.state().workingFolder);
+    maker.workingFolder().localDataFolder = makerFolder.filePath(u"data"_s);
+    maker.workingFolder().path = maker.workingFolder().localDataFolder;
+    QDir().mkpath(maker.workingFolder().path);
     makerWindow.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&makerWindow));
     makeMap(maker);
@@ -412,7 +409,7 @@ TEST(MapFilePage, LooksTheSameInTheCopyThatOpensIt)
     const std::unique_ptr<app::MainWindow> openerWindow = app::startUp(opener, u"\""_s + mapPath + u"\""_s);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(openerWindow.get()));
     ASSERT_EQ(ideaTable(opener), ideaTable(maker));
-    ASSERT_EQ(opener.state().pageSize, maker.state().pageSize);
+    ASSERT_EQ(opener.view().pageSize, maker.view().pageSize);
 
     const QImage made = makerWindow.paper()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QImage opened = openerWindow->paper()->grab().toImage().convertToFormat(QImage::Format_RGB32);

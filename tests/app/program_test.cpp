@@ -85,7 +85,7 @@ TEST_F(ProgramTest, ExitAsksWhileBusyAndSavesOnlyOnYes)
     prompts.exitAnswer = u"No"_s;
     EXPECT_FALSE(program.exitProgram());
     EXPECT_TRUE(prompts.busyWhenAsked);
-    EXPECT_FALSE(program.state().busy);
+    EXPECT_FALSE(program.workingFolder().busy);
     EXPECT_EQ(common::readTextFileLines(program.settingsFilePath()).value_or(QStringList()).size(), 2);
 
     prompts.exitAnswer = u"Yes"_s;
@@ -100,24 +100,24 @@ TEST_F(ProgramTest, SaveOfferNeverLosesTheMap)
     const QString saves = folder.filePath(u"My maps"_s);
     QDir().mkpath(saves);
     useSettings({u"SaveDir="_s + saves});
-    program.state().workingFolder = folder.filePath(u"data"_s);
-    QDir().mkpath(program.state().workingFolder);
-    program.state().pageSize = {800, 600};
+    program.workingFolder().path = folder.filePath(u"data"_s);
+    QDir().mkpath(program.workingFolder().path);
+    program.view().pageSize = {800, 600};
 
     // nothing changed: nothing asked
     program.offerSave();
     EXPECT_EQ(prompts.saveQuestions, 0);
 
     testsupport::typeIdea(program.document(), {100, 100}, u"sun"_s);
-    ASSERT_TRUE(program.state().mapChanged);
+    ASSERT_TRUE(program.workingFolder().mapChanged);
     // "No" (or no answer): unsaved.mlm in the save folder
     program.offerSave();
     EXPECT_EQ(prompts.saveQuestions, 1);
     EXPECT_TRUE(QFile::exists(saves + u"/unsaved.mlm"_s));
-    EXPECT_FALSE(program.state().mapChanged);
+    EXPECT_FALSE(program.workingFolder().mapChanged);
 
     // "Yes": the pupil names it, as a map file
-    program.state().mapChanged = true;
+    program.workingFolder().mapChanged = true;
     prompts.saveAnswer = u"Yes"_s;
     prompts.choice = app::Prompts::SaveChoice{saves + u"/sky.mlm"_s, app::SaveType::Map};
     program.offerSave();
@@ -139,7 +139,7 @@ TEST_F(ProgramTest, SaveOfferNeverLosesTheMap)
     // New starts an empty one
     testsupport::typeIdea(program.document(), {300, 300}, u"rain"_s);
     prompts.saveAnswer = u"No"_s;
-    program.state().localDataFolder = program.state().workingFolder;
+    program.workingFolder().localDataFolder = program.workingFolder().path;
     prompts.openChoice = saves + u"/sky.mlm"_s;
     program.showOpenDialog();
     EXPECT_EQ(program.ideas().numideas(), 1);
@@ -149,11 +149,11 @@ TEST_F(ProgramTest, SaveOfferNeverLosesTheMap)
     EXPECT_EQ(program.ideas().numideas(), 1);
     EXPECT_TRUE(program.ideas().typing().open);
     EXPECT_EQ(program.ideas().ideaCentre(1).y(), 300);
-    EXPECT_TRUE(QDir(program.state().workingFolder).entryList({u"n*.txt"_s}, QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(program.workingFolder().path).entryList({u"n*.txt"_s}, QDir::Files).isEmpty());
     program.document().commitTyping();
 
     // the exit question's "Yes" offers to save a changed map first
-    program.state().mapChanged = true;
+    program.workingFolder().mapChanged = true;
     prompts.saveAnswer = u"No"_s;
     QFile::remove(saves + u"/unsaved.mlm"_s);
     prompts.exitAnswer = u"Yes"_s;
@@ -164,10 +164,10 @@ TEST_F(ProgramTest, SaveOfferNeverLosesTheMap)
 TEST_F(ProgramTest, DialogChoicesThatCannotWorkAreRefusedAndTheMapKept)
 {
     useSettings({});
-    program.state().workingFolder = folder.filePath(u"data"_s);
-    program.state().localDataFolder = program.state().workingFolder;
-    QDir().mkpath(program.state().workingFolder);
-    program.state().pageSize = {800, 600};
+    program.workingFolder().path = folder.filePath(u"data"_s);
+    program.workingFolder().localDataFolder = program.workingFolder().path;
+    QDir().mkpath(program.workingFolder().path);
+    program.view().pageSize = {800, 600};
     testsupport::typeIdea(program.document(), {100, 100}, u"sun"_s);
 
     // Open: a file that is gone, or a folder
@@ -177,7 +177,7 @@ TEST_F(ProgramTest, DialogChoicesThatCannotWorkAreRefusedAndTheMapKept)
         EXPECT_FALSE(program.showOpenDialog());
         EXPECT_EQ(prompts.shown, QStringList({u"Sorry. This file cannot be opened."_s}));
         EXPECT_EQ(program.ideas().numideas(), 1);
-        EXPECT_EQ(QDir(program.state().workingFolder).entryList({u"n*.txt"_s}, QDir::Files).size(), 1);
+        EXPECT_EQ(QDir(program.workingFolder().path).entryList({u"n*.txt"_s}, QDir::Files).size(), 1);
     }
 
     // Save: into a folder that is not there, or over a folder

@@ -61,7 +61,7 @@ public:
     }
     QString askExit() override
     {
-        busyWhenAsked = m_program.state().busy;
+        busyWhenAsked = m_program.workingFolder().busy;
         return exitAnswer;
     }
 

@@ -92,7 +92,7 @@ TEST_F(ShareDialogs, AMapStartedElsewhereAppearsWhileTheDialogIsOpen)
     }
     EXPECT_EQ(told, u"Select a concept map to work on."_s);
     EXPECT_TRUE(form.isVisible());
-    EXPECT_FALSE(program.state().sharedMode);
+    EXPECT_FALSE(program.access().sharedMode);
 }
 
 // The relative luminance of a colour, as contrast ratios are reckoned.
@@ -192,7 +192,7 @@ TEST_F(ShareDialogs, ARefusedAnswerKeepsTheDialogAndAsksNoName)
     EXPECT_TRUE(stillOpen);
     EXPECT_TRUE(hiddenWhileTold);
     EXPECT_FALSE(nameAsked);
-    EXPECT_FALSE(program.state().sharedMode);
+    EXPECT_FALSE(program.access().sharedMode);
     EXPECT_FALSE(QFileInfo::exists(folder.filePath(u"Out"_s)));
 }
 
@@ -222,8 +222,8 @@ TEST_F(ShareDialogs, StartChoicesFromASharedMap)
             c.choice == app::artwork::StartChoice::OpenMap ? testsupport::cancelNextDialog() : nullptr;
         QTest::mouseClick(window->splash()->choiceButton(c.choice), Qt::LeftButton);
 
-        EXPECT_EQ(program.state().sharedMode, c.stillShared) << int(c.choice);
-        EXPECT_EQ(program.state().workingFolder == root() + u"/Seas"_s, c.stillShared) << int(c.choice);
+        EXPECT_EQ(program.access().sharedMode, c.stillShared) << int(c.choice);
+        EXPECT_EQ(program.workingFolder().path == root() + u"/Seas"_s, c.stillShared) << int(c.choice);
         EXPECT_EQ(program.pollSchedule().timer().isActive(), c.stillShared) << int(c.choice);
         EXPECT_EQ(window->sharingSign()->isVisible(), c.stillShared) << int(c.choice);
         if (c.stillShared) {
@@ -254,9 +254,9 @@ TEST_F(ShareDialogs, FromTheStartScreenToASharedMapWithAName)
     QTest::mouseClick(window->splash()->choiceButton(app::artwork::StartChoice::Share), Qt::LeftButton);
 
     EXPECT_TRUE(emptyNameKeptOpen);
-    EXPECT_TRUE(program.state().sharedMode);
-    EXPECT_EQ(program.state().workingFolder, root() + u"/Weather"_s);
-    EXPECT_EQ(program.state().userName, u"Ann");
+    EXPECT_TRUE(program.access().sharedMode);
+    EXPECT_EQ(program.workingFolder().path, root() + u"/Weather"_s);
+    EXPECT_EQ(program.access().userName, u"Ann");
     EXPECT_TRUE(window->sharingSign()->isVisible());
     EXPECT_TRUE(window->nameCaption()->isVisible());
     EXPECT_EQ(window->nameCaption()->text(), u"Ann");
@@ -269,12 +269,12 @@ TEST_F(ShareDialogs, FromTheStartScreenToASharedMapWithAName)
         okWatcher = answerNextDialog(u"ok_but"_s);
     });
     QTest::mouseClick(window->sharingSign(), Qt::LeftButton);
-    EXPECT_FALSE(program.state().sharedMode);
+    EXPECT_FALSE(program.access().sharedMode);
     EXPECT_FALSE(window->sharingSign()->isVisible());
     EXPECT_FALSE(window->nameCaption()->isVisible());
     EXPECT_FALSE(program.pollSchedule().timer().isActive());
     // the name stays for the rest of the run
-    EXPECT_EQ(program.state().userName, u"Ann");
+    EXPECT_EQ(program.access().userName, u"Ann");
 }
 
 TEST_F(ShareDialogs, TheTeacherSeesTheAuthorBox)
@@ -310,9 +310,9 @@ TEST(JoinMarker, OnTheCommandLineJoinsTheMapWithThePollRunning)
     });
     const auto window = app::startUp(program, u"\""_s + map + u"/join in.mlm\""_s);
     EXPECT_FALSE(window->splash());
-    EXPECT_TRUE(program.state().sharedMode);
-    EXPECT_EQ(program.state().workingFolder, map);
-    EXPECT_EQ(program.state().userName, u"Eve");
+    EXPECT_TRUE(program.access().sharedMode);
+    EXPECT_EQ(program.workingFolder().path, map);
+    EXPECT_EQ(program.access().userName, u"Eve");
     EXPECT_TRUE(window->sharingSign()->isVisible());
     EXPECT_TRUE(program.pollSchedule().timer().isActive());
 }

@@ -29,10 +29,10 @@ protected:
         ASSERT_TRUE(common::writeTextFileLines(program.settingsFilePath(), lines));
         program.readSettingsFile();
         program.setPrompts(&prompts);
-        program.state().localDataFolder = folder.filePath(u"data"_s);
-        program.state().workingFolder = program.state().localDataFolder;
-        QDir().mkpath(program.state().localDataFolder);
-        program.state().pageSize = {800, 600};
+        program.workingFolder().localDataFolder = folder.filePath(u"data"_s);
+        program.workingFolder().path = program.workingFolder().localDataFolder;
+        QDir().mkpath(program.workingFolder().localDataFolder);
+        program.view().pageSize = {800, 600};
     }
     QString root() const { return folder.filePath(u"shared"_s); }
     void makeMap(const QString &name, bool marked)
@@ -67,12 +67,12 @@ TEST_F(Sharing, OnlyMarkedFoldersAreListedAndTheChosenOneIsJoined)
 
     type({100, 100}, u"mine"_s);
     ASSERT_TRUE(program.joinSharedFolder(u"c-rivers"_s));
-    EXPECT_EQ(program.state().workingFolder, root() + u"/c-rivers"_s);
-    EXPECT_TRUE(program.state().sharedMode);
-    EXPECT_TRUE(program.state().pollWanted);
+    EXPECT_EQ(program.workingFolder().path, root() + u"/c-rivers"_s);
+    EXPECT_TRUE(program.access().sharedMode);
+    EXPECT_TRUE(program.pollSchedule().wanted());
     // the page was cleared, and with it the local folder
     EXPECT_EQ(program.ideas().numideas(), 0);
-    EXPECT_TRUE(filesIn(program.state().localDataFolder, u"n*.txt"_s).isEmpty());
+    EXPECT_TRUE(filesIn(program.workingFolder().localDataFolder, u"n*.txt"_s).isEmpty());
     // an unlisted folder cannot be joined by name
     EXPECT_FALSE(program.joinSharedFolder(u"b-unmarked"_s));
     EXPECT_FALSE(program.joinSharedFolder(u"b-linked"_s));
@@ -94,15 +94,15 @@ TEST_F(Sharing, ANewMapGetsItsFolderAndMarkers)
     };
     for (const auto &[name, outcome] : refused) {
         EXPECT_EQ(program.startSharedMap(name), outcome) << name.toStdString();
-        EXPECT_FALSE(program.state().sharedMode);
+        EXPECT_FALSE(program.access().sharedMode);
         EXPECT_EQ(program.ideas().numideas(), 1) << "the pupil's map was cleared for " << name.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(folder.filePath(u"escape"_s)));
 
     ASSERT_EQ(program.startSharedMap(u"Weather"_s), app::Program::NewSharedMap::Started);
     const QString map = root() + u"/Weather"_s;
-    EXPECT_EQ(program.state().workingFolder, map);
-    EXPECT_TRUE(program.state().sharedMode);
+    EXPECT_EQ(program.workingFolder().path, map);
+    EXPECT_TRUE(program.access().sharedMode);
     for (const QString &marker : {u"mindloom.bin"_s, u"join in.mlm"_s}) {
         QFile file(map + u'/' + marker);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -117,10 +117,10 @@ TEST_F(Sharing, OpeningTheJoinMarkerJoinsItsFolder)
     common::writeTextFileLines(root() + u"/Space/join in.mlm"_s, {kMarkerLine});
     prompts.names = {u"Ann"_s};
     EXPECT_FALSE(program.openMapFile(root() + u"/Space/join in.mlm"_s));
-    EXPECT_EQ(program.state().workingFolder, root() + u"/Space"_s);
-    EXPECT_TRUE(program.state().sharedMode);
-    EXPECT_EQ(program.state().userName, u"Ann");
-    EXPECT_FLOAT_EQ(program.state().writeDelay, 0.5F);
+    EXPECT_EQ(program.workingFolder().path, root() + u"/Space"_s);
+    EXPECT_TRUE(program.access().sharedMode);
+    EXPECT_EQ(program.access().userName, u"Ann");
+    EXPECT_FLOAT_EQ(program.workingFolder().writeDelay, 0.5F);
     // nothing was unpacked into the shared folder
     EXPECT_EQ(filesIn(root() + u"/Space"_s), QStringList({u"join in.mlm"_s, u"mindloom.bin"_s}));
     // a marker whose folder is no shared map changes nothing
@@ -131,7 +131,7 @@ TEST_F(Sharing, OpeningTheJoinMarkerJoinsItsFolder)
         prompts.shown.clear();
         program.openMapFile(path);
         EXPECT_EQ(prompts.shown, QStringList({u"Sorry. This file cannot be opened."_s}));
-        EXPECT_EQ(program.state().workingFolder, root() + u"/Space"_s);
+        EXPECT_EQ(program.workingFolder().path, root() + u"/Space"_s);
     }
     EXPECT_EQ(filesIn(stray), QStringList({u"join in.mlm"_s}));
 
@@ -140,8 +140,8 @@ TEST_F(Sharing, OpeningTheJoinMarkerJoinsItsFolder)
     prompts.shown.clear();
     program.openMapFile(root() + u"/Space/Join In.mlm"_s);
     EXPECT_EQ(prompts.shown, QStringList({u"Sorry. This file cannot be opened."_s}));
-    EXPECT_TRUE(program.state().sharedMode);
-    EXPECT_EQ(program.state().workingFolder, root() + u"/Space"_s);
+    EXPECT_TRUE(program.access().sharedMode);
+    EXPECT_EQ(program.workingFolder().path, root() + u"/Space"_s);
 }
 
 TEST_F(Sharing, NamesAndTheTeacher)
@@ -149,14 +149,14 @@ TEST_F(Sharing, NamesAndTheTeacher)
     // "Name" is no name: the pupil's ideas belong to nobody
     prompts.names = {u"Name"_s};
     program.askPupilName();
-    EXPECT_TRUE(program.state().userName.isEmpty());
+    EXPECT_TRUE(program.access().userName.isEmpty());
     EXPECT_EQ(prompts.offeredNames, QStringList({u"Name"_s}));
 
     // Without a teacher password the teacher's name cannot be taken.
     prompts.names = {u"TEACHER"_s, u"Ben"_s};
     prompts.shown.clear();
     program.askPupilName();
-    EXPECT_EQ(program.state().userName, u"Ben");
+    EXPECT_EQ(program.access().userName, u"Ben");
     EXPECT_EQ(prompts.shown, QStringList({settings::nameCheckMessage(settings::NameCheck::TeacherPasswordNotSet)}));
     EXPECT_EQ(prompts.passwordQuestions, 0);
     EXPECT_FALSE(program.isTeacher());
@@ -188,7 +188,7 @@ TEST_F(SharingWithTeacherPassword, OnlyTheRightPasswordGivesTheTeachersRights)
     program.askPupilName();
     EXPECT_EQ(prompts.passwordQuestions, 2);
     EXPECT_EQ(prompts.shown, QStringList({settings::nameCheckMessage(settings::NameCheck::WrongTeacherPassword)}));
-    EXPECT_EQ(program.state().userName, u"Ben");
+    EXPECT_EQ(program.access().userName, u"Ben");
     EXPECT_FALSE(program.isTeacher());
     EXPECT_FALSE(program.ideas().mayEditIdea(anns));
 }
@@ -203,13 +203,13 @@ TEST_F(SharingWithTeacherPassword, TheTeacherMayMoveAnyonesIdea)
     prompts.names = {u"Teacher"_s};
     prompts.passwords = {u"owl-42"_s};
     program.askPupilName();
-    EXPECT_EQ(program.state().userName, u"Teacher");
+    EXPECT_EQ(program.access().userName, u"Teacher");
     EXPECT_TRUE(program.isTeacher());
     EXPECT_TRUE(prompts.shown.isEmpty());
     ASSERT_TRUE(program.ideas().mayEditIdea(anns));
     const QPoint before = program.ideas().ideaCentre(anns);
     program.ideas().moveBy(anns, 30, 0, false);
-    program.document().finishDrag(anns, false, program.state().pageSize);
+    program.document().finishDrag(anns, false, program.view().pageSize);
     EXPECT_EQ(program.ideas().ideaCentre(anns), before + QPoint(30, 0));
 }
 
@@ -235,7 +235,7 @@ TEST_F(Sharing, LeavingKeepsEverythingLocally)
     // "Yes" keeps sharing
     prompts.yesNoAnswer = u"Yes"_s;
     EXPECT_FALSE(program.askToKeepSharing(true));
-    EXPECT_TRUE(program.state().sharedMode);
+    EXPECT_TRUE(program.access().sharedMode);
     EXPECT_EQ(prompts.questions.last(),
               u"This concept map is being saved automatically.\r\rDo you want to keep sharing your work?"_s);
 
@@ -243,11 +243,11 @@ TEST_F(Sharing, LeavingKeepsEverythingLocally)
     EXPECT_TRUE(program.askToKeepSharing(false));
     EXPECT_EQ(prompts.questions.last(),
               u"You cannot use this feature while you are sharing ideas.\r\rDo you want to keep sharing your work?"_s);
-    EXPECT_FALSE(program.state().sharedMode);
-    EXPECT_FALSE(program.state().pollWanted);
-    EXPECT_EQ(program.state().workingFolder, program.state().localDataFolder);
+    EXPECT_FALSE(program.access().sharedMode);
+    EXPECT_FALSE(program.pollSchedule().wanted());
+    EXPECT_EQ(program.workingFolder().path, program.workingFolder().localDataFolder);
     EXPECT_EQ(program.ideas().numideas(), 2);
-    const QString local = program.state().localDataFolder;
+    const QString local = program.workingFolder().localDataFolder;
     EXPECT_EQ(filesIn(local, u"n*.txt"_s).size(), 2);
     EXPECT_TRUE(QFile::exists(local + u'/' + tag + u".bmp"_s));
     EXPECT_FALSE(QFileInfo::exists(local + u'/' + krillPicture));
@@ -262,13 +262,13 @@ TEST_F(Sharing, SavingAsACollaborativeFileMovesTheMapIntoTheSharedFolder)
     const int sun = type({100, 100}, u"sun"_s);
     type({300, 100}, u"moon"_s);
     const QString tag = program.ideas().idea(sun)->tag;
-    ASSERT_TRUE(common::writeTextFileLines(program.state().workingFolder + u'/' + tag + u".bmp"_s, {u"picture"_s}));
+    ASSERT_TRUE(common::writeTextFileLines(program.workingFolder().path + u'/' + tag + u".bmp"_s, {u"picture"_s}));
 
     // Cancel changes nothing
     prompts.okCancelAnswer = u"No"_s;
     program.saveAsCollaborativeFile(u"/home/pupil/Documents/Sky.mlm"_s);
     EXPECT_EQ(prompts.questions.last(), u"This concept map will be saved as: \r"_s + root() + u"/Sky"_s);
-    EXPECT_FALSE(program.state().sharedMode);
+    EXPECT_FALSE(program.access().sharedMode);
     EXPECT_FALSE(QFileInfo::exists(root() + u"/Sky"_s));
 
     // chosen in the save dialog: only the name counts, the folder need not
@@ -278,9 +278,9 @@ TEST_F(Sharing, SavingAsACollaborativeFileMovesTheMapIntoTheSharedFolder)
     prompts.choice = app::Prompts::SaveChoice{u"/no/such/folder/Sky.mlm"_s, app::SaveType::Collaborative};
     program.showSaveDialog();
     const QString map = root() + u"/Sky"_s;
-    EXPECT_EQ(program.state().workingFolder, map);
-    EXPECT_TRUE(program.state().sharedMode);
-    EXPECT_EQ(program.state().userName, u"Dev");
+    EXPECT_EQ(program.workingFolder().path, map);
+    EXPECT_TRUE(program.access().sharedMode);
+    EXPECT_EQ(program.access().userName, u"Dev");
     EXPECT_EQ(filesIn(map, u"n*.txt"_s).size(), 2);
     EXPECT_TRUE(QFile::exists(map + u'/' + tag + u".bmp"_s));
     EXPECT_TRUE(QFile::exists(map + u"/mindloom.bin"_s));
@@ -288,7 +288,7 @@ TEST_F(Sharing, SavingAsACollaborativeFileMovesTheMapIntoTheSharedFolder)
 
     // the map moved out of the local folder for good: a new map there
     // starts empty
-    const QString local = program.state().localDataFolder;
+    const QString local = program.workingFolder().localDataFolder;
     EXPECT_EQ(filesIn(local, u"n*.txt"_s).size(), 2);
     program.newMap();
     EXPECT_TRUE(filesIn(local, u"n*.txt"_s).isEmpty());
@@ -304,7 +304,7 @@ TEST_F(Sharing, SavingAsACollaborativeFileMovesTheMapIntoTheSharedFolder)
     program.saveAsCollaborativeFile(u"/elsewhere/Sky.mlm"_s);
     ASSERT_EQ(prompts.shown.size(), 1);
     EXPECT_TRUE(prompts.shown.first().startsWith(u"SaveAsCollaborativeFile - "_s));
-    EXPECT_EQ(program.state().workingFolder, map);
+    EXPECT_EQ(program.workingFolder().path, map);
 }
 
 TEST_F(Sharing, WithoutASharedFolderThereIsNoSharing)

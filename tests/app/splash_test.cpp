@@ -131,17 +131,17 @@ TEST_F(StartScreen, NewMapStartsTypingInTheMiddleOfAnEmptyPage)
     testsupport::typeIdea(program.document(), {40, 40}, u"old"_s);
     window->showSplash();
     splash = window->splash();
-    program.state().pollWanted = true;
+    program.pollSchedule().setWanted(true);
 
     click(Choice::NewMap);
     EXPECT_TRUE(closed());
-    EXPECT_FALSE(program.state().sharedMode);
-    EXPECT_FALSE(program.state().pollWanted);
+    EXPECT_FALSE(program.access().sharedMode);
+    EXPECT_FALSE(program.pollSchedule().wanted());
     EXPECT_FALSE(program.pollSchedule().timer().isActive());
-    EXPECT_EQ(program.state().workingFolder, data);
+    EXPECT_EQ(program.workingFolder().path, data);
     EXPECT_EQ(program.ideas().numideas(), 1);
     EXPECT_TRUE(program.ideas().typing().open);
-    const QSize page = program.state().pageSize;
+    const QSize page = program.view().pageSize;
     EXPECT_EQ(program.ideas().ideaCentre(1), QPoint(page.width() / 2, page.height() / 2));
     EXPECT_TRUE(QDir(data).entryList({u"n*.txt"_s}, QDir::Files).isEmpty());
 }
@@ -223,11 +223,11 @@ TEST_F(StartScreen, AMovingMouseHoversAPenThatOnlyTouchesDoesNot)
     QTest::mousePress(button, Qt::LeftButton, {}, {150, 30});
     QTest::mouseRelease(button, Qt::LeftButton, {}, {150, 30});
     ASSERT_TRUE(splash);
-    EXPECT_TRUE(program.state().noHoverInput);
+    EXPECT_TRUE(program.view().noHoverInput);
 
     // A mouse moving over the picture at the top.
     hover(splash->findChild<QWidget *>(u"titlePic"_s), {{100, 20}, {104, 22}});
-    EXPECT_FALSE(program.state().noHoverInput);
+    EXPECT_FALSE(program.view().noHoverInput);
 }
 
 TEST_F(StartScreen, IntroductionVideosPlayOneAfterAnother)

@@ -45,9 +45,9 @@ struct Pupil {
         platform::installFontSubstitutions();
         program.readSettingsFile();
         program.seedRandom();
-        program.state().workingFolder = workingFolder;
-        program.state().localDataFolder = program.settings().DataPath;
-        program.state().pageSize = page;
+        program.workingFolder().path = workingFolder;
+        program.workingFolder().localDataFolder = program.settings().DataPath;
+        program.view().pageSize = page;
         program.setPrompts(&reports);
     }
     int type(QPointF at, const QString &text)
@@ -161,16 +161,16 @@ TEST_F(TwoPupils, ThePollLeavesAloneWhatItMust)
 
     // while this copy writes, a pass stops at once
     a.type({300, 300}, u"shell"_s);
-    b.program.state().busy = true;
+    b.program.workingFolder().busy = true;
     b.program.changePoll().lookForNewNodeData();
     EXPECT_EQ(b.ideaNamed(u"shell"_s), 0);
-    b.program.state().busy = false;
+    b.program.workingFolder().busy = false;
 
-    // no poll inside a running poll, whatever the timer says
-    b.program.state().pollInProgress = true;
+    // no poll while the map is presented, whatever the timer says
+    b.program.changePoll().setPaused(true);
     b.program.changePoll().tick(b.program.settings().RefreshIntervalMS);
     EXPECT_EQ(b.ideaNamed(u"shell"_s), 0);
-    b.program.state().pollInProgress = false;
+    b.program.changePoll().setPaused(false);
     b.program.changePoll().tick(b.program.settings().RefreshIntervalMS);
     EXPECT_NE(b.ideaNamed(u"shell"_s), 0);
     EXPECT_NE(b.ideaNamed(u"sea"_s), 0) << "after ticks";
@@ -186,13 +186,13 @@ TEST(RecordFiles, WriteDelayOnTheFirstIdeaWrites)
 {
     QTemporaryDir root;
     Pupil pupil(root.filePath(u"program"_s), root.path());
-    pupil.program.state().writeDelay = 0.2F;
+    pupil.program.workingFolder().writeDelay = 0.2F;
     const int slot = pupil.type({100, 100}, u"first"_s);
-    EXPECT_NEAR(pupil.program.state().writeDelay, 0.1, 1e-6);
-    pupil.program.records().saveIdeaData(slot);
-    EXPECT_NEAR(pupil.program.state().writeDelay, 0.0, 1e-6);
-    pupil.program.records().saveIdeaData(slot);
-    EXPECT_EQ(pupil.program.state().writeDelay, 0.0F);
+    EXPECT_NEAR(pupil.program.workingFolder().writeDelay, 0.1, 1e-6);
+    pupil.program.document().writeIdeaRecord(slot);
+    EXPECT_NEAR(pupil.program.workingFolder().writeDelay, 0.0, 1e-6);
+    pupil.program.document().writeIdeaRecord(slot);
+    EXPECT_EQ(pupil.program.workingFolder().writeDelay, 0.0F);
 }
 
 TEST(RecordFiles, PositionsAreFractionsOfThePage)
@@ -271,7 +271,7 @@ TEST(RecordFiles, DamagedRecordsNeverStopThePoll)
     EXPECT_NE(pupil.ideaNamed(u"complete"_s), 0);
     EXPECT_EQ(pupil.program.ideas().numideas(), 3);
     // a record gone between listing and reading is passed over
-    EXPECT_FALSE(pupil.program.records().addNodeFromFile(u"n404"_s));
+    EXPECT_FALSE(pupil.program.document().ideaRecordAdded(u"n404"_s));
     // nothing was written beside the working folder
     EXPECT_EQ(QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({u"work"_s}));
 }
@@ -291,7 +291,7 @@ TEST(RecordFiles, TidyUpRebuildsFromTheFolder)
         i.frame.backColour = 65280;
         i.frame.owner = u"Sam"_s;
     });
-    pupil.program.records().saveIdeaData(7);
+    pupil.program.document().writeIdeaRecord(7);
     const QPoint seventh = ideas.ideaCentre(7);
 
     for (int slot = 1; slot <= 5; ++slot)
@@ -332,17 +332,17 @@ TEST(RecordFiles, ClearMapEmptiesOnlyTheLocalDataFolder)
     pupil.type({100, 100}, u"sun"_s);
     for (const QString &name : {u"n9.bmp"_s, u"x.wav"_s, u"infopw.ptx"_s, u"bgcol.bin"_s, u"rtf.rtf"_s, u"keep.doc"_s})
         common::writeTextFileLines(QDir(data).filePath(name), {u"x"_s});
-    pupil.program.records().clearMap();
+    pupil.program.document().clear();
     EXPECT_EQ(QDir(data).entryList(QDir::Files), QStringList({u"keep.doc"_s}));
     EXPECT_EQ(pupil.program.ideas().numideas(), 0);
-    EXPECT_FALSE(pupil.program.state().mapChanged);
+    EXPECT_FALSE(pupil.program.workingFolder().mapChanged);
 
     // a shared folder is never emptied
     const QString shared = root.filePath(u"shared"_s);
     QDir().mkpath(shared);
-    pupil.program.state().workingFolder = shared;
+    pupil.program.workingFolder().path = shared;
     pupil.type({100, 100}, u"moon"_s);
-    pupil.program.records().clearMap();
+    pupil.program.document().clear();
     EXPECT_EQ(QDir(shared).entryList({u"n*.txt"_s}, QDir::Files).size(), 1);
 }
 
@@ -369,13 +369,13 @@ TEST(MapFiles, SavedAndOpenedOnAnotherPage)
         common::writeTextFileLines(QDir(dataA).filePath(name), {u"kept"_s});
     const QString map = root.filePath(u"ocean.mlm"_s);
     a.program.saveMapFile(map, 65280);
-    EXPECT_FALSE(a.program.state().mapChanged);
+    EXPECT_FALSE(a.program.workingFolder().mapChanged);
     EXPECT_TRUE(a.reports.shown.isEmpty());
 
     // another pupil's computer, a bigger page, and an old map in its folder
     const QString dataB = root.filePath(u"b/data"_s);
     Pupil b(root.filePath(u"b"_s), dataB, {1600, 1200});
-    b.program.state().localDataFolder = dataB;
+    b.program.workingFolder().localDataFolder = dataB;
     QDir().mkpath(dataB);
     b.type({100, 100}, u"old map"_s);
     const std::optional<settings::Colour> colour = b.program.openMapFile(map);
@@ -391,7 +391,7 @@ TEST(MapFiles, SavedAndOpenedOnAnotherPage)
     EXPECT_TRUE(files.contains(u"bgcol.bin"_s));
     EXPECT_TRUE(files.contains(a.program.ideas().idea(sea)->tag + u".wav"_s));
     EXPECT_FALSE(files.contains(u"sub.txt.bak"_s));
-    EXPECT_FALSE(b.program.state().mapChanged);
+    EXPECT_FALSE(b.program.workingFolder().mapChanged);
 
     // a file that is no map says so and leaves the map as it is
     const int opened = b.program.ideas().numideas();
@@ -402,11 +402,11 @@ TEST(MapFiles, SavedAndOpenedOnAnotherPage)
 
     // a map that cannot be saved says so, and still counts as changed
     b.reports.shown.clear();
-    b.program.state().mapChanged = true;
+    b.program.workingFolder().mapChanged = true;
     EXPECT_FALSE(b.program.saveMapFile(root.filePath(u"no/such/folder/map.mlm"_s), 0));
     ASSERT_EQ(b.reports.shown.size(), 1);
     EXPECT_TRUE(b.reports.shown[0].startsWith(u"Sorry, the file couldn't be saved here.\r\r( "_s));
-    EXPECT_TRUE(b.program.state().mapChanged);
+    EXPECT_TRUE(b.program.workingFolder().mapChanged);
 }
 
 } // namespace

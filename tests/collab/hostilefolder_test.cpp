@@ -102,12 +102,11 @@ public:
         platform::installFontSubstitutions();
         program.readSettingsFile();
         program.seedRandom();
-        app::ProgramState &state = program.state();
-        state.workingFolder = shared;
-        state.localDataFolder = program.settings().DataPath;
-        state.pageSize = kPage;
-        state.sharedMode = true;
-        state.pollWanted = true;
+        program.workingFolder().path = shared;
+        program.workingFolder().localDataFolder = program.settings().DataPath;
+        program.view().pageSize = kPage;
+        program.access().sharedMode = true;
+        program.pollSchedule().setWanted(true);
     }
 
     QString inShared(const QString &name) const { return QDir(shared).filePath(name); }
@@ -128,11 +127,11 @@ public:
     {
         for (int slot = 1; slot <= program.ideas().numideas(); ++slot) {
             if (program.ideas().inUse(slot))
-                program.records().saveIdeaData(slot);
+                program.document().writeIdeaRecord(slot);
         }
         for (int slot = 1; slot <= program.links().numlinks(); ++slot) {
             if (link(map::linkName(program.links().link(slot)->tag)))
-                program.records().saveLineData(slot);
+                program.document().writeLinkRecord(slot);
         }
     }
 
@@ -522,8 +521,8 @@ TEST(HostileFolderWrites, NeverThroughALinkNorUnderAForeignName)
         ASSERT_TRUE(QFile::link(copy.beside(name), copy.inShared(name)));
     }
 
-    copy.program.records().saveIdeaData(copy.program.ideas().ideaByTag(u"n1"_s));
-    copy.program.records().saveLineData(copy.program.links().linkByName(u"c3"_s));
+    copy.program.document().writeIdeaRecord(copy.program.ideas().ideaByTag(u"n1"_s));
+    copy.program.document().writeLinkRecord(copy.program.links().linkByName(u"c3"_s));
     copy.program.records().saveBackgroundColour(65280);
     for (const QString &name : {u"n1.txt"_s, u"c3.txt"_s, u"bgcol.bin"_s}) {
         QFile outside(copy.beside(name));
@@ -544,7 +543,7 @@ TEST(HostileFolderWrites, NeverThroughALinkNorUnderAForeignName)
     const QStringList files = QDir(copy.shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     const int slot = copy.program.ideas().ideaByTag(u"n2"_s);
     copy.program.ideas().updateIdea(slot, [](map::Idea &i) { i.tag = u"n/../../n2"_s; });
-    copy.program.records().saveIdeaData(slot);
+    copy.program.document().writeIdeaRecord(slot);
     EXPECT_EQ(QDir(copy.shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), files);
     EXPECT_FALSE(QFile::exists(copy.beside(u"n2.txt"_s)));
 }
@@ -555,7 +554,7 @@ TEST(HostileFolderWrites, ValidRecordsComeBackByteForByte)
 {
     QTemporaryDir a;
     Copy writer(a.path());
-    writer.program.state().sharedMode = false; // its own ideas in italics otherwise, which records do not keep
+    writer.program.access().sharedMode = false; // its own ideas in italics otherwise, which records do not keep
     map::Ideas &ideas = writer.program.ideas();
     writer.program.settings().FurthestDist2LinkNewNode2SQ = 0;
     const int one = testsupport::typeIdea(writer.program.document(), {200, 150}, u"Volcano's ash — café"_s);
@@ -577,7 +576,7 @@ TEST(HostileFolderWrites, ValidRecordsComeBackByteForByte)
         i.frame.owner = u"Zoë"_s;
         i.frame.linkedFile = u"/home/pupil/lava.png"_s;
     });
-    writer.program.records().saveIdeaData(one);
+    writer.program.document().writeIdeaRecord(one);
     writer.program.document().addLink(ideas.idea(one)->tag, ideas.idea(two)->tag);
     writer.program.document().setArrowState(1, 2);
 
@@ -595,7 +594,7 @@ TEST(HostileFolderWrites, ValidRecordsComeBackByteForByte)
 
     QTemporaryDir b;
     Copy reader(b.path());
-    reader.program.state().workingFolder = writer.shared;
+    reader.program.workingFolder().path = writer.shared;
     reader.program.changePoll().poll();
     ASSERT_EQ(reader.program.ideas().numideas(), 2);
     ASSERT_FALSE(reader.idea(ideas.idea(one)->tag)->frame.picture.isNull());

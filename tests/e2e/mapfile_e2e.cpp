@@ -35,8 +35,8 @@ TEST(MapFromTheCommandLine, ItsIdeasAreOnThePage)
         platform::installFontSubstitutions();
         app::Program maker(made);
         maker.readSettingsFile();
-        maker.state().workingFolder = made;
-        maker.state().pageSize = page;
+        maker.workingFolder().path = made;
+        maker.view().pageSize = page;
         maker.settings().FurthestDist2LinkNewNode2SQ = 0;
         for (const QPoint &p : places) {
             maker.document().createIdea(p);
@@ -108,8 +108,8 @@ TEST(StartScreen, NewMapThenNewKeepsItAsUnsaved)
     {
         app::Program reader(check);
         reader.readSettingsFile();
-        reader.state().localDataFolder = check + u"/data"_s;
-        reader.state().pageSize = {1280, 800 - 44 - 32};
+        reader.workingFolder().localDataFolder = check + u"/data"_s;
+        reader.view().pageSize = {1280, 800 - 44 - 32};
         reader.openMapFile(unsaved);
         ASSERT_EQ(reader.ideas().numideas(), 1);
         EXPECT_EQ(reader.ideas().idea(1)->frame.text(), u"sun");

@@ -29,13 +29,12 @@ struct Copy {
         platform::installFontSubstitutions();
         program.readSettingsFile();
         program.seedRandom();
-        app::ProgramState &state = program.state();
-        state.localDataFolder = programFolder.filePath(u"data"_s);
-        state.workingFolder = folder.isEmpty() ? state.localDataFolder : folder;
-        QDir().mkpath(state.workingFolder);
-        state.pageSize = {800, 600};
-        state.sharedMode = !folder.isEmpty();
-        state.userName = name;
+        program.workingFolder().localDataFolder = programFolder.filePath(u"data"_s);
+        program.workingFolder().path = folder.isEmpty() ? program.workingFolder().localDataFolder : folder;
+        QDir().mkpath(program.workingFolder().path);
+        program.view().pageSize = {800, 600};
+        program.access().sharedMode = !folder.isEmpty();
+        program.access().userName = name;
     }
     int type(QPointF at, const QString &text) { return testsupport::typeIdea(program.document(), at, text); }
     // One gesture, as the page makes one of a press and its release.
@@ -81,13 +80,13 @@ struct MapState {
 MapState stateOf(app::Program &program)
 {
     MapState state;
-    const QDir folder(program.state().workingFolder);
+    const QDir folder(program.workingFolder().path);
     for (const QString &name : folder.entryList(QDir::Files)) {
         QFile file(folder.filePath(name));
         if (file.open(QIODevice::ReadOnly))
             state.folder.insert(name, file.readAll());
     }
-    for (const auto &[name, bytes] : program.records().pageRecords())
+    for (const auto &[name, bytes] : program.document().pageRecords())
         state.page.insert(name, bytes);
     return state;
 }
@@ -186,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Deleting, TakesTheIdeasFilesOrKeepsTheIdea)
 {
     Copy c({});
-    QDir folder(c.program.state().workingFolder);
+    QDir folder(c.program.workingFolder().path);
     const auto touch = [&](const QString &name) {
         QFile file(folder.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/programstate.h"
+#include "map/access.h"
 #include "map/host.h"
 #include "settings/settings.h"
 
@@ -10,7 +10,7 @@
 namespace testsupport {
 
 // A running copy of the program as the map sees it: default settings, its
-// own state and a fixed random seed.
+// own folder and access, and a fixed random seed.
 class FakeHost : public map::Host
 {
 public:
@@ -18,8 +18,10 @@ public:
 
     const settings::Settings &settings() const override { return s; }
     settings::Settings &settings() override { return s; }
-    app::ProgramState &state() override { return st; }
-    const app::ProgramState &state() const override { return st; }
+    map::Access &access() override { return a; }
+    const map::Access &access() const override { return a; }
+    QString recordFolder() const override { return folder; }
+    QSize pageSize() const override { return page; }
     void reportError(const QString &procedure, const QString &description) override
     {
         errors << procedure + QStringLiteral(" - ") + description;
@@ -27,7 +29,9 @@ public:
     QRandomGenerator &random() override { return rng; }
 
     settings::Settings s;
-    app::ProgramState st;
+    map::Access a;
+    QString folder;
+    QSize page;
     QRandomGenerator rng{42};
     QStringList errors;
 };

@@ -1,6 +1,5 @@
 #include "map/ideas.h"
 
-#include "app/programstate.h"
 #include "common/textfile.h"
 #include "map/host.h"
 #include "platform/fonts.h"
@@ -26,7 +25,7 @@ protected:
     void SetUp() override
     {
         platform::installFontSubstitutions();
-        host.st.workingFolder = folder.path();
+        host.folder = folder.path();
     }
 
     // Clicks the page at x, y and types the text, as a pupil would.
@@ -85,8 +84,8 @@ TEST_F(IdeasTest, OnlyTheTopSlotGivesItsNumberBack)
 
 TEST_F(IdeasTest, SharingLimitCountsOnlyThePupilsOwnIdeas)
 {
-    host.st.sharedMode = true;
-    host.st.userName = u"Sam"_s;
+    host.a.sharedMode = true;
+    host.a.userName = u"Sam"_s;
     host.s.MaxCommentsPerCollaboratee = 2;
     make(u"mine"_s);
     const int theirs = make(u"theirs"_s);
@@ -100,7 +99,7 @@ TEST_F(IdeasTest, SharingLimitCountsOnlyThePupilsOwnIdeas)
     // own new ideas are in italics; other pupils' ideas are locked
     EXPECT_TRUE(ideas.idea(1)->frame.italic());
     EXPECT_FALSE(ideas.mayEditIdea(theirs));
-    host.st.userName = u"Teacher"_s;
+    host.a.userName = u"Teacher"_s;
     EXPECT_TRUE(ideas.mayEditIdea(theirs));
 }
 
@@ -197,8 +196,8 @@ TEST_F(IdeasTest, SelectAllSkipsOtherPupilsIdeas)
     make(u"a"_s);
     make(u"b"_s);
     ideas.updateIdea(2, [](map::Idea &i) { i.frame.owner = u"Alex"_s; });
-    host.st.sharedMode = true;
-    host.st.userName = u"Sam"_s;
+    host.a.sharedMode = true;
+    host.a.userName = u"Sam"_s;
     ideas.selectAll();
     EXPECT_EQ(ideas.numsel(), 1);
     EXPECT_TRUE(ideas.idea(1)->frame.isSelected());

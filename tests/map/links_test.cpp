@@ -106,7 +106,7 @@ protected:
     void SetUp() override
     {
         platform::installFontSubstitutions();
-        host.st.workingFolder = folder.path();
+        host.folder = folder.path();
         ideas.setLinks(&links);
     }
     // An idea of the word "idea" centred on the point.
@@ -215,8 +215,8 @@ TEST_F(LinksTest, SharingLimitCountsThePupilsOwnLinks)
     const int a = make(100, 100);
     const int b = make(300, 100);
     const int c = make(200, 300);
-    host.st.sharedMode = true;
-    host.st.userName = u"Sam"_s;
+    host.a.sharedMode = true;
+    host.a.userName = u"Sam"_s;
     host.s.MaxCommentsPerCollaboratee = 1;
     links.addLink(tag(a), tag(b));
     QSignalSpy notices(&links, &map::Links::redNotice);
@@ -225,11 +225,11 @@ TEST_F(LinksTest, SharingLimitCountsThePupilsOwnLinks)
     EXPECT_EQ(notices.at(0).at(0).toString(),
               u"You are only allowed to make 1 lines each when you are sharing a concept map.");
     EXPECT_TRUE(links.mayEditLink(1));
-    host.st.userName = u"Alex"_s;
+    host.a.userName = u"Alex"_s;
     EXPECT_FALSE(links.mayEditLink(1));
     links.addLink(tag(b), tag(c));
     EXPECT_EQ(linksInUse(), 2);
-    host.st.userName = u"TEACHER"_s;
+    host.a.userName = u"TEACHER"_s;
     EXPECT_TRUE(links.mayEditLink(1));
 }
 

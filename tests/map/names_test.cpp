@@ -25,7 +25,7 @@ struct Map {
     Map()
     {
         platform::installFontSubstitutions();
-        host.st.workingFolder = folder.path();
+        host.folder = folder.path();
         host.s.FurthestDist2LinkNewNode2SQ = 0;
         ideas.setLinks(&links);
         sun = testsupport::typeIdea(ideas, {100, 100}, u"sun"_s);

@@ -319,7 +319,7 @@ TEST_F(PageTest, TypingStopsAtHalfTheWindow)
     EXPECT_GT(typed.size(), 5);
     QFont arial(u"Arial"_s);
     arial.setPointSize(14);
-    const int half = program.state().layoutWidth / 2;
+    const int half = program.view().layoutWidth / 2;
     EXPECT_LE(QFontMetrics(arial).horizontalAdvance(typed + u'w'), half);
     EXPECT_GT(QFontMetrics(arial).horizontalAdvance(typed + u"mw"_s), half);
     EXPECT_EQ(page->textEdit()->width(), QFontMetrics(arial).horizontalAdvance(typed + u'w'));
@@ -523,17 +523,17 @@ TEST_F(PageLinks, AnotherPupilsLinkIsNotSelected)
     const int a = makeIdea({80, 150}, u"sun"_s);
     const int b = makeIdea({300, 150}, u"rain"_s);
     program.document().addLink(ideas().idea(a)->tag, ideas().idea(b)->tag);
-    program.state().sharedMode = true;
-    program.state().userName = u"Sam"_s;
+    program.access().sharedMode = true;
+    program.access().userName = u"Sam"_s;
     // the link was made before the pupil gave a name: nobody owns it
     click(links().link(1)->line.center());
     EXPECT_EQ(links().selectedLink(), 1);
     click({200, 400});
     QTest::keyClick(page->textEdit(), Qt::Key_Escape);
 
-    program.state().userName = u"Alex"_s;
+    program.access().userName = u"Alex"_s;
     program.document().addLink(ideas().idea(b)->tag, ideas().idea(a)->tag);
-    program.state().userName = u"Sam"_s;
+    program.access().userName = u"Sam"_s;
     program.document().deleteLink(1);
     click(links().link(2)->line.center());
     EXPECT_EQ(links().selectedLink(), 0);
