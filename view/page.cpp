@@ -8,6 +8,7 @@
 #include "edit/mapdocument.h"
 #include "map/ideas.h"
 #include "map/links.h"
+#include "map/mappainter.h"
 #include "view/linepalette.h"
 #include "view/pagehost.h"
 #include "settings/settings.h"
@@ -32,8 +33,6 @@ using map::IdeaFrame;
 using map::Link;
 using map::Links;
 using map::Typing;
-using map::Arrowhead;
-using map::arrowheadOf;
 using map::arrowheadsSelectable;
 
 namespace {
@@ -290,26 +289,12 @@ void Page::paintEvent(QPaintEvent *event)
     p.fillRect(event->rect(), m_pageColour);
     p.drawPixmap(m_bin.topLeft(), m_binLidOff ? m_binLidOffPicture : m_binLidOn);
 
-    // Links lie under the ideas: 3 pixels wide in their colours, with the
-    // arrowhead at their middle.
-    p.setRenderHint(QPainter::Antialiasing);
+    // Links lie under the ideas.
     for (int slot = 1; slot <= m_links.numlinks(); ++slot) {
         const Link *link = m_links.link(slot);
-        if (!link || !link->visible || !link->endsKnown || !event->region().intersects(linkArea(slot)))
-            continue;
-        const QColor colour = common::colourFromBgr(link->colour);
-        p.setPen(QPen(colour, 3, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(link->line);
-        const Arrowhead head = arrowheadOf(*link);
-        if (head.shown) {
-            p.drawLine(head.down);
-            p.drawLine(head.up);
-            p.drawLine(head.back);
-            p.setPen(QPen(colour, 5, Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(head.bodge);
-        }
+        if (link && event->region().intersects(map::linkArea(*link)))
+            map::paintLink(p, *link);
     }
-    p.setRenderHint(QPainter::Antialiasing, false);
     // The drag line of a new link lies under the ideas too, as the link will.
     if (m_dragLineShown) {
         p.setPen(QPen(QColor(0x00, 0x00, 0xC0), 2, m_dragLineSolid ? Qt::SolidLine : Qt::DotLine));
@@ -323,15 +308,8 @@ void Page::paintEvent(QPaintEvent *event)
             continue;
         p.drawPixmap(m_painted[slot].rect.topLeft(), ideaPicture(slot));
     }
-    if (const Link *selected = m_links.link(m_links.selectedLink()); selected && m_links.selectedLink() > 0) {
-        // selectLine, white and dotted over the link, and the end handles.
-        p.setPen(QPen(Qt::white, 1, Qt::DotLine));
-        p.drawLine(selected->line);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0x00, 0x00, 0xFF));
-        p.drawRect(handleRect(1));
-        p.drawRect(handleRect(2));
-    }
+    if (const Link *selected = m_links.link(m_links.selectedLink()); selected && m_links.selectedLink() > 0)
+        map::paintLinkSelection(p, *selected, handleRect(1), handleRect(2));
     if (m_rubberBandShown) {
         p.setPen(QPen(QColor(0x00, 0x00, 0xFF), 1, Qt::DotLine));
         p.setBrush(Qt::NoBrush);
@@ -342,10 +320,7 @@ void Page::paintEvent(QPaintEvent *event)
 QRect Page::linkArea(int slot) const
 {
     const Link *link = m_links.link(slot);
-    if (!link)
-        return {};
-    // The arrowhead reaches 12 pixels from the middle; the pen adds a little.
-    return QRectF(link->line.p1(), link->line.p2()).normalized().toAlignedRect().adjusted(-14, -14, 14, 14);
+    return link ? map::linkArea(*link) : QRect();
 }
 
 QRectF Page::handleRect(int end) const

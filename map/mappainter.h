@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QRect>
+#include <QRectF>
+#include <QRegion>
+
+class QPainter;
+
+namespace map {
+
+class Ideas;
+class Links;
+struct Idea;
+struct Link;
+
+// How the map is drawn, wherever it is drawn: the page now, and printing,
+// picture export and the page-per-idea document later. Needs no widgets.
+
+// A link as a 3-pixel line in its colour, with its arrowhead at the middle.
+void paintLink(QPainter &painter, const Link &link);
+// Where a link's drawing reaches, its arrowhead and pen included.
+QRect linkArea(const Link &link);
+// A selected link: white and dotted over the link, with its two blue end
+// handles.
+void paintLinkSelection(QPainter &painter, const Link &link, const QRectF &handle1, const QRectF &handle2);
+// An idea's box at its place on the page.
+void paintIdea(QPainter &painter, const Idea &idea);
+// The whole map within the area: the links under the ideas, the ideas
+// from back to front.
+void paintMap(QPainter &painter, const Ideas &ideas, const Links &links, const QRegion &area);
+
+} // namespace map
