@@ -217,8 +217,6 @@ private:
     void clearMap();
     // Makes folder the working folder of a shared map, with the poll on.
     void enterSharedFolder(const QString &folder);
-    // Writes every idea and link record into the working folder.
-    void writeAllRecords();
     // Copies the pictures of the ideas on the page from one folder to another.
     void copyIdeaPictures(const QString &from, const QString &to);
     void announceSharing();

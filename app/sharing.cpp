@@ -186,14 +186,6 @@ void Program::copyIdeaPictures(const QString &from, const QString &to)
     }
 }
 
-void Program::writeAllRecords()
-{
-    for (int slot = 1; slot <= m_ideas.numideas(); ++slot)
-        m_document.writeIdeaRecord(slot);
-    for (int slot = 1; slot <= m_links.numlinks(); ++slot)
-        m_document.writeLinkRecord(slot);
-}
-
 Program::SaveOutcome Program::saveAsCollaborativeFile(const QString &path)
 {
     if (!sharingAvailable()) {
@@ -216,7 +208,7 @@ Program::SaveOutcome Program::saveAsCollaborativeFile(const QString &path)
     }
     copyIdeaPictures(m_folder.path, folder);
     m_folder.path = folder;
-    writeAllRecords();
+    m_document.writeAllRecords();
     writeSharedMarkers(folder);
     enterSharedFolder(folder);
     askPupilName();
@@ -237,7 +229,7 @@ bool Program::askToKeepSharing(bool savedAutomatically)
         QDir().mkpath(m_folder.localDataFolder);
         copyIdeaPictures(shared, m_folder.localDataFolder);
         m_folder.path = m_folder.localDataFolder;
-        writeAllRecords();
+        m_document.writeAllRecords();
         m_access.sharedMode = false;
         m_pollSchedule.setWanted(false);
         m_poll.lookForNewNodeData();

@@ -99,7 +99,7 @@ int main(int argc, char *argv[])
     for (int i = 0; i < 9; ++i) {
         QThread::msleep(5);
         writer.ideas().moveIdea(1 + i, 50.0 + i, 60);
-        writer.document().writeIdeaRecord(1 + i);
+        writer.document().writeIdeaRecord(writer.ideas().idea(1 + i)->tag);
         changedTimes.push_back(medianMs([&] { reader.changePoll().poll(); }, 1));
         openedChanged += reader.records().takeFilesRead();
     }

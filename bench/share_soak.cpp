@@ -450,8 +450,9 @@ void Soak::moveIdea(Copy &copy)
     if (slot == 0)
         return;
     // One drag step and the release.
-    copy.document().dragIdeas(slot, QPointF(m_random.bounded(-150, 151), m_random.bounded(-150, 151)), false);
-    copy.document().finishDrag(slot, false, kPage);
+    const QString tag = copy.ideas().idea(slot)->tag;
+    copy.document().dragIdeas(tag, QPointF(m_random.bounded(-150, 151), m_random.bounded(-150, 151)), false);
+    copy.document().finishDrag(tag, false, kPage);
     ++copy.moved;
 }
 

@@ -130,6 +130,8 @@ MapDocument::MapDocument(map::Host &host, map::Ideas &ideas, map::Links &links, 
 {
     m_stack.setUndoLimit(kMostSteps);
     // The page hears every notice from here.
+    connect(&m_ideas, &map::Ideas::changed, this, &MapDocument::changed);
+    connect(&m_links, &map::Links::changed, this, &MapDocument::changed);
     connect(&m_ideas, &map::Ideas::redNotice, this, &MapDocument::redNotice);
     connect(&m_links, &map::Links::redNotice, this, &MapDocument::redNotice);
     connect(&m_records, &storage::Records::redNotice, this, &MapDocument::redNotice);
@@ -166,8 +168,9 @@ void MapDocument::commitTyping(map::EmptyText whenEmpty)
     m_ideas.commitIdeaText(whenEmpty);
 }
 
-void MapDocument::dragIdeas(int slot, QPointF by, bool group)
+void MapDocument::dragIdeas(const QString &tag, QPointF by, bool group)
 {
+    const int slot = m_ideas.ideaByTag(tag);
     if (!m_ideas.mayEditIdea(slot) || !m_ideas.inUse(slot))
         return;
     const Edit edit(*this);
@@ -175,10 +178,10 @@ void MapDocument::dragIdeas(int slot, QPointF by, bool group)
     m_links.relinkDraggedIdea(m_ideas.curIdea());
 }
 
-void MapDocument::finishDrag(int slot, bool group, QSize page)
+void MapDocument::finishDrag(const QString &tag, bool group, QSize page)
 {
     const Edit edit(*this);
-    m_ideas.finishMove(slot, group, page);
+    m_ideas.finishMove(m_ideas.ideaByTag(tag), group, page);
 }
 
 void MapDocument::resizeText(bool bigger)
@@ -187,8 +190,9 @@ void MapDocument::resizeText(bool bigger)
     m_ideas.resizeText(bigger);
 }
 
-void MapDocument::deleteIdea(int slot)
+void MapDocument::deleteIdea(const QString &tag)
 {
+    const int slot = m_ideas.ideaByTag(tag);
     const map::Idea *i = m_ideas.idea(slot);
     if (!i || slot == 0 || !m_ideas.mayEditIdea(slot))
         return;
@@ -204,7 +208,7 @@ void MapDocument::deleteSelectedIdeas()
     for (int slot = 1; slot <= last; ++slot) {
         const map::Idea *i = m_ideas.idea(slot);
         if (i && i->frame.isSelected())
-            deleteIdea(slot);
+            deleteIdea(i->tag);
     }
     m_ideas.deselectAll();
     m_ideas.setCurIdea(0);
@@ -235,24 +239,27 @@ void MapDocument::finishLinkEndDrag()
     m_links.finishHandleDrag();
 }
 
-void MapDocument::recolourLink(int slot, map::Colour colour)
+void MapDocument::recolourLink(const QString &name, map::Colour colour)
 {
+    const int slot = m_links.linkByName(name);
     if (slot <= 0 || !m_links.mayEditLink(slot))
         return;
     const Edit edit(*this);
     m_links.setColour(slot, colour);
 }
 
-void MapDocument::setArrowState(int slot, int state)
+void MapDocument::setArrowState(const QString &name, int state)
 {
+    const int slot = m_links.linkByName(name);
     if (slot <= 0 || !m_links.mayEditLink(slot))
         return;
     const Edit edit(*this);
     m_links.setArrowState(slot, QString::number(state));
 }
 
-void MapDocument::deleteLink(int slot)
+void MapDocument::deleteLink(const QString &name)
 {
+    const int slot = m_links.linkByName(name);
     if (slot <= 0 || !m_links.mayEditLink(slot))
         return;
     const Edit edit(*this);
@@ -276,9 +283,9 @@ void MapDocument::writePending()
     // Ideas are written before the links that end on them, and links
     // deleted before their ideas.
     for (const QString &tag : ideas.written)
-        writeIdeaRecord(m_ideas.ideaByTag(tag));
+        writeIdeaRecord(tag);
     for (const QString &name : links.written)
-        writeLinkRecord(m_links.linkByName(name));
+        writeLinkRecord(name);
     for (const QString &name : links.removed)
         removeLinkRecord(name);
     for (const QString &tag : ideas.removed)
@@ -303,10 +310,12 @@ void MapDocument::removeLinkRecord(const QString &name)
 
 // ---- the map's records --------------------------------------------------------
 
-std::optional<QByteArray> MapDocument::ideaBytes(int slot) const
+std::optional<QByteArray> MapDocument::ideaBytes(const QString &tag) const
 {
+    const int slot = m_ideas.ideaByTag(tag);
     const map::Idea *idea = m_ideas.idea(slot);
-    if (slot == 0 || !idea || idea->tag.isEmpty())
+    const map::Typing &typing = m_ideas.typing();
+    if (slot == 0 || !idea || (typing.open && typing.isNewIdea && typing.slot == slot))
         return std::nullopt;
     const QSize page = m_host.pageSize();
     const QPoint centre = m_ideas.ideaCentre(slot);
@@ -332,8 +341,9 @@ std::optional<QByteArray> MapDocument::ideaBytes(int slot) const
     return storage::ideaRecordBytes(r);
 }
 
-std::optional<QByteArray> MapDocument::lineBytes(int slot) const
+std::optional<QByteArray> MapDocument::lineBytes(const QString &name) const
 {
+    const int slot = m_links.linkByName(name);
     const map::Link *link = m_links.link(slot);
     if (!link || slot == 0 || link->tag.isEmpty())
         return std::nullopt;
@@ -342,26 +352,36 @@ std::optional<QByteArray> MapDocument::lineBytes(int slot) const
     return storage::linkRecordBytes(r);
 }
 
-void MapDocument::writeIdeaRecord(int slot)
+void MapDocument::writeIdeaRecord(const QString &tag)
 {
-    const std::optional<QByteArray> bytes = ideaBytes(slot);
+    const std::optional<QByteArray> bytes = ideaBytes(tag);
     if (!bytes)
         return;
-    const QString tag = m_ideas.idea(slot)->tag;
     recordAboutToChange(tag);
     if (m_records.write(tag, *bytes, true))
-        m_ideas.setTimeStamp(slot, m_records.fileDateTimeIfFileExists(m_records.recordPath(tag)));
+        m_ideas.setTimeStamp(m_ideas.ideaByTag(tag), m_records.fileDateTimeIfFileExists(m_records.recordPath(tag)));
 }
 
-void MapDocument::writeLinkRecord(int slot)
+void MapDocument::writeLinkRecord(const QString &name)
 {
-    const std::optional<QByteArray> bytes = lineBytes(slot);
+    const std::optional<QByteArray> bytes = lineBytes(name);
     if (!bytes)
         return;
-    const QString name = map::linkName(m_links.link(slot)->tag);
     recordAboutToChange(name);
     if (m_records.write(name, *bytes))
-        m_links.setTimeStamp(slot, m_records.fileDateTimeIfFileExists(m_records.recordPath(name)));
+        m_links.setTimeStamp(m_links.linkByName(name), m_records.fileDateTimeIfFileExists(m_records.recordPath(name)));
+}
+
+void MapDocument::writeAllRecords()
+{
+    for (int slot = 1; slot <= m_ideas.numideas(); ++slot) {
+        if (const map::Idea *i = m_ideas.idea(slot); i && i->visible)
+            writeIdeaRecord(i->tag);
+    }
+    for (int slot = 1; slot <= m_links.numlinks(); ++slot) {
+        if (const map::Link *l = m_links.link(slot))
+            writeLinkRecord(map::linkName(l->tag));
+    }
 }
 
 QList<std::pair<QString, QByteArray>>
@@ -375,11 +395,11 @@ MapDocument::pageRecords(const std::function<bool(const QString &)> &wanted) con
     for (int slot = 1; slot <= m_ideas.numideas(); ++slot) {
         const map::Idea *idea = m_ideas.idea(slot);
         if (idea && idea->visible)
-            add(idea->tag, ideaBytes(slot));
+            add(idea->tag, ideaBytes(idea->tag));
     }
     for (int slot = 1; slot <= m_links.numlinks(); ++slot) {
         if (const map::Link *link = m_links.link(slot))
-            add(map::linkName(link->tag), lineBytes(slot));
+            add(map::linkName(link->tag), lineBytes(map::linkName(link->tag)));
     }
     return records;
 }

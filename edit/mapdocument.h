@@ -78,14 +78,14 @@ public:
     // the distance; an unlinked idea links to the first idea it comes near,
     // an idea with one link hands it on to a closer idea. Ideas the pupil
     // may not change stay.
-    void dragIdeas(int slot, QPointF by, bool group);
+    void dragIdeas(const QString &tag, QPointF by, bool group);
     // The end of a drag: kept on the page and written.
-    void finishDrag(int slot, bool group, QSize page);
+    void finishDrag(const QString &tag, bool group, QSize page);
     // One text size up or down: the selected ideas, or every idea.
     void resizeText(bool bigger);
     // The idea goes with its links, record, picture and sound. An idea whose
     // record cannot be deleted stays, with the error reported.
-    void deleteIdea(int slot);
+    void deleteIdea(const QString &tag);
     // Every selected idea the same way.
     void deleteSelectedIdeas();
     // A link from one idea to another, by their tags (within the limits).
@@ -96,9 +96,9 @@ public:
     void finishLinkEndDrag();
     // A link the pupil may change: its colour, its arrowhead ("0" none, "1"
     // towards end 1, "2" towards end 2), or the link itself deleted.
-    void recolourLink(int slot, map::Colour colour);
-    void setArrowState(int slot, int state);
-    void deleteLink(int slot);
+    void recolourLink(const QString &name, map::Colour colour);
+    void setArrowState(const QString &name, int state);
+    void deleteLink(const QString &name);
     // Key A: the selected link's next arrowhead; false when they cannot
     // change.
     bool toggleArrowhead();
@@ -115,12 +115,14 @@ public:
     // ---- the map's records ------------------------------------------------
     // The record of an idea or link as the page has it; nothing for a free
     // slot or an idea still being typed for the first time.
-    std::optional<QByteArray> ideaBytes(int slot) const;
-    std::optional<QByteArray> lineBytes(int slot) const;
+    std::optional<QByteArray> ideaBytes(const QString &tag) const;
+    std::optional<QByteArray> lineBytes(const QString &name) const;
     // Writes the record of an idea or link as the page has it, noting the
     // file's time.
-    void writeIdeaRecord(int slot);
-    void writeLinkRecord(int slot);
+    void writeIdeaRecord(const QString &tag);
+    void writeLinkRecord(const QString &name);
+    // Every idea and link record, as when a map becomes shared.
+    void writeAllRecords();
     // Every record of the page, as file names and bytes.
     QList<std::pair<QString, QByteArray>> pageRecords() const;
     // The records of the ideas and links on the page that the working
@@ -157,6 +159,10 @@ public:
     void clearHistory();
 
 Q_SIGNALS:
+    // The map changed: what, and the tag of the idea or name of the link it
+    // happened to. Every change of the tables, the pupil's or another's,
+    // comes through here.
+    void changed(map::Change change, const QString &tagOrName);
     // The red notice strip should show this text.
     void redNotice(const QString &text);
 

@@ -47,10 +47,37 @@ void Ideas::updateIdea(int slot, const std::function<void(Idea &)> &change)
         return;
     Idea &i = *m_slots[slot];
     const bool wasVisible = i.visible;
+    const QString before = i.tag;
     change(i);
+    if (i.tag != before) {
+        retag(slot, before, i.tag);
+        if (!before.isEmpty())
+            Q_EMIT changed(Change::Idea, before);
+    }
     if (i.visible != wasVisible)
         bringToFront(slot);
-    Q_EMIT ideaChanged(slot);
+    tell(Change::Idea, slot);
+}
+
+void Ideas::tell(Change change, int slot)
+{
+    const Idea *i = idea(slot);
+    Q_EMIT changed(change, i && slot > 0 ? i->tag : QString());
+}
+
+void Ideas::retag(int slot, const QString &before, const QString &after)
+{
+    if (!before.isEmpty() && m_slotOf.value(before) == slot) {
+        m_slotOf.remove(before);
+        for (int other = kSlots - 1; other >= 1; --other) {
+            if (other != slot && m_slots[other] && m_slots[other]->tag == before) {
+                m_slotOf.insert(before, other);
+                break;
+            }
+        }
+    }
+    if (!after.isEmpty() && m_slotOf.value(after) < slot)
+        m_slotOf.insert(after, slot);
 }
 
 int Ideas::loadedCount() const
@@ -114,7 +141,8 @@ void Ideas::clear()
     m_numsel = 0;
     m_deletions = 0;
     m_pending = {};
-    Q_EMIT selectionChanged();
+    m_slotOf.clear();
+    Q_EMIT changed(Change::Selection, QString());
 }
 
 void Ideas::createIdea(QPointF centre)
@@ -159,9 +187,11 @@ void Ideas::createIdea(QPointF centre)
     // edge may stick out until it is next dragged.
     i.left = centre.x() - f.width() / 2.0;
     i.top = centre.y() - f.height() / 2.0;
+    i.tag = newIdeaTag();
+    retag(slot, QString(), i.tag);
     i.visible = true;
     bringToFront(slot);
-    Q_EMIT ideaChanged(slot);
+    tell(Change::Idea, slot);
     editIdeaText(slot, true);
 }
 
@@ -170,10 +200,10 @@ void Ideas::editIdeaText(int slot, bool isNewIdea)
     if (!idea(slot))
         return;
     m_curIdea = slot;
-    m_typing = Typing{true, isNewIdea, slot, m_slots[slot]->frame.text()};
+    m_typing = Typing{true, isNewIdea, slot, m_slots[slot]->tag, m_slots[slot]->frame.text()};
     deselectAll();
     selectCurrent();
-    Q_EMIT typingChanged();
+    Q_EMIT changed(Change::Typing, m_typing.tag);
 }
 
 void Ideas::setTypedText(const QString &text)
@@ -195,11 +225,11 @@ void Ideas::closeTypingBox()
     m_typing = Typing{};
     if (Idea *i = slotAt(slot); i && slot > 0) {
         i->frame.setSelected(false);
-        Q_EMIT ideaChanged(slot);
+        tell(Change::Idea, slot);
     }
     m_numsel = 0;
-    Q_EMIT typingChanged();
-    Q_EMIT selectionChanged();
+    Q_EMIT changed(Change::Typing, m_typing.tag);
+    Q_EMIT changed(Change::Selection, QString());
 }
 
 bool Ideas::emptyTextLosesMore() const
@@ -230,14 +260,13 @@ void Ideas::commitIdeaText(EmptyText whenEmpty)
         const bool isNew = m_typing.isNewIdea;
         closeTypingBox();
         if (isNew) {
-            i->tag = newIdeaTag();
             if (m_host.access().sharedMode && m_host.settings().showOwnIdeasAsItalics)
                 i->frame.setItalic(true);
             autoLinkNewIdea(slot);
         }
         redrawLinksOf(slot);
         noteWritten(slot);
-        Q_EMIT ideaChanged(slot);
+        tell(Change::Idea, slot);
         return;
     }
 
@@ -256,14 +285,15 @@ void Ideas::deleteIdea(int slot)
     Idea *i = slotAt(slot);
     if (!i || slot == 0)
         return;
-    const QString tag = i->tag;
-    // A new idea has no tag and so no record.
-    m_pending.remove(tag);
+    // A new idea whose first text was never committed has no record.
+    const bool recorded = !i->tag.isEmpty() && !(m_typing.open && m_typing.isNewIdea && m_typing.slot == slot);
+    if (recorded)
+        m_pending.remove(i->tag);
     deleteLinksOf(slot);
     resetIdeaSlot(slot);
     if (slot == m_numideas)
         --m_numideas;
-    if (!tag.isEmpty())
+    if (recorded)
         ++m_deletions;
 }
 
@@ -296,8 +326,10 @@ void Ideas::resetIdeaSlot(int slot)
     Idea *i = slotAt(slot);
     if (!i)
         return;
+    const QString tag = i->tag;
     i->frame.setText(QString());
     i->tag.clear();
+    retag(slot, tag, QString());
     i->frame.picRelFileName.clear();
     i->frame.owner.clear();
     i->frame.notes.clear();
@@ -318,7 +350,7 @@ void Ideas::resetIdeaSlot(int slot)
     if (m_typing.open && m_typing.slot == slot)
         closeTypingBox();
     std::erase(m_stacking, slot);
-    Q_EMIT ideaChanged(slot);
+    Q_EMIT changed(Change::Idea, tag);
 }
 
 bool Ideas::sharedAndSingleSelect() const
@@ -338,7 +370,7 @@ void Ideas::selectAll()
             ++m_numsel;
         }
     }
-    Q_EMIT selectionChanged();
+    Q_EMIT changed(Change::Selection, QString());
 }
 
 void Ideas::deselectAll()
@@ -348,7 +380,7 @@ void Ideas::deselectAll()
             setSelected(slot, false);
     }
     m_numsel = 0;
-    Q_EMIT selectionChanged();
+    Q_EMIT changed(Change::Selection, QString());
 }
 
 void Ideas::selectCurrent()
@@ -357,7 +389,7 @@ void Ideas::selectCurrent()
         return;
     setSelected(m_curIdea, true);
     m_numsel = 1;
-    Q_EMIT selectionChanged();
+    Q_EMIT changed(Change::Selection, QString());
 }
 
 void Ideas::currentFromSelection()
@@ -376,7 +408,7 @@ void Ideas::setSelected(int slot, bool selected)
     if (!i)
         return;
     i->frame.setSelected(selected);
-    Q_EMIT ideaChanged(slot);
+    tell(Change::Idea, slot);
 }
 
 void Ideas::toggleSelected(int slot)
@@ -387,7 +419,7 @@ void Ideas::toggleSelected(int slot)
     const bool selected = !i->frame.isSelected();
     setSelected(slot, selected);
     m_numsel += selected ? 1 : -1;
-    Q_EMIT selectionChanged();
+    Q_EMIT changed(Change::Selection, QString());
 }
 
 void Ideas::selectInRect(const QRectF &rect)
@@ -405,7 +437,7 @@ void Ideas::selectInRect(const QRectF &rect)
             setSelected(slot, inside);
     }
     m_numsel = count;
-    Q_EMIT selectionChanged();
+    Q_EMIT changed(Change::Selection, QString());
 }
 
 void Ideas::moveBy(int slot, double dx, double dy, bool group)
@@ -437,7 +469,7 @@ void Ideas::moveIdea(int slot, double left, double top)
         return;
     i->left = left;
     i->top = top;
-    Q_EMIT ideaMoved(slot);
+    tell(Change::IdeaMoved, slot);
 }
 
 void Ideas::keepIdeaOnPage(int slot, QSize page)
@@ -490,7 +522,7 @@ void Ideas::resizeText(bool bigger)
         if (i.frame.isSelected())
             i.frame.setSelected(true);
         noteWritten(slot);
-        Q_EMIT ideaChanged(slot);
+        tell(Change::Idea, slot);
     }
     if (m_links)
         m_links->redrawAllLinks();
@@ -508,12 +540,28 @@ bool Ideas::mayEditIdea(int slot) const
 
 int Ideas::ideaByTag(const QString &tag) const
 {
-    int found = 0;
-    for (int slot = 1; slot < kSlots; ++slot) {
-        if (m_slots[slot] && m_slots[slot]->tag == tag)
-            found = slot;
-    }
-    return found;
+    return tag.isEmpty() ? 0 : m_slotOf.value(tag);
+}
+
+QString Ideas::tagAt(QPointF point) const
+{
+    const Idea *i = idea(ideaAt(point));
+    return i ? i->tag : QString();
+}
+
+QString Ideas::currentTag() const
+{
+    const Idea *i = idea(m_curIdea);
+    return i && m_curIdea > 0 ? i->tag : QString();
+}
+
+std::vector<const Idea *> Ideas::stackedIdeas() const
+{
+    std::vector<const Idea *> ideas;
+    ideas.reserve(m_stacking.size());
+    for (int slot : m_stacking)
+        ideas.push_back(m_slots[slot].get());
+    return ideas;
 }
 
 QPoint Ideas::ideaCentre(int slot) const
@@ -556,7 +604,7 @@ void Ideas::bringToFront(int slot)
     std::erase(m_stacking, slot);
     if (inUse(slot))
         m_stacking.push_back(slot);
-    Q_EMIT ideaChanged(slot);
+    tell(Change::Idea, slot);
 }
 
 void Ideas::noteWritten(int slot)

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "map/change.h"
 #include "map/ideaframe.h"
 #include "map/pending.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointF>
 #include <QSize>
@@ -21,8 +23,8 @@ class Links;
 // One slot of the idea table: the box, its place on the page and its name.
 struct Idea {
     IdeaFrame frame;
-    // "n" and a number; empty for a free slot and for a new idea whose text
-    // has not been committed yet.
+    // "n" and a number, given when the idea is made; empty for a free slot.
+    // A new idea has no record until its first text is committed.
     QString tag;
     // Top-left corner on the page, in page pixels.
     double left = 0;
@@ -39,6 +41,7 @@ struct Typing {
     bool open = false;
     bool isNewIdea = false;
     int slot = 0;
+    QString tag;
     QString text;
 };
 
@@ -80,6 +83,24 @@ public:
     int loadedCount() const;
     // A slot that exists and is in use.
     bool inUse(int slot) const;
+
+    // The same by the idea's tag, as the page and the map document name
+    // ideas: nullptr, false or nothing for a tag no idea has.
+    const Idea *find(const QString &tag) const { return idea(ideaByTag(tag)); }
+    bool inUse(const QString &tag) const { return inUse(ideaByTag(tag)); }
+    bool mayEditIdea(const QString &tag) const { return mayEditIdea(ideaByTag(tag)); }
+    QPoint ideaCentre(const QString &tag) const { return ideaCentre(ideaByTag(tag)); }
+    bool pointInIdea(QPointF point, const QString &tag) const { return pointInIdea(point, ideaByTag(tag)); }
+    // The tag of the topmost idea in use whose box holds the point; empty
+    // for none.
+    QString tagAt(QPointF point) const;
+    QString currentTag() const;
+    void setCurrent(const QString &tag) { m_curIdea = ideaByTag(tag); }
+    void toggleSelected(const QString &tag) { toggleSelected(ideaByTag(tag)); }
+    void bringToFront(const QString &tag) { bringToFront(ideaByTag(tag)); }
+    void editIdeaText(const QString &tag, bool isNewIdea) { editIdeaText(ideaByTag(tag), isNewIdea); }
+    // The ideas in use from back to front.
+    std::vector<const Idea *> stackedIdeas() const;
 
     int freeSlot() const;
     void loadSlot(int slot);
@@ -163,12 +184,9 @@ public:
     void bringToFront(int slot);
 
 Q_SIGNALS:
-    // Something about the slot's look or use changed.
-    void ideaChanged(int slot);
-    // Only the slot's place changed.
-    void ideaMoved(int slot);
-    void typingChanged();
-    void selectionChanged();
+    // Something changed: what, and the tag of the idea it happened to (the
+    // tag it had, for an idea that went).
+    void changed(map::Change change, const QString &tag);
     // The red notice strip should show this text.
     void redNotice(const QString &text);
 
@@ -176,6 +194,9 @@ private:
     Idea *slotAt(int slot);
     void closeTypingBox();
     void setSelected(int slot, bool selected);
+    void tell(Change change, int slot);
+    // Keeps the lookup by tag up to date as a slot's tag changes.
+    void retag(int slot, const QString &before, const QString &after);
     // A box that grew past the page's right edge as its text was typed moves
     // back, as its text box did, to end at the edge.
     void keepRightEdgeOnPage(int slot);
@@ -193,6 +214,8 @@ private:
     int m_curIdea = 0;
     int m_numsel = 0;
     Typing m_typing;
+    // The highest slot of each tag.
+    QHash<QString, int> m_slotOf;
     PendingRecords m_pending;
     int m_deletions = 0;
 };

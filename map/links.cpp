@@ -246,7 +246,7 @@ void Links::drawLink(int slot)
         l->line.setP2(m_ideas.ideaCentre(end2));
     l->endsKnown = end1 > 0 && end2 > 0;
     l->visible = true;
-    Q_EMIT linkChanged(slot);
+    tell(Change::Link, slot);
 }
 
 void Links::hideLink(int slot)
@@ -255,7 +255,7 @@ void Links::hideLink(int slot)
     if (slot == 0 || !l)
         return;
     l->visible = false;
-    Q_EMIT linkChanged(slot);
+    tell(Change::Link, slot);
 }
 
 void Links::redrawAllLinks()
@@ -298,6 +298,7 @@ void Links::removeLink(int slot)
     Link *l = slotAt(slot);
     if (slot == 0 || !l)
         return;
+    const QString name = linkName(l->tag);
     l->tag.clear();
     l->visible = false;
     l->arrowState.clear();
@@ -305,7 +306,7 @@ void Links::removeLink(int slot)
     ++m_deletions;
     if (m_selected == slot)
         forgetSelection();
-    Q_EMIT linkChanged(slot);
+    Q_EMIT changed(Change::Link, name);
 }
 
 void Links::deleteLinksOf(int idea)
@@ -329,19 +330,20 @@ void Links::resetLinkSlot(int slot)
         return;
     if (m_selected == slot)
         forgetSelection();
+    const QString name = linkName(l->tag);
     l->visible = false;
     l->tag.clear();
     l->colour = kBlue;
     l->arrowState = defaultArrowState(m_host.settings().ArrowHeadsVisible);
     l->timeStamp.clear();
-    Q_EMIT linkChanged(slot);
+    Q_EMIT changed(Change::Link, name);
 }
 
 void Links::setColour(int slot, Colour colour)
 {
     if (Link *l = slotAt(slot); l && slot > 0) {
         l->colour = colour;
-        Q_EMIT linkChanged(slot);
+        tell(Change::Link, slot);
         noteWritten(slot);
     }
 }
@@ -350,7 +352,7 @@ void Links::setArrowState(int slot, const QString &state)
 {
     if (Link *l = slotAt(slot); l && slot > 0) {
         l->arrowState = state;
-        Q_EMIT linkChanged(slot);
+        tell(Change::Link, slot);
         noteWritten(slot);
     }
 }
@@ -433,13 +435,13 @@ void Links::selectLink(int slot)
         return;
     m_selected = slot;
     placeLinkHandles(slot);
-    Q_EMIT selectionChanged();
+    tell(Change::LinkSelection, m_selected);
 }
 
 void Links::forgetSelection()
 {
     m_selected = 0;
-    Q_EMIT selectionChanged();
+    tell(Change::LinkSelection, m_selected);
 }
 
 void Links::clearLinkSelection()
@@ -448,7 +450,7 @@ void Links::clearLinkSelection()
     m_selected = 0;
     if (slot > 0)
         drawLink(slot);
-    Q_EMIT selectionChanged();
+    tell(Change::LinkSelection, m_selected);
 }
 
 void Links::placeLinkHandles(int slot)
@@ -471,7 +473,7 @@ void Links::placeLinkHandles(int slot)
             p += step;
         m_handles[h] = p;
     }
-    Q_EMIT selectionChanged();
+    tell(Change::LinkSelection, m_selected);
 }
 
 void Links::dragHandle(int end, QPointF centre)
@@ -492,8 +494,8 @@ void Links::dragHandle(int end, QPointF centre)
             endTag = m_ideas.idea(idea)->tag;
     }
     l->tag = end == 1 ? makeTag(name, endTag, otherTag) : makeTag(name, otherTag, endTag);
-    Q_EMIT linkChanged(m_selected);
-    Q_EMIT selectionChanged();
+    tell(Change::Link, m_selected);
+    tell(Change::LinkSelection, m_selected);
 }
 
 void Links::finishHandleDrag()
@@ -580,6 +582,35 @@ bool Links::toggleArrowhead()
     drawLink(m_selected);
     noteWritten(m_selected);
     return true;
+}
+
+void Links::tell(Change change, int slot)
+{
+    const Link *l = link(slot);
+    Q_EMIT changed(change, l && slot > 0 ? linkName(l->tag) : QString());
+}
+
+bool Links::linked(const QString &ideaA, const QString &ideaB) const
+{
+    return linked(m_ideas.ideaByTag(ideaA), m_ideas.ideaByTag(ideaB));
+}
+
+QString Links::nameAt(QPointF point) const
+{
+    const Link *l = link(linkAtPoint(point));
+    return l ? linkName(l->tag) : QString();
+}
+
+QString Links::selectedName() const
+{
+    const Link *l = link(m_selected);
+    return l && m_selected > 0 ? linkName(l->tag) : QString();
+}
+
+QString Links::tagNear(QPointF point) const
+{
+    const Idea *i = m_ideas.idea(ideaNear(point));
+    return i ? i->tag : QString();
 }
 
 void Links::noteWritten(int slot)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "map/change.h"
 #include "map/ideaframe.h"
 #include "map/pending.h"
 
@@ -133,9 +134,23 @@ public:
     // True when the state changed.
     bool toggleArrowhead();
 
+    // The same by the link's name, as the page and the map document name
+    // links; nothing for a name no link has.
+    const Link *find(const QString &name) const { return link(linkByName(name)); }
+    bool mayEditLink(const QString &name) const { return linkByName(name) > 0 && mayEditLink(linkByName(name)); }
+    bool linked(const QString &ideaA, const QString &ideaB) const;
+    void selectLink(const QString &name) { selectLink(linkByName(name)); }
+    // The name of the link under the point, and of the selected link; empty
+    // for none.
+    QString nameAt(QPointF point) const;
+    QString selectedName() const;
+    // The tag of the idea whose link zone holds the point; empty for none.
+    QString tagNear(QPointF point) const;
+
 Q_SIGNALS:
-    void linkChanged(int slot);
-    void selectionChanged();
+    // Something changed: what, and the name of the link it happened to (the
+    // name it had, for a link that went).
+    void changed(map::Change change, const QString &name);
     void redNotice(const QString &text);
 
 private:
@@ -154,6 +169,7 @@ private:
     void forgetSelection();
     QString ideaTag(int idea) const;
     void noteWritten(int slot);
+    void tell(Change change, int slot);
 
     Host &m_host;
     Ideas &m_ideas;

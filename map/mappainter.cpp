@@ -56,13 +56,18 @@ void paintIdea(QPainter &p, const Idea &idea)
     p.restore();
 }
 
-void paintMap(QPainter &p, const Ideas &ideas, const Links &links, const QRegion &area)
+void paintLinks(QPainter &p, const Links &links, const QRegion &area)
 {
     for (int slot = 1; slot <= links.numlinks(); ++slot) {
         const Link *link = links.link(slot);
         if (link && area.intersects(linkArea(*link)))
             paintLink(p, *link);
     }
+}
+
+void paintMap(QPainter &p, const Ideas &ideas, const Links &links, const QRegion &area)
+{
+    paintLinks(p, links, area);
     for (int slot : ideas.stacking()) {
         const Idea *idea = ideas.idea(slot);
         if (idea && area.intersects(idea->rect().toAlignedRect().adjusted(-1, -1, 1, 1)))

@@ -23,6 +23,8 @@ QRect linkArea(const Link &link);
 // A selected link: white and dotted over the link, with its two blue end
 // handles.
 void paintLinkSelection(QPainter &painter, const Link &link, const QRectF &handle1, const QRectF &handle2);
+// Every link within the area.
+void paintLinks(QPainter &painter, const Links &links, const QRegion &area);
 // An idea's box at its place on the page.
 void paintIdea(QPainter &painter, const Idea &idea);
 // The whole map within the area: the links under the ideas, the ideas

@@ -155,22 +155,18 @@ Page::Page(edit::MapDocument &document, PageHost &host, QWidget *parent)
     connect(&m_noMoreIdeasTimer, &QTimer::timeout, m_redMessHolder, &QWidget::hide);
 
 
-    connect(&m_ideas, &map::Ideas::ideaChanged, this, &Page::onIdeaChanged);
-    connect(&m_ideas, &map::Ideas::ideaMoved, this, &Page::onIdeaMoved);
-    connect(&m_ideas, &map::Ideas::typingChanged, this, &Page::onTypingChanged);
-    connect(&m_links, &map::Links::linkChanged, this, &Page::onLinkChanged);
-    connect(&m_links, &map::Links::selectionChanged, this, &Page::onLinkSelectionChanged);
+    connect(&m_document, &edit::MapDocument::changed, this, &Page::onChanged);
     connect(&m_document, &edit::MapDocument::redNotice, this, &Page::showRedNotice);
 
     // The panels drop down over the whole window, not only the page.
     QWidget *panels = parent ? parent : this;
     m_palette = new LinePalette(panels);
     connect(m_palette, &LinePalette::colourChosen, this, [this](Colour colour) {
-        m_document.recolourLink(m_links.selectedLink(), colour);
+        m_document.recolourLink(m_links.selectedName(), colour);
         m_links.clearLinkSelection();
     });
     connect(m_palette, &LinePalette::arrowStateChosen, this, [this](int state) {
-        m_document.setArrowState(m_links.selectedLink(), state);
+        m_document.setArrowState(m_links.selectedName(), state);
         m_links.clearLinkSelection();
     });
     m_defaultLinePanel = new DefaultLineColourPanel(panels);
@@ -188,7 +184,7 @@ void Page::openDefaultLineColourPanel(QPoint windowPoint)
 
 void Page::openLinePalette(QPointF point)
 {
-    const Link *link = m_links.link(m_links.selectedLink());
+    const Link *link = m_links.find(m_links.selectedName());
     if (!link)
         return;
     const QPoint topLeft = mapTo(m_palette->parentWidget(), point.toPoint()) - QPoint(8, 8);
@@ -225,7 +221,7 @@ void Page::closePanels(const QString &keep)
         if (panel->objectName() != keep)
             panel->hide();
     }
-    if (m_links.selectedLink() > 0)
+    if (!m_links.selectedName().isEmpty())
         m_links.clearLinkSelection();
     // The picture suggestions and the running-programs list hide here once
     // they exist.
@@ -244,11 +240,11 @@ void Page::showRedNotice(const QString &text)
 
 // ---- drawing ---------------------------------------------------------------
 
-const QPixmap &Page::ideaPicture(int slot)
+const QPixmap &Page::ideaPicture(const Idea &idea)
 {
-    Painted &painted = m_painted[slot];
+    Painted &painted = m_painted[idea.tag];
     if (painted.picture.isNull()) {
-        const IdeaFrame &frame = m_ideas.idea(slot)->frame;
+        const IdeaFrame &frame = idea.frame;
         painted.picture = QPixmap(std::max(frame.width(), 1), std::max(frame.height(), 1));
         painted.picture.fill(Qt::transparent);
         QPainter p(&painted.picture);
@@ -257,9 +253,9 @@ const QPixmap &Page::ideaPicture(int slot)
     return painted.picture;
 }
 
-QString Page::ideaTip(int slot) const
+QString Page::ideaTip(const QString &tag) const
 {
-    const Idea *idea = m_ideas.idea(slot);
+    const Idea *idea = m_ideas.find(tag);
     if (!idea)
         return {};
     // The notes tip of ideas with notes is shown here once notes exist.
@@ -272,8 +268,7 @@ bool Page::event(QEvent *event)
 {
     if (event->type() == QEvent::ToolTip) {
         const auto *help = static_cast<QHelpEvent *>(event);
-        const int slot = m_ideas.ideaAt(help->pos());
-        const QString tip = slot > 0 ? ideaTip(slot) : QString();
+        const QString tip = ideaTip(m_ideas.tagAt(help->pos()));
         if (tip.isEmpty())
             QToolTip::hideText();
         else
@@ -290,25 +285,21 @@ void Page::paintEvent(QPaintEvent *event)
     p.drawPixmap(m_bin.topLeft(), m_binLidOff ? m_binLidOffPicture : m_binLidOn);
 
     // Links lie under the ideas.
-    for (int slot = 1; slot <= m_links.numlinks(); ++slot) {
-        const Link *link = m_links.link(slot);
-        if (link && event->region().intersects(map::linkArea(*link)))
-            map::paintLink(p, *link);
-    }
+    map::paintLinks(p, m_links, event->region());
     // The drag line of a new link lies under the ideas too, as the link will.
     if (m_dragLineShown) {
         p.setPen(QPen(QColor(0x00, 0x00, 0xC0), 2, m_dragLineSolid ? Qt::SolidLine : Qt::DotLine));
         p.drawLine(m_dragLine);
     }
-    for (int slot : m_ideas.stacking()) {
-        const Idea *idea = m_ideas.idea(slot);
+    for (const Idea *idea : m_ideas.stackedIdeas()) {
         const QRect rect = idea->rect().toAlignedRect();
-        m_painted[slot].rect = QRect(rounded(idea->rect().topLeft()), rect.size());
-        if (!event->region().intersects(m_painted[slot].rect))
+        Painted &painted = m_painted[idea->tag];
+        painted.rect = QRect(rounded(idea->rect().topLeft()), rect.size());
+        if (!event->region().intersects(painted.rect))
             continue;
-        p.drawPixmap(m_painted[slot].rect.topLeft(), ideaPicture(slot));
+        p.drawPixmap(painted.rect.topLeft(), ideaPicture(*idea));
     }
-    if (const Link *selected = m_links.link(m_links.selectedLink()); selected && m_links.selectedLink() > 0)
+    if (const Link *selected = m_links.find(m_links.selectedName()))
         map::paintLinkSelection(p, *selected, handleRect(1), handleRect(2));
     if (m_rubberBandShown) {
         p.setPen(QPen(QColor(0x00, 0x00, 0xFF), 1, Qt::DotLine));
@@ -317,9 +308,9 @@ void Page::paintEvent(QPaintEvent *event)
     }
 }
 
-QRect Page::linkArea(int slot) const
+QRect Page::linkArea(const QString &name) const
 {
-    const Link *link = m_links.link(slot);
+    const Link *link = m_links.find(name);
     return link ? map::linkArea(*link) : QRect();
 }
 
@@ -329,22 +320,53 @@ QRectF Page::handleRect(int end) const
     return {centre - QPointF(Links::kHandleSize.width() / 2, Links::kHandleSize.height() / 2), Links::kHandleSize};
 }
 
-void Page::onLinkChanged(int slot)
+void Page::onChanged(map::Change change, const QString &tagOrName)
 {
-    if (slot <= 0 || slot >= int(m_linkAreas.size()))
+    switch (change) {
+    case map::Change::Idea:
+        onIdeaChanged(tagOrName);
+        break;
+    case map::Change::IdeaMoved:
+        onIdeaMoved(tagOrName);
+        break;
+    case map::Change::Typing:
+        onTypingChanged();
+        break;
+    case map::Change::Selection:
+        // Selected boxes are drawn anew as ideas of their own.
+        break;
+    case map::Change::Link:
+        onLinkChanged(tagOrName);
+        break;
+    case map::Change::LinkSelection:
+        onLinkSelectionChanged();
+        break;
+    }
+}
+
+void Page::onLinkChanged(const QString &name)
+{
+    if (name.isEmpty())
         return;
-    update(m_linkAreas[slot]);
-    m_linkAreas[slot] = linkArea(slot);
-    update(m_linkAreas[slot]);
+    update(m_linkAreas.value(name));
+    if (m_links.find(name)) {
+        const QRect area = linkArea(name);
+        m_linkAreas.insert(name, area);
+        update(area);
+    } else {
+        m_linkAreas.remove(name);
+    }
 }
 
 void Page::onLinkSelectionChanged()
 {
     update(m_selectionArea);
-    const int slot = m_links.selectedLink();
-    m_selectionArea = slot > 0 ? linkArea(slot).united(handleRect(1).toAlignedRect()).united(handleRect(2).toAlignedRect())
-                                     .adjusted(-2, -2, 2, 2)
-                               : QRect();
+    const QString name = m_links.selectedName();
+    m_selectionArea = !name.isEmpty() ? linkArea(name)
+                                            .united(handleRect(1).toAlignedRect())
+                                            .united(handleRect(2).toAlignedRect())
+                                            .adjusted(-2, -2, 2, 2)
+                                      : QRect();
     update(m_selectionArea);
 }
 
@@ -362,16 +384,16 @@ void Page::setDragLine(QPointF from, QPointF to, bool shown, bool solid)
 
 void Page::updateLinkPointer(QPointF point)
 {
-    const int near = m_links.ideaNear(point);
+    const QString near = m_links.tagNear(point);
     m_ideaUnderPointer = near;
-    if (near == 0) {
+    if (near.isEmpty()) {
         setCursor(m_dragLineShown ? m_addLinkCursor : QCursor(Qt::ArrowCursor));
         return;
     }
     if (m_ideas.numideas() < 2)
         return;
     const Typing &typing = m_ideas.typing();
-    if (typing.open && typing.text.isEmpty() && near == m_ideas.curIdea())
+    if (typing.open && typing.text.isEmpty() && near == m_ideas.currentTag())
         setCursor(Qt::ArrowCursor);
     else
         setCursor(m_addLinkCursor);
@@ -379,9 +401,9 @@ void Page::updateLinkPointer(QPointF point)
 
 void Page::startLinkDrag(QPointF point)
 {
-    m_ideaUnderPointer = 0;
-    const int near = m_ideas.numsel() < 2 ? m_links.ideaNear(point) : 0;
-    if (near == 0) {
+    m_ideaUnderPointer.clear();
+    const QString near = m_ideas.numsel() < 2 ? m_links.tagNear(point) : QString();
+    if (near.isEmpty()) {
         setDragLine({}, {}, false, false);
         return;
     }
@@ -389,22 +411,29 @@ void Page::startLinkDrag(QPointF point)
     setDragLine(m_ideas.ideaCentre(near), point, m_dragLineShown, false);
 }
 
-void Page::onIdeaChanged(int slot)
+void Page::onIdeaChanged(const QString &tag)
 {
-    Painted &painted = m_painted[slot];
-    painted.picture = QPixmap();
-    update(painted.rect);
-    if (const Idea *idea = m_ideas.idea(slot)) {
-        painted.rect = idea->rect().toAlignedRect();
-        update(painted.rect.adjusted(-1, -1, 1, 1));
+    if (tag.isEmpty())
+        return;
+    update(m_painted.value(tag).rect);
+    const Idea *idea = m_ideas.find(tag);
+    if (!idea || !idea->visible) {
+        m_painted.remove(tag);
+        return;
     }
+    Painted &painted = m_painted[tag];
+    painted.picture = QPixmap();
+    painted.rect = idea->rect().toAlignedRect();
+    update(painted.rect.adjusted(-1, -1, 1, 1));
 }
 
-void Page::onIdeaMoved(int slot)
+void Page::onIdeaMoved(const QString &tag)
 {
-    Painted &painted = m_painted[slot];
+    const Idea *idea = m_ideas.find(tag);
+    if (!idea)
+        return;
+    Painted &painted = m_painted[tag];
     update(painted.rect);
-    const Idea *idea = m_ideas.idea(slot);
     painted.rect = QRect(rounded(idea->rect().topLeft()), painted.rect.size());
     update(painted.rect);
 }
@@ -424,7 +453,7 @@ void Page::setRubberBand(const QRectF &rect, bool shown)
 void Page::onTypingChanged()
 {
     const Typing &typing = m_ideas.typing();
-    const Idea *idea = m_ideas.idea(typing.slot);
+    const Idea *idea = m_ideas.find(typing.tag);
     if (!typing.open || !idea) {
         // Keys go back to the page, not into a hidden box.
         if (m_textEdit->hasFocus())
@@ -452,7 +481,7 @@ void Page::onTextEdited(const QString &typed)
 {
     // Measured in Arial at the idea's size; an idea's text never grows wider
     // than half the window.
-    const Idea *idea = m_ideas.idea(m_ideas.typing().slot);
+    const Idea *idea = m_ideas.find(m_ideas.typing().tag);
     QFont measuring(QStringLiteral("Arial"));
     measuring.setPointSize(idea->frame.ideaFontSize());
     const QFontMetrics metrics(measuring);
@@ -507,7 +536,7 @@ void Page::mousePressEvent(QMouseEvent *event)
         m_document.endStep();
     m_document.beginStep();
     m_stepOpen = true;
-    if (m_links.selectedLink() > 0) {
+    if (!m_links.selectedName().isEmpty()) {
         for (int end : {1, 2}) {
             if (handleRect(end).contains(event->position())) {
                 m_target = Target::Handle;
@@ -516,11 +545,11 @@ void Page::mousePressEvent(QMouseEvent *event)
             }
         }
     }
-    const int slot = m_ideas.ideaAt(event->position());
-    if (slot != 0) {
+    const QString tag = m_ideas.tagAt(event->position());
+    if (!tag.isEmpty()) {
         m_target = Target::Idea;
-        m_pressedIdea = slot;
-        ideaPress(slot, event);
+        m_pressedIdea = tag;
+        ideaPress(tag, event);
     } else {
         m_target = Target::Page;
         pagePress(event);
@@ -542,14 +571,14 @@ void Page::mouseMoveEvent(QMouseEvent *event)
             pageMove(event);
         return;
     }
-    if (m_links.selectedLink() > 0
+    if (!m_links.selectedName().isEmpty()
         && (handleRect(1).contains(event->position()) || handleRect(2).contains(event->position()))) {
         setCursor(Qt::SizeAllCursor);
         return;
     }
-    const int slot = m_ideas.ideaAt(event->position());
-    if (slot != 0)
-        ideaMove(slot, event);
+    const QString tag = m_ideas.tagAt(event->position());
+    if (!tag.isEmpty())
+        ideaMove(tag, event);
     else
         pageMove(event);
 }
@@ -587,9 +616,9 @@ void Page::mouseDoubleClickEvent(QMouseEvent *event)
 {
     // The release that follows a double click belongs to it.
     m_target = Target::None;
-    const int slot = m_ideas.ideaAt(event->position());
+    const QString tag = m_ideas.tagAt(event->position());
     const ViewState &state = m_host.view();
-    if (slot != 0) {
+    if (!tag.isEmpty()) {
         return;
     }
     if (!state.connectedMode && !state.presentationMode) {
@@ -637,11 +666,11 @@ void Page::pageMove(QMouseEvent *event)
             setDragLine({}, {}, false, false);
         return;
     }
-    if (m_linkSource > 0) {
+    if (!m_linkSource.isEmpty()) {
         // Solid over an idea it would link to; dotted elsewhere, and over an
         // idea already linked to the start (or the start itself).
-        const int target = m_links.ideaNear(p);
-        const bool solid = target > 0 && target != m_linkSource && !m_links.linked(target, m_linkSource);
+        const QString target = m_links.tagNear(p);
+        const bool solid = !target.isEmpty() && target != m_linkSource && !m_links.linked(target, m_linkSource);
         setDragLine(m_ideas.ideaCentre(m_linkSource), p, true, solid);
         return;
     }
@@ -660,8 +689,8 @@ void Page::pageRelease(QMouseEvent *event)
         return;
     const QPointF p = event->position();
     if (squared(p - m_pressPoint) < kClickSq) {
-        const int link = m_links.linkAtPoint(p);
-        if (link == 0) {
+        const QString link = m_links.nameAt(p);
+        if (link.isEmpty()) {
             m_document.createIdea(p);
         } else if (!m_links.mayEditLink(link)) {
             showRedNotice(QStringLiteral("This line was created by someone else!"));
@@ -673,19 +702,19 @@ void Page::pageRelease(QMouseEvent *event)
     }
     if (m_dragLineShown) {
         // End 1 is the idea where the drag ended, end 2 where it began.
-        const int target = m_links.ideaNear(p);
-        if (target > 0 && target != m_linkSource && !m_links.linked(target, m_linkSource))
-            m_document.addLink(m_ideas.idea(target)->tag, m_ideas.idea(m_linkSource)->tag);
+        const QString target = m_links.tagNear(p);
+        if (!target.isEmpty() && target != m_linkSource && !m_links.linked(target, m_linkSource))
+            m_document.addLink(target, m_linkSource);
     }
     setRubberBand({}, false);
     setDragLine({}, {}, false, false);
-    m_linkSource = 0;
+    m_linkSource.clear();
     if (m_ideas.numsel() == 1)
         m_ideas.currentFromSelection();
     m_host.followPoll();
 }
 
-void Page::ideaPress(int slot, QMouseEvent *event)
+void Page::ideaPress(const QString &tag, QMouseEvent *event)
 {
     const ViewState &state = m_host.view();
     if (state.presentationMode)
@@ -697,7 +726,7 @@ void Page::ideaPress(int slot, QMouseEvent *event)
     closePanels(QString());
     commitTyping();
     // The commit may have removed an empty new idea under the pointer.
-    if (!m_ideas.inUse(slot)) {
+    if (!m_ideas.inUse(tag)) {
         m_target = Target::None;
         return;
     }
@@ -705,7 +734,7 @@ void Page::ideaPress(int slot, QMouseEvent *event)
     closeBinLid();
     const bool shift = shiftState(event) != Qt::NoModifier;
     const bool replace = !shift || m_ideas.sharedAndSingleSelect();
-    const Idea *idea = m_ideas.idea(slot);
+    const Idea *idea = m_ideas.find(tag);
     if (m_ideas.numsel() > 1) {
         if (replace && !idea->frame.isSelected())
             m_ideas.deselectAll();
@@ -713,29 +742,29 @@ void Page::ideaPress(int slot, QMouseEvent *event)
         m_ideas.deselectAll();
     }
 
-    if (m_ideas.mayEditIdea(slot)) {
+    if (m_ideas.mayEditIdea(tag)) {
         if (state.noHoverInput)
             setCursor(Qt::ArrowCursor);
-        m_ideas.setCurIdea(slot);
+        m_ideas.setCurrent(tag);
         if (!shift && m_ideas.numsel() < 2)
             m_ideas.selectCurrent();
         // Where in the box it was pressed: the box keeps that spot under the
         // pointer while it is dragged.
         m_pressPoint = event->position() - QPointF(idea->left, idea->top);
         m_pressPosition = rounded(QPointF(idea->left, idea->top));
-        m_ideas.bringToFront(slot);
+        m_ideas.bringToFront(tag);
     } else if (state.noHoverInput) {
         setCursor(m_lockedCursor);
     }
     setDragLine({}, {}, false, false);
 }
 
-void Page::ideaMove(int slot, QMouseEvent *event)
+void Page::ideaMove(const QString &tag, QMouseEvent *event)
 {
     const ViewState &state = m_host.view();
-    if (slot != m_ideas.curIdea() && slot != m_lastHoveredIdea) {
-        m_lastHoveredIdea = slot;
-        m_ideas.bringToFront(slot);
+    if (tag != m_ideas.currentTag() && tag != m_lastHoveredIdea) {
+        m_lastHoveredIdea = tag;
+        m_ideas.bringToFront(tag);
     }
     // The notes tip and the idea's sound and file buttons show here once
     // they exist.
@@ -744,18 +773,18 @@ void Page::ideaMove(int slot, QMouseEvent *event)
     const Qt::MouseButtons buttons = event->buttons();
     if (buttons == Qt::NoButton) {
         // A selected box shows that it can be moved.
-        if (!m_ideas.mayEditIdea(slot))
+        if (!m_ideas.mayEditIdea(tag))
             setCursor(m_lockedCursor);
         else
-            setCursor(m_ideas.idea(slot)->frame.isSelected() ? Qt::SizeAllCursor : Qt::ArrowCursor);
+            setCursor(m_ideas.find(tag)->frame.isSelected() ? Qt::SizeAllCursor : Qt::ArrowCursor);
         return;
     }
     if (m_rubberBandShown || m_target != Target::Idea)
         return;
-    if (!m_ideas.mayEditIdea(slot) || state.connectedMode || !m_ideas.inUse(slot))
+    if (!m_ideas.mayEditIdea(tag) || state.connectedMode || !m_ideas.inUse(tag))
         return;
 
-    const Idea *idea = m_ideas.idea(slot);
+    const Idea *idea = m_ideas.find(tag);
     const QPointF inBox = event->position() - QPointF(idea->left, idea->top);
     const double dx = inBox.x() - m_pressPoint.x();
     const double dy = inBox.y() - m_pressPoint.y();
@@ -763,11 +792,11 @@ void Page::ideaMove(int slot, QMouseEvent *event)
     const bool group = m_ideas.numsel() > 1;
     if (!group && buttons != Qt::LeftButton)
         return;
-    m_document.dragIdeas(slot, QPointF(dx, dy), group);
-    updateBinLid(slot);
+    m_document.dragIdeas(tag, QPointF(dx, dy), group);
+    updateBinLid(tag);
 }
 
-void Page::ideaRelease(int slot, QMouseEvent *event)
+void Page::ideaRelease(const QString &tag, QMouseEvent *event)
 {
     const ViewState &state = m_host.view();
     if (state.presentationMode)
@@ -776,23 +805,23 @@ void Page::ideaRelease(int slot, QMouseEvent *event)
         m_host.followPoll();
         return;
     }
-    if (m_ideas.mayEditIdea(slot) && m_ideas.inUse(slot)) {
-        const Idea *idea = m_ideas.idea(slot);
+    if (m_ideas.mayEditIdea(tag) && m_ideas.inUse(tag)) {
+        const Idea *idea = m_ideas.find(tag);
         const QPoint at = rounded(QPointF(idea->left, idea->top));
         if (squared(at - m_pressPosition) >= kMovedSq) {
-            m_document.finishDrag(slot, m_ideas.numsel() >= 2, size());
+            m_document.finishDrag(tag, m_ideas.numsel() >= 2, size());
         } else if (event->button() != Qt::LeftButton) {
             // Other buttons are for the idea's properties, never for typing.
         } else if (shiftState(event) != Qt::NoModifier) {
-            m_ideas.toggleSelected(slot);
+            m_ideas.toggleSelected(tag);
         } else {
-            m_ideas.editIdeaText(slot, false);
+            m_ideas.editIdeaText(tag, false);
         }
         if (m_binLidOff) {
             deleteSelected();
         }
     }
-    if (m_ideas.inUse(slot) && state.noHoverInput) {
+    if (m_ideas.inUse(tag) && state.noHoverInput) {
         // Without hovering, the release shows what hovering would have.
         QApplication::beep();
     }
@@ -801,10 +830,10 @@ void Page::ideaRelease(int slot, QMouseEvent *event)
 
 // ---- the bin ---------------------------------------------------------------
 
-void Page::updateBinLid(int slot)
+void Page::updateBinLid(const QString &tag)
 {
     const QPointF centre(m_bin.left() + m_bin.width() / 2, m_bin.top() + m_bin.height() / 2);
-    const bool over = m_ideas.pointInIdea(centre, slot);
+    const bool over = m_ideas.pointInIdea(centre, tag);
     if (over && !m_binLidOff) {
         m_binLidOff = true;
         update(m_bin);
@@ -853,9 +882,9 @@ bool Page::windowKey(QKeyEvent *event)
     if (mods == Qt::ControlModifier && (event->key() == Qt::Key_Z || event->key() == Qt::Key_Y))
         return undoKey(event->key() == Qt::Key_Z);
     if (event->key() == Qt::Key_Delete) {
-        if (m_links.selectedLink() > 0) {
+        if (!m_links.selectedName().isEmpty()) {
             QApplication::beep();
-            m_document.deleteLink(m_links.selectedLink());
+            m_document.deleteLink(m_links.selectedName());
             m_host.tidyIfDue();
             return true;
         }
@@ -869,7 +898,7 @@ bool Page::windowKey(QKeyEvent *event)
             deleteSelected();
         return true;
     }
-    if (event->key() == Qt::Key_A && m_links.selectedLink() > 0) {
+    if (event->key() == Qt::Key_A && !m_links.selectedName().isEmpty()) {
         if (m_document.toggleArrowhead()) {
             QApplication::beep();
             return true;
@@ -901,8 +930,8 @@ void Page::textSizePressed()
         return;
     commitTyping();
     // The typed idea takes the size change.
-    if (m_ideas.inUse(typing.slot)) {
-        m_ideas.setCurIdea(typing.slot);
+    if (m_ideas.inUse(typing.tag)) {
+        m_ideas.setCurrent(typing.tag);
         m_ideas.selectCurrent();
     }
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "map/change.h"
+
 #include <QCursor>
+#include <QHash>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPixmap>
@@ -22,6 +25,7 @@ class PictureButton;
 namespace map {
 class Ideas;
 class Links;
+struct Idea;
 } // namespace map
 
 namespace view {
@@ -81,7 +85,7 @@ public:
     void setShowAuthors(bool show) { m_showAuthors = show; }
     bool showAuthors() const { return m_showAuthors; }
     // The tip for an idea: its notes, with the author when asked for.
-    QString ideaTip(int slot) const;
+    QString ideaTip(const QString &tag) const;
 
     TypingBox *textEdit() const { return m_textEdit; }
     // The idea bin `IdeasBin`, drawn under the ideas so that an idea held
@@ -122,31 +126,33 @@ private:
     void pagePress(QMouseEvent *event);
     void pageMove(QMouseEvent *event);
     void pageRelease(QMouseEvent *event);
-    void ideaPress(int slot, QMouseEvent *event);
-    void ideaMove(int slot, QMouseEvent *event);
-    void ideaRelease(int slot, QMouseEvent *event);
+    void ideaPress(const QString &tag, QMouseEvent *event);
+    void ideaMove(const QString &tag, QMouseEvent *event);
+    void ideaRelease(const QString &tag, QMouseEvent *event);
 
     void handlePress(int end, QMouseEvent *event);
     void updateLinkPointer(QPointF point);
     void startLinkDrag(QPointF point);
     void setDragLine(QPointF from, QPointF to, bool shown, bool solid);
     void openLinePalette(QPointF point);
-    void onLinkChanged(int slot);
+    // Every change of the map arrives here.
+    void onChanged(map::Change change, const QString &tagOrName);
+    void onLinkChanged(const QString &name);
     void onLinkSelectionChanged();
-    QRect linkArea(int slot) const;
+    QRect linkArea(const QString &name) const;
     QRectF handleRect(int end) const;
-    void updateBinLid(int slot);
+    void updateBinLid(const QString &tag);
     void closeBinLid();
     void deleteSelected();
     void setRubberBand(const QRectF &rect, bool shown);
 
-    void onIdeaChanged(int slot);
-    void onIdeaMoved(int slot);
+    void onIdeaChanged(const QString &tag);
+    void onIdeaMoved(const QString &tag);
     void onTypingChanged();
     void onTextEdited(const QString &text);
     void textSizePressed();
     void textSizeReleased(bool bigger);
-    const QPixmap &ideaPicture(int slot);
+    const QPixmap &ideaPicture(const map::Idea &idea);
 
     edit::MapDocument &m_document;
     map::Ideas &m_ideas;
@@ -155,14 +161,14 @@ private:
     QColor m_pageColour = Qt::white;
 
     Target m_target = Target::None;
-    int m_pressedIdea = 0;
+    QString m_pressedIdea;
     QPointF m_pressPoint;
     QPoint m_pressPosition;
-    int m_lastHoveredIdea = 0;
+    QString m_lastHoveredIdea;
     bool m_rubberBandShown = false;
     QRectF m_rubberBand;
-    int m_ideaUnderPointer = 0;
-    int m_linkSource = 0;
+    QString m_ideaUnderPointer;
+    QString m_linkSource;
     bool m_dragLineShown = false;
     bool m_dragLineSolid = false;
     QLineF m_dragLine;
@@ -171,7 +177,7 @@ private:
     QRect m_selectionArea;
     LinePalette *m_palette = nullptr;
     DefaultLineColourPanel *m_defaultLinePanel = nullptr;
-    std::array<QRect, 256> m_linkAreas; // where each link was last drawn
+    QHash<QString, QRect> m_linkAreas; // where each link was last drawn
     QCursor m_addLinkCursor;
     QCursor m_lockedCursor;
 
@@ -194,7 +200,7 @@ private:
         QPixmap picture;
         QRect rect;
     };
-    std::array<Painted, 256> m_painted;
+    QHash<QString, Painted> m_painted;
 };
 
 } // namespace view

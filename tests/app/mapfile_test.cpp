@@ -116,18 +116,18 @@ MadeMap makeMap(app::Program &program)
         f.picRelFileName = u"WORK"_s + pictureFile;
         f.picture = sunPicture();
     });
-    program.document().writeIdeaRecord(sun);
+    program.document().writeIdeaRecord(program.ideas().idea(sun)->tag);
     put(common::joinPath(work, made.cloud + u".wav"_s), QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16) + QByteArray(300, '\x7f'));
     put(common::joinPath(work, u"rtf.rtf"_s), "{\\rtf1\\ansi The water cycle\\par}");
 
     program.access().userName = u"Kim"_s;
     program.document().addLink(made.sun, made.cloud);
-    program.document().recolourLink(links.numlinks(), 0x0000FF);
-    program.document().setArrowState(links.numlinks(), 2);
+    program.document().recolourLink(map::linkName(program.links().link(links.numlinks())->tag), 0x0000FF);
+    program.document().setArrowState(map::linkName(program.links().link(links.numlinks())->tag), 2);
     program.access().userName.clear();
     program.document().addLink(made.cloud, made.sea);
-    program.document().recolourLink(links.numlinks(), 0x008000);
-    program.document().setArrowState(links.numlinks(), 0);
+    program.document().recolourLink(map::linkName(program.links().link(links.numlinks())->tag), 0x008000);
+    program.document().setArrowState(map::linkName(program.links().link(links.numlinks())->tag), 0);
     program.document().addLink(made.sea, made.sun);
     return made;
 }

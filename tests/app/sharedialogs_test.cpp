@@ -288,13 +288,13 @@ TEST_F(ShareDialogs, TheTeacherSeesTheAuthorBox)
 
     // an idea's tip names its author
     testsupport::typeIdea(program.document(), {120, 120}, u"sun"_s);
-    EXPECT_EQ(window->paper()->ideaTip(program.ideas().numideas()), u" (Teacher) "_s);
+    EXPECT_EQ(window->paper()->ideaTip(program.ideas().idea(program.ideas().numideas())->tag), u" (Teacher) "_s);
 
     // another name unticks and hides it
     program.setPupilName(u"Ann"_s);
     EXPECT_FALSE(window->showOwnerCheck()->isVisible());
     EXPECT_FALSE(window->showOwnerCheck()->isChecked());
-    EXPECT_TRUE(window->paper()->ideaTip(program.ideas().numideas()).isEmpty());
+    EXPECT_TRUE(window->paper()->ideaTip(program.ideas().idea(program.ideas().numideas())->tag).isEmpty());
 }
 
 TEST(JoinMarker, OnTheCommandLineJoinsTheMapWithThePollRunning)

@@ -209,7 +209,7 @@ TEST_F(SharingWithTeacherPassword, TheTeacherMayMoveAnyonesIdea)
     ASSERT_TRUE(program.ideas().mayEditIdea(anns));
     const QPoint before = program.ideas().ideaCentre(anns);
     program.ideas().moveBy(anns, 30, 0, false);
-    program.document().finishDrag(anns, false, program.view().pageSize);
+    program.document().finishDrag(program.ideas().idea(anns)->tag, false, program.view().pageSize);
     EXPECT_EQ(program.ideas().ideaCentre(anns), before + QPoint(30, 0));
 }
 

@@ -109,14 +109,14 @@ TEST_F(TwoPupils, IdeasTravelThroughTheFolder)
     a.program.ideas().setTypedText(u"big river"_s);
     a.program.document().commitTyping();
     a.program.ideas().moveBy(mine, 100, 50, false);
-    a.program.document().finishDrag(mine, false, {800, 600});
+    a.program.document().finishDrag(a.program.ideas().idea(mine)->tag, false, {800, 600});
     writtenLater(recordOf(a, mine), 2);
     b.poll();
     theirs = b.ideaNamed(u"big river"_s);
     ASSERT_NE(theirs, 0);
     EXPECT_EQ(b.program.ideas().ideaCentre(theirs), a.program.ideas().ideaCentre(mine));
 
-    a.program.document().deleteIdea(mine);
+    a.program.document().deleteIdea(a.program.ideas().idea(mine)->tag);
     b.poll();
     EXPECT_EQ(b.ideaNamed(u"big river"_s), 0);
 }
@@ -134,12 +134,12 @@ TEST_F(TwoPupils, LinksTravelAndWaitForTheirIdeas)
     EXPECT_TRUE(b.program.links().link(1)->endsKnown);
     EXPECT_TRUE(b.program.links().linked(b.ideaNamed(u"sea"_s), b.ideaNamed(u"fish"_s)));
 
-    a.program.document().setArrowState(1, 2);
+    a.program.document().setArrowState(map::linkName(a.program.links().link(1)->tag), 2);
     writtenLater(a.program.records().recordPath(map::linkName(a.program.links().link(1)->tag)), 2);
     b.poll();
     EXPECT_EQ(b.program.links().link(1)->arrowState, u"2");
 
-    a.program.document().deleteLink(1);
+    a.program.document().deleteLink(map::linkName(a.program.links().link(1)->tag));
     b.poll();
     EXPECT_EQ(b.linksInUse(), 0);
     EXPECT_TRUE(b.program.ideas().inUse(b.ideaNamed(u"sea"_s)));
@@ -189,9 +189,9 @@ TEST(RecordFiles, WriteDelayOnTheFirstIdeaWrites)
     pupil.program.workingFolder().writeDelay = 0.2F;
     const int slot = pupil.type({100, 100}, u"first"_s);
     EXPECT_NEAR(pupil.program.workingFolder().writeDelay, 0.1, 1e-6);
-    pupil.program.document().writeIdeaRecord(slot);
+    pupil.program.document().writeIdeaRecord(pupil.program.ideas().idea(slot)->tag);
     EXPECT_NEAR(pupil.program.workingFolder().writeDelay, 0.0, 1e-6);
-    pupil.program.document().writeIdeaRecord(slot);
+    pupil.program.document().writeIdeaRecord(pupil.program.ideas().idea(slot)->tag);
     EXPECT_EQ(pupil.program.workingFolder().writeDelay, 0.0F);
 }
 
@@ -285,23 +285,23 @@ TEST(RecordFiles, TidyUpRebuildsFromTheFolder)
     for (int i = 0; i < 8; ++i)
         pupil.type({80.0 + 80 * i, 100}, u"idea %1"_s.arg(i));
     pupil.program.document().addLink(ideas.idea(7)->tag, ideas.idea(8)->tag);
-    pupil.program.document().setArrowState(1, 2);
-    pupil.program.document().recolourLink(1, 255);
+    pupil.program.document().setArrowState(map::linkName(pupil.program.links().link(1)->tag), 2);
+    pupil.program.document().recolourLink(map::linkName(pupil.program.links().link(1)->tag), 255);
     ideas.updateIdea(7, [](map::Idea &i) {
         i.frame.backColour = 65280;
         i.frame.owner = u"Sam"_s;
     });
-    pupil.program.document().writeIdeaRecord(7);
+    pupil.program.document().writeIdeaRecord(pupil.program.ideas().idea(7)->tag);
     const QPoint seventh = ideas.ideaCentre(7);
 
     for (int slot = 1; slot <= 5; ++slot)
-        pupil.program.document().deleteIdea(slot);
+        pupil.program.document().deleteIdea(pupil.program.ideas().idea(slot)->tag);
     pupil.program.tidyIfDue();
     EXPECT_EQ(ideas.numideas(), 8); // five deletions: nothing yet
 
     // a new idea being typed holds the tidy-up back: it has no record yet
     pupil.program.document().createIdea({500, 400});
-    pupil.program.document().deleteIdea(6);
+    pupil.program.document().deleteIdea(pupil.program.ideas().idea(6)->tag);
     pupil.program.tidyIfDue();
     EXPECT_EQ(ideas.numideas(), 8);
     EXPECT_EQ(ideas.deletions(), 6);

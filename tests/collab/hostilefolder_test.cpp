@@ -127,11 +127,11 @@ public:
     {
         for (int slot = 1; slot <= program.ideas().numideas(); ++slot) {
             if (program.ideas().inUse(slot))
-                program.document().writeIdeaRecord(slot);
+                program.document().writeIdeaRecord(program.ideas().idea(slot)->tag);
         }
         for (int slot = 1; slot <= program.links().numlinks(); ++slot) {
             if (link(map::linkName(program.links().link(slot)->tag)))
-                program.document().writeLinkRecord(slot);
+                program.document().writeLinkRecord(map::linkName(program.links().link(slot)->tag));
         }
     }
 
@@ -521,8 +521,8 @@ TEST(HostileFolderWrites, NeverThroughALinkNorUnderAForeignName)
         ASSERT_TRUE(QFile::link(copy.beside(name), copy.inShared(name)));
     }
 
-    copy.program.document().writeIdeaRecord(copy.program.ideas().ideaByTag(u"n1"_s));
-    copy.program.document().writeLinkRecord(copy.program.links().linkByName(u"c3"_s));
+    copy.program.document().writeIdeaRecord(u"n1"_s);
+    copy.program.document().writeLinkRecord(u"c3"_s);
     copy.program.records().saveBackgroundColour(65280);
     for (const QString &name : {u"n1.txt"_s, u"c3.txt"_s, u"bgcol.bin"_s}) {
         QFile outside(copy.beside(name));
@@ -543,7 +543,7 @@ TEST(HostileFolderWrites, NeverThroughALinkNorUnderAForeignName)
     const QStringList files = QDir(copy.shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     const int slot = copy.program.ideas().ideaByTag(u"n2"_s);
     copy.program.ideas().updateIdea(slot, [](map::Idea &i) { i.tag = u"n/../../n2"_s; });
-    copy.program.document().writeIdeaRecord(slot);
+    copy.program.document().writeIdeaRecord(copy.program.ideas().idea(slot)->tag);
     EXPECT_EQ(QDir(copy.shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), files);
     EXPECT_FALSE(QFile::exists(copy.beside(u"n2.txt"_s)));
 }
@@ -576,9 +576,9 @@ TEST(HostileFolderWrites, ValidRecordsComeBackByteForByte)
         i.frame.owner = u"Zoë"_s;
         i.frame.linkedFile = u"/home/pupil/lava.png"_s;
     });
-    writer.program.document().writeIdeaRecord(one);
+    writer.program.document().writeIdeaRecord(writer.program.ideas().idea(one)->tag);
     writer.program.document().addLink(ideas.idea(one)->tag, ideas.idea(two)->tag);
-    writer.program.document().setArrowState(1, 2);
+    writer.program.document().setArrowState(map::linkName(writer.program.links().link(1)->tag), 2);
 
     auto records = [](const QString &folder) {
         QMap<QString, QString> bytes;

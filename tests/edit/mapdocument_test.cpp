@@ -154,16 +154,16 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"a drag of one idea",
                  [](Copy &c) {
                      const int sun = c.slotOf(u"sun"_s);
-                     c.program.document().dragIdeas(sun, {120, 200}, false);
-                     c.program.document().finishDrag(sun, false, {800, 600});
+                     c.program.document().dragIdeas(c.program.ideas().idea(sun)->tag, {120, 200}, false);
+                     c.program.document().finishDrag(c.program.ideas().idea(sun)->tag, false, {800, 600});
                  }},
         EditCase{"a drag of a selection",
                  [](Copy &c) {
                      map::Ideas &ideas = c.program.ideas();
                      ideas.toggleSelected(c.slotOf(u"sun"_s));
                      ideas.toggleSelected(c.slotOf(u"sea"_s));
-                     c.program.document().dragIdeas(c.slotOf(u"sun"_s), {40, 60}, true);
-                     c.program.document().finishDrag(c.slotOf(u"sun"_s), true, {800, 600});
+                     c.program.document().dragIdeas(c.program.ideas().idea(c.slotOf(u"sun"_s))->tag, {40, 60}, true);
+                     c.program.document().finishDrag(c.program.ideas().idea(c.slotOf(u"sun"_s))->tag, true, {800, 600});
                  }},
         EditCase{"a text-size press", [](Copy &c) { c.program.document().resizeText(true); }},
         EditCase{"a delete, with its link and picture",
@@ -175,10 +175,10 @@ INSTANTIATE_TEST_SUITE_P(
                      c.program.document().addLink(c.program.ideas().idea(c.slotOf(u"sea"_s))->tag,
                                                c.program.ideas().idea(c.slotOf(u"cloud"_s))->tag);
                  }},
-        EditCase{"a link's colour", [](Copy &c) { c.program.document().recolourLink(c.linkBetween(u"sun"_s, u"cloud"_s), 0x00FF00); }},
+        EditCase{"a link's colour", [](Copy &c) { c.program.document().recolourLink(map::linkName(c.program.links().link(c.linkBetween(u"sun"_s, u"cloud"_s))->tag), 0x00FF00); }},
         EditCase{"a link's arrowhead",
-                 [](Copy &c) { c.program.document().setArrowState(c.linkBetween(u"sun"_s, u"cloud"_s), 0); }},
-        EditCase{"a deleted link", [](Copy &c) { c.program.document().deleteLink(c.linkBetween(u"sun"_s, u"cloud"_s)); }}));
+                 [](Copy &c) { c.program.document().setArrowState(map::linkName(c.program.links().link(c.linkBetween(u"sun"_s, u"cloud"_s))->tag), 0); }},
+        EditCase{"a deleted link", [](Copy &c) { c.program.document().deleteLink(map::linkName(c.program.links().link(c.linkBetween(u"sun"_s, u"cloud"_s))->tag)); }}));
 
 // A deleted idea takes its record, picture and sound with it, and nothing
 // else; an idea whose record cannot be deleted stays on the page.
@@ -196,7 +196,7 @@ TEST(Deleting, TakesTheIdeasFilesOrKeepsTheIdea)
     touch(tag + u".bmp"_s);
     touch(tag + u".wav"_s);
     touch(u".txt"_s);
-    c.program.document().deleteIdea(dog);
+    c.program.document().deleteIdea(c.program.ideas().idea(dog)->tag);
     for (const QString &ending : {u".txt"_s, u".bmp"_s, u".wav"_s})
         EXPECT_FALSE(folder.exists(tag + ending)) << ending.toStdString();
     EXPECT_TRUE(folder.exists(u".txt"_s));
@@ -207,7 +207,7 @@ TEST(Deleting, TakesTheIdeasFilesOrKeepsTheIdea)
     // a folder where the record should be cannot be removed as a file
     ASSERT_TRUE(folder.remove(catTag + u".txt"_s));
     ASSERT_TRUE(QDir(folder).mkpath(catTag + u".txt/inside"_s));
-    c.program.document().deleteIdea(cat);
+    c.program.document().deleteIdea(c.program.ideas().idea(cat)->tag);
     EXPECT_TRUE(c.program.ideas().inUse(cat));
     EXPECT_EQ(c.program.ideas().deletions(), 1);
 }
@@ -276,7 +276,7 @@ TEST(SharedUndo, ChangesReadDuringAStepAreNotPartOfIt)
 
     ann.step([&] {
         for (int i = 0; i < 3; ++i)
-            ann.program.document().deleteIdea(ann.slotOf(u"idea %1"_s.arg(i)));
+            ann.program.document().deleteIdea(ann.program.ideas().idea(ann.slotOf(u"idea %1"_s.arg(i)))->tag);
         ann.program.tidyIfDue();
     });
     ASSERT_EQ(ann.slotOf(u"idea 0"_s), 0);
@@ -302,7 +302,7 @@ TEST(SharedUndo, SomeoneElsesLaterChangeIsNeverTakenBack)
     const int volcano = ann.slotOf(u"volcano"_s);
     ann.step([&] {
         ann.program.ideas().moveBy(volcano, 200, 100, false);
-        ann.program.document().finishDrag(volcano, false, {800, 600});
+        ann.program.document().finishDrag(ann.program.ideas().idea(volcano)->tag, false, {800, 600});
     });
     // the teacher reads it and changes its text
     teacher.program.changePoll().lookForNewNodeData();

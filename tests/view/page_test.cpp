@@ -534,7 +534,7 @@ TEST_F(PageLinks, AnotherPupilsLinkIsNotSelected)
     program.access().userName = u"Alex"_s;
     program.document().addLink(ideas().idea(b)->tag, ideas().idea(a)->tag);
     program.access().userName = u"Sam"_s;
-    program.document().deleteLink(1);
+    program.document().deleteLink(map::linkName(program.links().link(1)->tag));
     click(links().link(2)->line.center());
     EXPECT_EQ(links().selectedLink(), 0);
     auto *notice = page->findChild<QLabel *>(u"NoMoreIdeas"_s);
