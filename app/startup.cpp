@@ -63,7 +63,7 @@ std::unique_ptr<MainWindow> startUp(Program &program, const QString &commandLine
     program.settleDataFolder();
 
     // Picture suggestions are offered when a word list lies beside the
-    // program; its words are loaded here once suggestions exist.
+    // program.
     program.view().autoPicturesOn = QFileInfo::exists(common::joinPath(program.programFolder(), QStringLiteral("tagwords.txt")));
 
     window->layOut();

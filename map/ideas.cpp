@@ -209,8 +209,6 @@ void Ideas::editIdeaText(int slot, bool isNewIdea)
 void Ideas::setTypedText(const QString &text)
 {
     m_typing.text = text;
-    // Picture suggestions for the last word typed join in here once they
-    // exist.
 }
 
 void Ideas::cancelTyping()

@@ -110,8 +110,6 @@ bool Records::remove(const QString &name, const std::function<bool(const QString
     const QString folder = m_host.workingFolder().path;
     if (!QDir::isAbsolutePath(folder) || (!isRecordName(name, u'n') && !isRecordName(name, u'c')))
         return true;
-    // The sound device lets go of the idea's sound here once sound notes
-    // exist.
     QFile record(recordPath(name));
     if (record.exists() && !record.remove()) {
         if (isIdeaName(name))

@@ -223,8 +223,6 @@ void Page::closePanels(const QString &keep)
     }
     if (!m_links.selectedName().isEmpty())
         m_links.clearLinkSelection();
-    // The picture suggestions and the running-programs list hide here once
-    // they exist.
 }
 
 void Page::showRedNotice(const QString &text)
@@ -258,7 +256,6 @@ QString Page::ideaTip(const QString &tag) const
     const Idea *idea = m_ideas.find(tag);
     if (!idea)
         return {};
-    // The notes tip of ideas with notes is shown here once notes exist.
     if (!m_showAuthors)
         return {};
     return idea->frame.notes + QStringLiteral(" (") + idea->frame.owner + QStringLiteral(") ");
@@ -647,8 +644,6 @@ void Page::pagePress(QMouseEvent *event)
 void Page::pageMove(QMouseEvent *event)
 {
     const ViewState &state = m_host.view();
-    // The notes tip and the idea's sound and file buttons hide here once
-    // they exist.
     if (state.connectedMode || state.presentationMode)
         return;
     const QPointF p = event->position();
@@ -766,8 +761,6 @@ void Page::ideaMove(const QString &tag, QMouseEvent *event)
         m_lastHoveredIdea = tag;
         m_ideas.bringToFront(tag);
     }
-    // The notes tip and the idea's sound and file buttons show here once
-    // they exist.
     if (state.presentationMode)
         return;
     const Qt::MouseButtons buttons = event->buttons();

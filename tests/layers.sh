@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Each layer includes only the layers below it: the map knows nothing of
+# files, the record store nothing of the map, and nothing below the program
+# knows the program.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+declare -A allowed=(
+    [common]="common"
+    [settings]="common settings"
+    [look]="common settings look"
+    [map]="common settings map"
+    [storage]="common storage"
+    [edit]="common settings map storage edit"
+    [collab]="common settings map storage edit collab"
+    [view]="common settings look map edit view"
+)
+
+status=0
+for layer in "${!allowed[@]}"; do
+    while IFS= read -r line; do
+        file=${line%%:*}
+        included=$(sed -E 's/.*#include "([a-z]+)\/.*/\1/' <<<"$line")
+        if [[ " ${allowed[$layer]} " != *" $included "* ]]; then
+            echo "$file includes $included/, above or beside $layer/" >&2
+            status=1
+        fi
+    done < <(grep -H '#include "[a-z]*/' "$layer"/*.h "$layer"/*.cpp 2>/dev/null || true)
+done
+exit $status
