@@ -86,7 +86,11 @@ public:
 
     // The same by the idea's tag, as the page and the map document name
     // ideas: nullptr, false or nothing for a tag no idea has.
-    const Idea *find(const QString &tag) const { return idea(ideaByTag(tag)); }
+    const Idea *find(const QString &tag) const
+    {
+        const int slot = ideaByTag(tag);
+        return slot > 0 ? idea(slot) : nullptr;
+    }
     bool inUse(const QString &tag) const { return inUse(ideaByTag(tag)); }
     bool mayEditIdea(const QString &tag) const { return mayEditIdea(ideaByTag(tag)); }
     QPoint ideaCentre(const QString &tag) const { return ideaCentre(ideaByTag(tag)); }

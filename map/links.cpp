@@ -210,6 +210,9 @@ void Links::setTimeStamp(int slot, const QString &stamp)
 
 int Links::linkByName(const QString &name) const
 {
+    // Free slots have no name: no name is no link.
+    if (name.isEmpty())
+        return 0;
     for (int slot = kSlots - 1; slot >= 1; --slot) {
         if (m_slots[slot] && linkName(m_slots[slot]->tag) == name)
             return slot;

@@ -136,7 +136,11 @@ public:
 
     // The same by the link's name, as the page and the map document name
     // links; nothing for a name no link has.
-    const Link *find(const QString &name) const { return link(linkByName(name)); }
+    const Link *find(const QString &name) const
+    {
+        const int slot = linkByName(name);
+        return slot > 0 ? link(slot) : nullptr;
+    }
     bool mayEditLink(const QString &name) const { return linkByName(name) > 0 && mayEditLink(linkByName(name)); }
     bool linked(const QString &ideaA, const QString &ideaB) const;
     void selectLink(const QString &name) { selectLink(linkByName(name)); }

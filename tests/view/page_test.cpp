@@ -483,6 +483,10 @@ TEST_F(PageLinks, KeysAndThePaletteChangeTheSelectedLink)
     EXPECT_FALSE(palette->isVisible());
     EXPECT_EQ(links().link(1)->colour, 255); // red
     EXPECT_EQ(links().selectedLink(), 0);
+    // the end handles go with the selection
+    const QPointF handle = links().handleCentre(1);
+    const QImage drawn = page->grab().toImage();
+    EXPECT_NE(drawn.pixelColor(handle.toPoint()), QColor(0x00, 0x00, 0xFF));
 
     click(middle, Qt::RightButton);
     QTest::mouseClick(palette, Qt::LeftButton, {}, view::LinePalette::arrowRect(0).center());
