@@ -203,8 +203,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 
 void MainWindow::showPageColour(qint32 bgr)
 {
-    m_paper->setPageColour(common::colourFromBgr(bgr));
-    m_program.setPageColour(bgr);
+    m_program.document().showPageColour(bgr);
 }
 
 void MainWindow::showSplash()

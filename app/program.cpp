@@ -110,7 +110,7 @@ void Program::keepMapAtSessionEnd()
     if (m_access.sharedMode || !m_folder.mapChanged || mapKeptInDataFolder())
         return;
     Prompts *prompts = std::exchange(m_prompts, nullptr);
-    saveMapFile(common::joinPath(unsavedFolder(), kUnsavedMap), m_pageColour);
+    saveMapFile(common::joinPath(unsavedFolder(), kUnsavedMap), m_document.pageColour());
     m_prompts = prompts;
 }
 
@@ -243,7 +243,7 @@ Program::SaveOutcome Program::offerSave()
     const QString folder = unsavedFolder();
     {
         const WaitCursor wait;
-        if (!saveMapFile(common::joinPath(folder, kUnsavedMap), m_pageColour))
+        if (!saveMapFile(common::joinPath(folder, kUnsavedMap), m_document.pageColour()))
             return SaveOutcome::Failed;
     }
     if (m_prompts)
@@ -285,7 +285,7 @@ Program::SaveOutcome Program::showSaveDialog()
     m_rememberedFileName = path;
     switch (choice->type) {
     case SaveType::Map:
-        return saveMapFile(path, m_pageColour) ? SaveOutcome::Saved : SaveOutcome::Failed;
+        return saveMapFile(path, m_document.pageColour()) ? SaveOutcome::Saved : SaveOutcome::Failed;
     case SaveType::Pagewright:
         if (m_ideas.curIdea() == 0)
             m_prompts->infoBox(QStringLiteral("Click an idea to start from."));

@@ -48,8 +48,7 @@ public:
     const view::ViewState &view() const override { return m_view; }
     QSize pageSize() const override { return m_view.pageSize; }
     // The page's colour (blue-green-red), packed into map files.
-    settings::Colour pageColour() const { return m_pageColour; }
-    void setPageColour(settings::Colour colour) { m_pageColour = colour; }
+    settings::Colour pageColour() const { return m_document.pageColour(); }
     // The printer that printing uses; empty for the system's default.
     const QString &printerName() const { return m_printerName; }
     void setPrinterName(const QString &name) { m_printerName = name; }
@@ -225,7 +224,6 @@ private:
     map::Access m_access;
     storage::WorkingFolder m_folder;
     view::ViewState m_view;
-    settings::Colour m_pageColour = 16777215;
     QString m_printerName;
     settings::Settings m_settings;
     settings::Language m_language;

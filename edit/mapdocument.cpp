@@ -125,6 +125,30 @@ private:
     bool m_done = true;
 };
 
+// A new page colour: the pupil chose it, so the first redo, which
+// QUndoStack runs when the step is pushed, has nothing to do.
+class PageColourStep : public QUndoCommand
+{
+public:
+    PageColourStep(MapDocument &document, map::Colour before, map::Colour after)
+        : m_document(document), m_before(before), m_after(after)
+    {
+    }
+
+    void undo() override { m_document.showPageColour(m_before); }
+    void redo() override
+    {
+        if (!std::exchange(m_done, false))
+            m_document.showPageColour(m_after);
+    }
+
+private:
+    MapDocument &m_document;
+    map::Colour m_before;
+    map::Colour m_after;
+    bool m_done = true;
+};
+
 MapDocument::MapDocument(map::Host &host, map::Ideas &ideas, map::Links &links, storage::Records &records)
     : m_host(host), m_ideas(ideas), m_links(links), m_records(records)
 {
@@ -272,6 +296,22 @@ bool MapDocument::toggleArrowhead()
         return false;
     const Edit edit(*this);
     return m_links.toggleArrowhead();
+}
+
+void MapDocument::setPageColour(map::Colour colour)
+{
+    if (colour == m_pageColour)
+        return;
+    const map::Colour before = m_pageColour;
+    showPageColour(colour);
+    m_records.noteChanged();
+    m_stack.push(new PageColourStep(*this, before, colour));
+}
+
+void MapDocument::showPageColour(map::Colour colour)
+{
+    m_pageColour = colour;
+    Q_EMIT pageColourChanged(colour);
 }
 
 // ---- writing what the edits changed -----------------------------------------

@@ -103,6 +103,14 @@ public:
     // change.
     bool toggleArrowhead();
 
+    // The page's colour (blue-green-red), packed into map files.
+    map::Colour pageColour() const { return m_pageColour; }
+    // The pupil chooses another page colour: a step of its own, and the map
+    // counts as changed.
+    void setPageColour(map::Colour colour);
+    // The colour a map file or the settings give the page: no step.
+    void showPageColour(map::Colour colour);
+
     // Gestures may nest; what is written between the outermost begin and
     // end is one step. Steps that change nothing are dropped.
     void beginStep();
@@ -165,9 +173,11 @@ Q_SIGNALS:
     void changed(map::Change change, const QString &tagOrName);
     // The red notice strip should show this text.
     void redNotice(const QString &text);
+    void pageColourChanged(map::Colour colour);
 
 private:
     friend class MapStep;
+    friend class PageColourStep;
     friend class Edit;
 
     // The idea's record, picture and sound; false, with the error reported,
@@ -212,6 +222,7 @@ private:
     // The pictures the records name, each file decoded once.
     storage::Pictures m_pictures;
     bool m_toldNotKept = false;
+    map::Colour m_pageColour = 16777215;
 };
 
 } // namespace edit

@@ -55,6 +55,9 @@ public:
     // The record's bytes as the working folder holds them now; nothing when
     // there is no such record.
     std::optional<QByteArray> folderRecord(const QString &name) const;
+    // Something the map holds changed that no record keeps (the page
+    // colour): "Save?" is offered all the same.
+    void noteChanged() { m_host.workingFolder().mapChanged = true; }
     // The last write of the record failed.
     bool isUnwritten(const QString &name) const { return m_unwritten.contains(name); }
     static QString notKeptNotice();

@@ -157,6 +157,8 @@ Page::Page(edit::MapDocument &document, PageHost &host, QWidget *parent)
 
     connect(&m_document, &edit::MapDocument::changed, this, &Page::onChanged);
     connect(&m_document, &edit::MapDocument::redNotice, this, &Page::showRedNotice);
+    connect(&m_document, &edit::MapDocument::pageColourChanged, this,
+            [this](Colour colour) { setPageColour(common::colourFromBgr(colour)); });
 
     // The panels drop down over the whole window, not only the page.
     QWidget *panels = parent ? parent : this;

@@ -212,6 +212,27 @@ TEST(Deleting, TakesTheIdeasFilesOrKeepsTheIdea)
     EXPECT_EQ(c.program.ideas().deletions(), 1);
 }
 
+// The page colour the pupil chooses is a step of its own and makes the map
+// count as changed; the colour a file or the settings give is no step.
+TEST(UndoHistory, PageColour)
+{
+    Copy c({});
+    edit::MapDocument &document = c.program.document();
+    QSignalSpy shown(&document, &edit::MapDocument::pageColourChanged);
+    document.showPageColour(0x00FFFF);
+    EXPECT_FALSE(document.canUndo());
+    EXPECT_FALSE(c.program.workingFolder().mapChanged);
+    document.setPageColour(0xFF0000);
+    EXPECT_TRUE(c.program.workingFolder().mapChanged);
+    EXPECT_EQ(c.program.pageColour(), 0xFF0000);
+    c.program.undo();
+    EXPECT_EQ(document.pageColour(), 0x00FFFF);
+    c.program.redo();
+    EXPECT_EQ(document.pageColour(), 0xFF0000);
+    ASSERT_EQ(shown.count(), 4);
+    EXPECT_EQ(shown.at(2).at(0).value<map::Colour>(), 0x00FFFF);
+}
+
 TEST(UndoHistory, OneStepPerGestureNothingForGesturesThatChangeNothingAndBounded)
 {
     Copy c({});
