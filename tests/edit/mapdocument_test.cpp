@@ -178,6 +178,26 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"a link's colour", [](Copy &c) { c.program.document().recolourLink(map::linkName(c.program.links().link(c.linkBetween(u"sun"_s, u"cloud"_s))->tag), 0x00FF00); }},
         EditCase{"a link's arrowhead",
                  [](Copy &c) { c.program.document().setArrowState(map::linkName(c.program.links().link(c.linkBetween(u"sun"_s, u"cloud"_s))->tag), 0); }},
+        EditCase{"a re-ended link",
+                 [](Copy &c) {
+                     map::Links &links = c.program.links();
+                     links.selectLink(c.linkBetween(u"sun"_s, u"cloud"_s));
+                     // end 2 dragged from cloud onto sea
+                     const map::Idea *sea = c.program.ideas().idea(c.slotOf(u"sea"_s));
+                     c.program.document().dragLinkEnd(2, sea->rect().center());
+                     c.program.document().finishLinkEndDrag();
+                 }},
+        EditCase{"a link handed on by a drag",
+                 [](Copy &c) {
+                     // cloud, with its one link to sun, dragged next to sea
+                     // hands the link on to sea
+                     c.program.settings().dontMoveLinkUnlessCloserThanSQ = 100 * 100;
+                     const QString cloud = c.program.ideas().idea(c.slotOf(u"cloud"_s))->tag;
+                     c.program.ideas().setCurrent(cloud);
+                     c.program.document().dragIdeas(cloud, {250, 300}, false);
+                     c.program.document().finishDrag(cloud, false, {800, 600});
+                     ASSERT_NE(c.linkBetween(u"cloud"_s, u"sea"_s), 0);
+                 }},
         EditCase{"a deleted link", [](Copy &c) { c.program.document().deleteLink(map::linkName(c.program.links().link(c.linkBetween(u"sun"_s, u"cloud"_s))->tag)); }}));
 
 // A deleted idea takes its record, picture and sound with it, and nothing
