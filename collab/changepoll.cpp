@@ -109,8 +109,13 @@ void ChangePoll::lookForNewNodeData()
               [this](int slot) { return m_ideas.idea(slot)->timeStamp; },
               [this](const QString &tag) { m_document.ideaRecordAdded(tag); },
               [this](const QString &tag) { m_document.ideaRecordChanged(tag); }};
-    // The highest slot of each name, as the lookup by tag finds it.
+    // The highest slot of each name, as the lookup by tag finds it. The
+    // idea being typed for the first time has no record: a record of its
+    // name is somebody else's idea.
+    const map::Typing &typing = m_ideas.typing();
     for (int slot = 1; slot <= m_ideas.numideas(); ++slot) {
+        if (typing.open && typing.isNewIdea && typing.slot == slot)
+            continue;
         if (const map::Idea *i = m_ideas.idea(slot); i && !i->tag.isEmpty())
             pass.known.insert(i->tag, slot);
     }

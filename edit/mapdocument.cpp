@@ -135,14 +135,21 @@ public:
     {
     }
 
-    void undo() override { m_document.showPageColour(m_before); }
+    void undo() override { put(m_before); }
     void redo() override
     {
         if (!std::exchange(m_done, false))
-            m_document.showPageColour(m_after);
+            put(m_after);
     }
 
 private:
+    void put(map::Colour colour)
+    {
+        m_document.showPageColour(colour);
+        m_document.m_records.noteChanged();
+    }
+
+
     MapDocument &m_document;
     map::Colour m_before;
     map::Colour m_after;
@@ -184,8 +191,10 @@ void MapDocument::commitTyping(map::EmptyText whenEmpty)
     const Edit edit(*this);
     const map::Idea *idea = m_ideas.idea(typing.slot);
     // An emptied idea's files go first: one that cannot be deleted keeps
-    // the idea as it was.
-    if (idea && typing.text.isEmpty() && whenEmpty == map::EmptyText::Delete && !removeIdeaFiles(idea->tag)) {
+    // the idea as it was. A new idea has no files yet; its name may even
+    // have been taken meanwhile by somebody else's.
+    if (idea && !typing.isNewIdea && typing.text.isEmpty() && whenEmpty == map::EmptyText::Delete
+        && !removeIdeaFiles(idea->tag)) {
         m_ideas.cancelTyping();
         return;
     }
@@ -316,20 +325,22 @@ void MapDocument::showPageColour(map::Colour colour)
 
 // ---- writing what the edits changed -----------------------------------------
 
-void MapDocument::writePending()
+bool MapDocument::writePending()
 {
     const map::PendingRecords ideas = m_ideas.takePending();
     const map::PendingRecords links = m_links.takePending();
     // Ideas are written before the links that end on them, and links
     // deleted before their ideas.
+    bool whole = true;
     for (const QString &tag : ideas.written)
-        writeIdeaRecord(tag);
+        whole = writeIdeaRecord(tag) && whole;
     for (const QString &name : links.written)
-        writeLinkRecord(name);
+        whole = writeLinkRecord(name) && whole;
     for (const QString &name : links.removed)
-        removeLinkRecord(name);
+        whole = removeLinkRecord(name) && whole;
     for (const QString &tag : ideas.removed)
-        removeIdeaFiles(tag);
+        whole = removeIdeaFiles(tag) && whole;
+    return whole;
 }
 
 bool MapDocument::removeIdeaFiles(const QString &tag)
@@ -342,10 +353,10 @@ bool MapDocument::removeIdeaFiles(const QString &tag)
     return m_records.remove(tag, [this](const QString &path) { return discardIdeaFile(path); });
 }
 
-void MapDocument::removeLinkRecord(const QString &name)
+bool MapDocument::removeLinkRecord(const QString &name)
 {
     recordAboutToChange(name);
-    m_records.remove(name);
+    return m_records.remove(name);
 }
 
 // ---- the map's records --------------------------------------------------------
@@ -392,24 +403,28 @@ std::optional<QByteArray> MapDocument::lineBytes(const QString &name) const
     return storage::linkRecordBytes(r);
 }
 
-void MapDocument::writeIdeaRecord(const QString &tag)
+bool MapDocument::writeIdeaRecord(const QString &tag)
 {
     const std::optional<QByteArray> bytes = ideaBytes(tag);
     if (!bytes)
-        return;
+        return true;
     recordAboutToChange(tag);
-    if (m_records.write(tag, *bytes, true))
-        m_ideas.setTimeStamp(m_ideas.ideaByTag(tag), m_records.fileDateTimeIfFileExists(m_records.recordPath(tag)));
+    if (!m_records.write(tag, *bytes, true))
+        return false;
+    m_ideas.setTimeStamp(m_ideas.ideaByTag(tag), m_records.fileDateTimeIfFileExists(m_records.recordPath(tag)));
+    return true;
 }
 
-void MapDocument::writeLinkRecord(const QString &name)
+bool MapDocument::writeLinkRecord(const QString &name)
 {
     const std::optional<QByteArray> bytes = lineBytes(name);
     if (!bytes)
-        return;
+        return true;
     recordAboutToChange(name);
-    if (m_records.write(name, *bytes))
-        m_links.setTimeStamp(m_links.linkByName(name), m_records.fileDateTimeIfFileExists(m_records.recordPath(name)));
+    if (!m_records.write(name, *bytes))
+        return false;
+    m_links.setTimeStamp(m_links.linkByName(name), m_records.fileDateTimeIfFileExists(m_records.recordPath(name)));
+    return true;
 }
 
 void MapDocument::writeAllRecords()
@@ -750,7 +765,7 @@ bool MapDocument::apply(const QList<RecordChange> &changes, bool toBefore, const
             whole = putRecord(c.name, *target(c)) && whole;
         }
     }
-    writePending();
+    whole = writePending() && whole;
     m_links.redrawAllLinks();
     m_applying = false;
     if (!whole)

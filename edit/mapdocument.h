@@ -117,8 +117,8 @@ public:
     void endStep();
     bool recording() const { return m_depth > 0; }
     // Writes and deletes the records the tables noted since the last time:
-    // every edit ends with it.
-    void writePending();
+    // every edit ends with it. False when one of them could not be.
+    bool writePending();
 
     // ---- the map's records ------------------------------------------------
     // The record of an idea or link as the page has it; nothing for a free
@@ -127,8 +127,8 @@ public:
     std::optional<QByteArray> lineBytes(const QString &name) const;
     // Writes the record of an idea or link as the page has it, noting the
     // file's time.
-    void writeIdeaRecord(const QString &tag);
-    void writeLinkRecord(const QString &name);
+    bool writeIdeaRecord(const QString &tag);
+    bool writeLinkRecord(const QString &name);
     // Every idea and link record, as when a map becomes shared.
     void writeAllRecords();
     // Every record of the page, as file names and bytes.
@@ -183,7 +183,7 @@ private:
     // The idea's record, picture and sound; false, with the error reported,
     // when one of them stays.
     bool removeIdeaFiles(const QString &tag);
-    void removeLinkRecord(const QString &name);
+    bool removeLinkRecord(const QString &name);
     void applyIdeaRecord(int slot, const storage::IdeaRecord &record);
     std::optional<storage::LinkRecord> readLink(const QString &name, QString &stamp);
     QList<std::pair<QString, QByteArray>> pageRecords(const std::function<bool(const QString &)> &wanted) const;

@@ -258,6 +258,14 @@ void Ideas::commitIdeaText(EmptyText whenEmpty)
         const bool isNew = m_typing.isNewIdea;
         closeTypingBox();
         if (isNew) {
+            // The name was free when the idea was made; somebody's record
+            // may have taken it while the text was typed.
+            if (nameInFolder(m_host, i->tag)) {
+                const QString taken = i->tag;
+                i->tag = newIdeaTag();
+                retag(slot, taken, i->tag);
+                Q_EMIT changed(Change::Idea, taken);
+            }
             if (m_host.access().sharedMode && m_host.settings().showOwnIdeasAsItalics)
                 i->frame.setItalic(true);
             autoLinkNewIdea(slot);
@@ -360,7 +368,6 @@ void Ideas::selectAll()
 {
     if (sharedAndSingleSelect())
         return;
-    commitIdeaText();
     m_numsel = 0;
     for (int slot = 1; slot <= m_numideas; ++slot) {
         if (inUse(slot) && mayEditIdea(slot)) {
@@ -412,7 +419,7 @@ void Ideas::setSelected(int slot, bool selected)
 void Ideas::toggleSelected(int slot)
 {
     Idea *i = slotAt(slot);
-    if (!i)
+    if (!i || slot <= 0)
         return;
     const bool selected = !i->frame.isSelected();
     setSelected(slot, selected);
@@ -529,7 +536,7 @@ void Ideas::resizeText(bool bigger)
 bool Ideas::mayEditIdea(int slot) const
 {
     const Idea *i = idea(slot);
-    if (!i)
+    if (!i || slot <= 0)
         return false;
     const map::Access &state = m_host.access();
     return !state.sharedMode || i->frame.owner.isEmpty() || i->frame.owner == state.userName

@@ -386,7 +386,7 @@ bool Links::linked(int ideaA, int ideaB) const
 bool Links::mayEditLink(int slot) const
 {
     const Link *l = link(slot);
-    if (!l)
+    if (!l || slot <= 0)
         return false;
     const map::Access &state = m_host.access();
     return !state.sharedMode || l->owner.isEmpty() || l->owner == state.userName

@@ -42,6 +42,11 @@ QString randomName(QChar letter, QRandomGenerator &random)
     return letter + QString::number(number);
 }
 
+bool nameInFolder(const Host &host, const QString &name)
+{
+    return fileNamed(host.recordFolder(), name);
+}
+
 QString unusedName(QChar letter, Host &host, const Ideas &ideas, const Links *links)
 {
     const QString folder = host.recordFolder();

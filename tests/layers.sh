@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Each layer includes only the layers below it: the map knows nothing of
-# files, the record store nothing of the map, and nothing below the program
+# Each layer includes only the layers below it: the map writes no files,
+# the record store knows nothing of the map, and nothing below the program
 # knows the program.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -481,6 +481,8 @@ void Page::onTextEdited(const QString &typed)
     // Measured in Arial at the idea's size; an idea's text never grows wider
     // than half the window.
     const Idea *idea = m_ideas.find(m_ideas.typing().tag);
+    if (!idea)
+        return;
     QFont measuring(QStringLiteral("Arial"));
     measuring.setPointSize(idea->frame.ideaFontSize());
     const QFontMetrics metrics(measuring);
@@ -867,6 +869,10 @@ bool Page::windowKey(QKeyEvent *event)
     bool used = false;
     if (mods == Qt::ControlModifier && event->key() == Qt::Key_A) {
         closePanels(QString());
+        // The idea being typed is committed first, as any other way of
+        // leaving the typing box commits it.
+        if (!m_ideas.sharedAndSingleSelect())
+            commitTyping();
         m_ideas.selectAll();
         used = true;
     }

@@ -253,6 +253,38 @@ TEST(UndoHistory, PageColour)
     EXPECT_EQ(shown.at(2).at(0).value<map::Colour>(), 0x00FFFF);
 }
 
+// A new idea's name is taken when it is made, but it has no record until
+// its text is committed: an emptied new idea deletes nothing, and a record
+// of its name written meanwhile (somebody else's) is left alone.
+TEST(NewIdeas, TheirNameWritesNothingUntilTheirTextIsCommitted)
+{
+    Copy c({});
+    const QDir folder(c.program.workingFolder().path);
+    const auto othersRecord = [&](const QString &tag) {
+        QFile file(folder.filePath(tag + u".txt"_s));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("somebody else's");
+    };
+    c.program.document().createIdea({200, 200});
+    const QString first = c.program.ideas().typing().tag;
+    othersRecord(first);
+    c.program.document().commitTyping();
+    EXPECT_TRUE(folder.exists(first + u".txt"_s));
+
+    c.program.document().createIdea({400, 300});
+    const QString second = c.program.ideas().typing().tag;
+    othersRecord(second);
+    c.program.ideas().setTypedText(u"lava"_s);
+    c.program.document().commitTyping();
+    const int lava = c.slotOf(u"lava"_s);
+    ASSERT_NE(lava, 0);
+    EXPECT_NE(c.program.ideas().idea(lava)->tag, second);
+    QFile kept(folder.filePath(second + u".txt"_s));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "somebody else's");
+    EXPECT_TRUE(folder.exists(c.program.ideas().idea(lava)->tag + u".txt"_s));
+}
+
 TEST(UndoHistory, OneStepPerGestureNothingForGesturesThatChangeNothingAndBounded)
 {
     Copy c({});

@@ -275,6 +275,12 @@ TEST_F(IdeasTest, LookupsAndFileNames)
     ideas.updateIdea(2, [](map::Idea &i) { i.tag = u"n77"_s; });
     EXPECT_EQ(ideas.ideaByTag(u"n77"_s), 2);
     EXPECT_EQ(ideas.ideaByTag(u"n78"_s), 0);
+    // the lookup falls back to the lower slot when the higher one changes
+    // its name, and no tag at all finds nothing
+    ideas.updateIdea(2, [](map::Idea &i) { i.tag = u"n78"_s; });
+    EXPECT_EQ(ideas.ideaByTag(u"n77"_s), 1);
+    EXPECT_EQ(ideas.ideaByTag(u"n78"_s), 2);
+    EXPECT_EQ(ideas.find(QString()), nullptr);
     EXPECT_EQ(map::Ideas::tagFromFileName(u"n12345.txt"_s), u"n12345");
     const QRectF r = ideas.idea(1)->rect();
     EXPECT_TRUE(ideas.pointInIdea(r.topLeft(), 1));

@@ -12,6 +12,8 @@
 #include "tests/support/dialoganswers.h"
 #include "tests/support/printers.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -346,6 +348,21 @@ TEST_F(PageTest, TypingAtTheRightEdgeGrowsTheBoxToTheLeft)
     const int left = page->textEdit()->x();
     QTest::keyClicks(page->textEdit(), u"hippopotamus"_s);
     EXPECT_EQ(page->textEdit()->x(), left);
+}
+
+// Ctrl+A in the middle of typing commits the idea as Return would: its
+// record is written before the selection.
+TEST_F(PageTest, CtrlAWhileTypingKeepsTheTypedIdea)
+{
+    click({150, 150});
+    QTest::keyClicks(page->textEdit(), u"sun"_s);
+    const QString tag = ideas().typing().tag;
+    QTest::keyClick(page->textEdit(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_FALSE(ideas().typing().open);
+    EXPECT_EQ(ideas().find(tag)->frame.text(), u"sun");
+    EXPECT_TRUE(QFile::exists(QDir(program.workingFolder().path).filePath(tag + u".txt"_s)));
+    EXPECT_TRUE(ideas().pending().isEmpty());
+    EXPECT_EQ(ideas().numsel(), 1);
 }
 
 TEST_F(PageTest, CtrlASelectsEveryIdeaAndBiggerTextGrowsThemAll)
