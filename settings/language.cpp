@@ -4,6 +4,8 @@
 #include "common/sequentialinput.h"
 #include "common/textfile.h"
 
+#include <algorithm>
+
 namespace settings {
 
 Language Language::fromText(const QString &text)
@@ -30,6 +32,13 @@ QString Language::translateText(const QString &text) const
             return translation;
     }
     return text;
+}
+
+bool Language::translates(const QString &text) const
+{
+    return std::any_of(m_pairs.begin(), m_pairs.end(), [&](const auto &pair) {
+        return pair.first == text && !pair.second.isEmpty();
+    });
 }
 
 QString languageFilePath(const QString &programFolder)

@@ -25,6 +25,9 @@ public:
     // The first pair whose source equals the text exactly and whose
     // translation is not empty gives the translation; otherwise the text.
     QString translateText(const QString &text) const;
+    // Some pair gives the text a translation (which may be the text itself,
+    // as "OK" stays "OK").
+    bool translates(const QString &text) const;
 
     int count() const { return static_cast<int>(m_pairs.size()); }
 
