@@ -73,6 +73,7 @@ FileStoreForm::FileStoreForm(const settings::Settings &settings, const settings:
     m_browse = new QPushButton(QStringLiteral("..."), location);
     m_browse->setObjectName(QStringLiteral("browseBut"));
     m_browse->setToolTip(QStringLiteral("Choose a folder"));
+    m_browse->setFixedWidth(40);
     auto *folderRow = new QHBoxLayout;
     folderRow->addWidget(m_useFolder);
     folderRow->addWidget(m_folder, 1);
@@ -90,6 +91,7 @@ FileStoreForm::FileStoreForm(const settings::Settings &settings, const settings:
     m_simple->setObjectName(QStringLiteral("simpleOpt"));
     withPicture(m_standard, false, dialogsLayout, 0);
     withPicture(m_simple, true, dialogsLayout, 1);
+    dialogsLayout->setColumnStretch(1, 1);
 
     auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("cancelBut"));
