@@ -119,7 +119,8 @@ FileForm::FileForm(Program &program, Prompts::SimpleFileMode mode, const QString
     m_filenameBox->setText(name);
     answerOnReturn(m_filenameBox);
 
-    AnimatedButton *yes = addButton(QStringLiteral("ok_but"), AnimatedButton::Picture::Yes, QStringLiteral("Yes"), {110, 410});
+    AnimatedButton *yes =
+        addButton(QStringLiteral("ok_but"), AnimatedButton::Picture::Yes, QStringLiteral("Yes"), {110, 410});
     addButton(QStringLiteral("cancel_but"), AnimatedButton::Picture::No, QStringLiteral("No"), {245, 410});
     yes->setDefault(true);
 
@@ -161,7 +162,9 @@ void FileForm::fillRows()
         m_fileText[row]->setVisible(shown);
         m_filePrev[row]->setVisible(shown);
     }
-    if (position == 0)
+    // On opening nothing is chosen for the pupil, so a name typed before
+    // stays; once a map is framed, the frame and the name always agree.
+    if (position == 0 && m_selectBox->isHidden())
         placeSelectBox(0);
     else
         selectRow(0);

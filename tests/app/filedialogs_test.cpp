@@ -93,6 +93,10 @@ TEST_F(SimpleDialog, SixMapsScrollOverSixPositionsFourRowsAtATime)
     slide()->setValue(5);
     EXPECT_EQ(rows(), QStringList({u"fox"_s, u"-"_s, u"-"_s, u"-"_s}));
     EXPECT_EQ(nameBox()->text(), u"fox");
+    // back at the top, the framed map is the named one
+    slide()->setValue(0);
+    EXPECT_EQ(nameBox()->text(), u"ant");
+    EXPECT_TRUE(selectBox()->isVisible());
 }
 
 TEST_F(SimpleDialog, ClickingARowTakesItsNameAnEmptyRowNothing)
@@ -118,8 +122,8 @@ TEST_F(SimpleDialog, ClickingARowTakesItsNameAnEmptyRowNothing)
 struct KeyCase {
     Qt::Key key;
     Qt::KeyboardModifiers held;
-    QString answer;  // empty: still open
-    QString name;    // what the name field then holds
+    QString answer; // empty: still open
+    QString name;   // what the name field then holds
     int position;
 };
 
@@ -130,7 +134,9 @@ void PrintTo(const KeyCase &c, std::ostream *os)
 
 constexpr Qt::KeyboardModifiers kCtrlShift = Qt::ControlModifier | Qt::ShiftModifier;
 
-class SimpleDialogKeys : public SimpleDialog, public testing::WithParamInterface<KeyCase> {};
+class SimpleDialogKeys : public SimpleDialog, public testing::WithParamInterface<KeyCase>
+{
+};
 
 TEST_P(SimpleDialogKeys, CtrlShiftLettersAnswerScrollOrReturnToTheName)
 {
@@ -170,9 +176,9 @@ TEST_F(SimpleDialog, UpFromTheTopChoosesTheFirstMap)
 
 TEST_F(SimpleDialog, TitleShowsTheFolderAndTheActionWordFollowsTheLanguageFile)
 {
-    ASSERT_TRUE(common::writeTextFileLines(folder.filePath(u"lang.txt"_s),
-                                           {u"\"Save\",\"Sichern\""_s, u"\"Open\",\"Öffnen\""_s,
-                                            u"\"ant\",\"Ameise\""_s}));
+    ASSERT_TRUE(
+        common::writeTextFileLines(folder.filePath(u"lang.txt"_s),
+                                   {u"\"Save\",\"Sichern\""_s, u"\"Open\",\"Öffnen\""_s, u"\"ant\",\"Ameise\""_s}));
     program.loadLanguage();
     app::DialogPrompts prompts{program, nullptr};
     QStringList seen;
@@ -207,8 +213,7 @@ protected:
         ASSERT_TRUE(common::writeTextFileLines(program.settingsFilePath(), lines));
         program.readSettingsFile();
     }
-    template <typename T>
-    static T *find(QWidget &dialog, const QString &name)
+    template <typename T> static T *find(QWidget &dialog, const QString &name)
     {
         T *found = dialog.findChild<T *>(name);
         EXPECT_TRUE(found) << name.toStdString();
@@ -321,7 +326,8 @@ TEST_F(StorageLocation, CaptionsComeFromTheLanguageFile)
 {
     ASSERT_TRUE(common::writeTextFileLines(folder.filePath(u"lang.txt"_s),
                                            {u"\"Where to store files\",\"Ablage\""_s, u"\"Use:\",\"Nutze:\""_s,
-                                            u"\"Choose a folder\",\"Ordner wählen\""_s, u"\"Dialogue boxes:\",\"Dialoge:\""_s}));
+                                            u"\"Choose a folder\",\"Ordner wählen\""_s,
+                                            u"\"Dialogue boxes:\",\"Dialoge:\""_s}));
     program.loadLanguage();
     useSettings({});
     app::FileStoreForm form(program.settings(), program.language(), nullptr);

@@ -1,7 +1,6 @@
 // Saving and opening maps through the simple file dialog: the names typed,
 // what the pupil is told when it fails, and that the map is never lost.
 #include "app/program.h"
-
 #include "common/textfile.h"
 #include "tests/app/recordingprompts.h"
 #include "tests/support/printers.h"
@@ -31,7 +30,8 @@ protected:
     {
         QDir().mkpath(saves());
         QDir().mkpath(program.programFolder());
-        ASSERT_TRUE(common::writeTextFileLines(program.settingsFilePath(), QStringList{u"SaveDir="_s + saves()} + lines));
+        ASSERT_TRUE(
+            common::writeTextFileLines(program.settingsFilePath(), QStringList{u"SaveDir="_s + saves()} + lines));
         program.readSettingsFile();
         program.setPrompts(&prompts);
         program.seedRandom();
@@ -78,7 +78,9 @@ void PrintTo(const DialogCase &c, std::ostream *os)
     *os << (c.standard ? "standard " : "simple ") << c.action;
 }
 
-class DialogChoice : public SimpleFileDialog, public testing::WithParamInterface<DialogCase> {};
+class DialogChoice : public SimpleFileDialog, public testing::WithParamInterface<DialogCase>
+{
+};
 
 TEST_P(DialogChoice, SaveOpenAndTheSaveQuestionUseTheDialogsTheSettingsAskFor)
 {
@@ -105,8 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Actions, DialogChoice,
                          testing::Values(DialogCase{false, "Save", u"simple save"_s},
                                          DialogCase{false, "Open", u"simple open"_s},
                                          DialogCase{false, "Save?", u"simple save"_s},
-                                         DialogCase{true, "Save", u"save"_s},
-                                         DialogCase{true, "Open", u"open"_s},
+                                         DialogCase{true, "Save", u"save"_s}, DialogCase{true, "Open", u"open"_s},
                                          DialogCase{true, "Save?", u"save"_s}));
 
 struct SavedNameCase {
@@ -119,7 +120,9 @@ void PrintTo(const SavedNameCase &c, std::ostream *os)
     *os << c.typed.toStdString();
 }
 
-class SimpleSaveName : public SimpleFileDialog, public testing::WithParamInterface<SavedNameCase> {};
+class SimpleSaveName : public SimpleFileDialog, public testing::WithParamInterface<SavedNameCase>
+{
+};
 
 TEST_P(SimpleSaveName, TheMapIsSavedInTheSaveFolderUnderTheRulesName)
 {

@@ -1,5 +1,4 @@
 #include "storage/simplefiles.h"
-
 #include "tests/support/printers.h"
 
 #include <QDir>
@@ -17,7 +16,9 @@ struct NameCase {
     QString file; // empty: refused
 };
 
-class SimpleFileNames : public testing::TestWithParam<NameCase> {};
+class SimpleFileNames : public testing::TestWithParam<NameCase>
+{
+};
 
 TEST_P(SimpleFileNames, TypedNameBecomesAMapInTheFolder)
 {
@@ -30,18 +31,12 @@ INSTANTIATE_TEST_SUITE_P(Rules, SimpleFileNames,
                          testing::Values(NameCase{u"volcano"_s, u"volcano.mlm"_s},
                                          NameCase{u"volcano.mlm"_s, u"volcano.mlm"_s},
                                          // only the exact small letters count as the ending
-                                         NameCase{u"x.MLM"_s, u"x.MLM.mlm"_s},
-                                         NameCase{u"x.Mlm"_s, u"x.Mlm.mlm"_s},
-                                         NameCase{u"notes.txt"_s, u"notes.txt.mlm"_s},
-                                         NameCase{u"mlm"_s, u"mlm.mlm"_s},
-                                         NameCase{u".mlm"_s, u".mlm"_s},
-                                         NameCase{u"my map 2"_s, u"my map 2.mlm"_s},
+                                         NameCase{u"x.MLM"_s, u"x.MLM.mlm"_s}, NameCase{u"x.Mlm"_s, u"x.Mlm.mlm"_s},
+                                         NameCase{u"notes.txt"_s, u"notes.txt.mlm"_s}, NameCase{u"mlm"_s, u"mlm.mlm"_s},
+                                         NameCase{u".mlm"_s, u".mlm"_s}, NameCase{u"my map 2"_s, u"my map 2.mlm"_s},
                                          // never a way out of the folder
-                                         NameCase{u"../volcano"_s, {}},
-                                         NameCase{u"sub/volcano"_s, {}},
-                                         NameCase{u"..\\volcano"_s, {}},
-                                         NameCase{u".."_s, {}},
-                                         NameCase{u""_s, {}}));
+                                         NameCase{u"../volcano"_s, {}}, NameCase{u"sub/volcano"_s, {}},
+                                         NameCase{u"..\\volcano"_s, {}}, NameCase{u".."_s, {}}, NameCase{u""_s, {}}));
 
 TEST(SimpleFileNames, NoFolderNoPath)
 {
