@@ -1,6 +1,7 @@
 #include "app/messagedialogs.h"
 
 #include "app/artwork.h"
+#include "app/fileform.h"
 #include "app/program.h"
 #include "app/sharedialogs.h"
 
@@ -185,6 +186,16 @@ std::optional<QString> DialogPrompts::chooseOpenFile(const QString &folder)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().first();
+}
+
+std::optional<QString> DialogPrompts::chooseSimpleFile(SimpleFileMode mode, const QString &folder,
+                                                      const QString &name)
+{
+    FileForm form(m_program, mode, folder, name, m_parent);
+    form.exec();
+    if (form.answerGiven() != u"Yes")
+        return std::nullopt;
+    return form.fileName();
 }
 
 void DialogPrompts::infoBox(const QString &text)

@@ -57,6 +57,7 @@ public:
     std::optional<SaveChoice> chooseSaveFile(const QString &folder, const QString &suggestedName,
                                              bool withText) override;
     std::optional<QString> chooseOpenFile(const QString &folder) override;
+    std::optional<QString> chooseSimpleFile(SimpleFileMode mode, const QString &folder, const QString &name) override;
 
 private:
     QString ask(InfoForm::Kind kind, const QString &text);

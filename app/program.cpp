@@ -6,6 +6,7 @@
 #include "common/paths.h"
 #include "common/textfile.h"
 #include "storage/leftovers.h"
+#include "storage/simplefiles.h"
 #include "storage/ziparchive.h"
 
 #include <QDir>
@@ -57,12 +58,15 @@ void Program::loadLanguage()
     m_language = settings::Language::fromFile(settings::languageFilePath(m_programFolder));
 }
 
+QString Program::documentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QString();
+}
+
 void Program::readSettingsFile()
 {
-    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (!QFileInfo(documents).isDir())
-        documents.clear();
-    const settings::SettingsContext context{m_programFolder, documents};
+    const settings::SettingsContext context{m_programFolder, documentsFolder()};
     m_settings = settings::readSettings(common::readTextFileLines(settingsFilePath()).value_or(QStringList()), context);
 }
 
@@ -184,7 +188,8 @@ std::optional<settings::Colour> Program::openMapFile(const QString &path, bool *
     return openMap(path, false, opened);
 }
 
-std::optional<settings::Colour> Program::openMap(const QString &path, bool offerSaveFirst, bool *opened)
+std::optional<settings::Colour> Program::openMap(const QString &path, bool offerSaveFirst, bool *opened,
+                                                 const QString &failureText)
 {
     if (opened)
         *opened = false;
@@ -210,7 +215,7 @@ std::optional<settings::Colour> Program::openMap(const QString &path, bool offer
     archive.close();
     if (unpacked == storage::ZipArchive::Unpacked::Refused) {
         if (m_prompts)
-            m_prompts->infoBox(openErrorText());
+            m_prompts->infoBox(failureText);
         return std::nullopt;
     }
     // Only a file that is a map may replace a changed one, and only once the
@@ -260,6 +265,8 @@ QString Program::withExtension(const QString &path, SaveType type)
 
 Program::SaveOutcome Program::showSaveDialog()
 {
+    if (!m_settings.UseStandardFileDiBoxes)
+        return simpleSave();
     if (!m_prompts)
         return SaveOutcome::Cancelled;
     const QString suggested = m_rememberedFileName.endsWith(u"mlm") ? m_rememberedFileName.chopped(4) : QString();
@@ -303,8 +310,67 @@ Program::SaveOutcome Program::showSaveDialog()
     return SaveOutcome::Cancelled;
 }
 
+bool Program::mayReplace(const QString &path)
+{
+    const QFileInfo target(path);
+    return !target.exists() ||
+           askYesNo(QStringLiteral("%1 already exists.\rDo you want to replace it?").arg(target.fileName())) == u"Yes";
+}
+
+Program::SaveOutcome Program::simpleSave()
+{
+    if (!m_prompts)
+        return SaveOutcome::Cancelled;
+    const std::optional<QString> name =
+        m_prompts->chooseSimpleFile(Prompts::SimpleFileMode::Save, m_settings.saveFolder, m_simpleFileName);
+    if (!name)
+        return SaveOutcome::Cancelled;
+    m_simpleFileName = *name;
+    // "Yes" with no name only closes the dialog.
+    if (name->isEmpty())
+        return SaveOutcome::Cancelled;
+    // The list shows one folder and nothing else: a name never leads out of it.
+    const QString path = storage::simpleFilePath(m_settings.saveFolder, *name);
+    const QFileInfo target(path);
+    const QFileInfo folder(m_settings.saveFolder);
+    if (path.isEmpty() || !folder.isDir() || !folder.isWritable() || target.isDir()) {
+        m_simpleFileName.clear();
+        m_prompts->infoBox(QStringLiteral("Sorry. This file couldn't be saved here."));
+        return SaveOutcome::Failed;
+    }
+    if (!mayReplace(path))
+        return SaveOutcome::Cancelled;
+    const WaitCursor wait;
+    if (!saveMapFile(path, m_document.pageColour())) {
+        m_simpleFileName.clear();
+        return SaveOutcome::Failed;
+    }
+    return SaveOutcome::Saved;
+}
+
+std::optional<settings::Colour> Program::simpleOpen()
+{
+    m_simpleFileName.clear();
+    if (!m_prompts)
+        return std::nullopt;
+    const std::optional<QString> name = m_prompts->chooseSimpleFile(Prompts::SimpleFileMode::Open, m_settings.saveFolder, {});
+    if (!name || name->isEmpty())
+        return std::nullopt;
+    const QString failure = QStringLiteral("Sorry. This file couldn't be Opened.");
+    const QString path = storage::simpleOpenPath(m_settings.saveFolder, *name);
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        m_prompts->infoBox(failure);
+        return std::nullopt;
+    }
+    // As the open dialog: the map on the page goes only once the file is
+    // known to be a map and a changed map is kept.
+    return openMap(path, true, nullptr, failure);
+}
+
 std::optional<settings::Colour> Program::showOpenDialog()
 {
+    if (!m_settings.UseStandardFileDiBoxes)
+        return simpleOpen();
     if (!m_prompts)
         return std::nullopt;
     const std::optional<QString> path = m_prompts->chooseOpenFile(m_settings.saveFolder);

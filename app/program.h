@@ -129,15 +129,27 @@ public:
     // save folder, so declining never loses the map, and says where it went.
     SaveOutcome offerSave();
     // The save dialog and what its chosen file type does; a name typed
-    // without the type's extension gets it.
+    // without the type's extension gets it. While the settings ask for the
+    // simple file dialog, simpleSave takes its place.
     SaveOutcome showSaveDialog();
+    // The simple file dialog's save: a map file of the name typed, in the
+    // save folder. "Yes" with no name saves nothing.
+    SaveOutcome simpleSave();
+    // What the simple file dialog's name field holds when it next saves.
+    const QString &simpleFileName() const { return m_simpleFileName; }
     // The path with the extension of the save dialog's file type added,
     // unless it ends in it already.
     static QString withExtension(const QString &path, SaveType type);
     const QString &rememberedFileName() const { return m_rememberedFileName; }
     // The open dialog; the chosen map replaces this one. Gives the page
-    // colour the file holds, if any.
+    // colour the file holds, if any. While the settings ask for the simple
+    // file dialog, simpleOpen takes its place.
     std::optional<settings::Colour> showOpenDialog();
+    // The simple file dialog's open: the map of the name typed, from the
+    // save folder, as the open dialog opens it.
+    std::optional<settings::Colour> simpleOpen();
+    // The pupil's documents folder, empty when there is none.
+    static QString documentsFolder();
     // A new, empty map in the local data folder, with a first idea in the
     // middle of the page.
     void newMap();
@@ -202,7 +214,10 @@ public:
 private:
     // openMapFile, and the open dialog's map, which first offers to save a
     // changed map, once the file is known to be a map.
-    std::optional<settings::Colour> openMap(const QString &path, bool offerSaveFirst, bool *opened);
+    std::optional<settings::Colour> openMap(const QString &path, bool offerSaveFirst, bool *opened,
+                                            const QString &failureText = openErrorText());
+    // True when nothing is at path, or the pupil agreed to replace it.
+    bool mayReplace(const QString &path);
     // After a failed save: true when the map is kept anyway, or the pupil
     // chose to leave it.
     bool mayLeaveUnsavedMap();
@@ -230,6 +245,7 @@ private:
     settings::ErrorLog m_errorLog;
     Prompts *m_prompts = nullptr;
     QString m_rememberedFileName;
+    QString m_simpleFileName;
     QRandomGenerator m_random;
     std::function<void()> m_sharingChanged;
     bool m_dataFolderWritable = true;

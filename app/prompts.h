@@ -72,6 +72,13 @@ public:
                                                      bool withText) = 0;
     // The open dialog: the map file chosen, or nothing.
     virtual std::optional<QString> chooseOpenFile(const QString &folder) = 0;
+
+    // The simple file dialog over the maps of folder, its name field
+    // starting with name: what the field holds when the pupil answered
+    // "Yes" (perhaps nothing), or nothing for "No".
+    enum class SimpleFileMode { Open, Save };
+    virtual std::optional<QString> chooseSimpleFile(SimpleFileMode mode, const QString &folder,
+                                                    const QString &name) = 0;
 };
 
 } // namespace app

@@ -149,6 +149,10 @@ public:
     std::optional<QString> askTeacherPassword() override { return std::nullopt; }
     std::optional<SaveChoice> chooseSaveFile(const QString &, const QString &, bool) override { return std::nullopt; }
     std::optional<QString> chooseOpenFile(const QString &) override { return std::nullopt; }
+    std::optional<QString> chooseSimpleFile(SimpleFileMode, const QString &, const QString &) override
+    {
+        return std::nullopt;
+    }
 
     QStringList shown;
 

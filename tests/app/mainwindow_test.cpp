@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
@@ -265,6 +266,44 @@ TEST_F(StartUp, ClosingTheWindowAsksAndACancelledSaveKeepsTheMap)
     EXPECT_TRUE(program.workingFolder().mapChanged);
     EXPECT_FALSE(program.workingFolder().busy);
     EXPECT_FALSE(hasSettingsFile());
+}
+
+TEST_F(StartUp, WithSimpleDialogsSaveAndTheSaveQuestionNameTheMapInTheSaveFolder)
+{
+    const QString saves = folder.filePath(u"saves"_s);
+    ASSERT_TRUE(QDir().mkpath(saves));
+    writeSettings({u"UseStandardFileDiBoxes=False"_s, u"SaveDir="_s + saves});
+    start();
+    testsupport::typeIdea(program.document(), {200, 200}, u"volcano"_s);
+    const auto typeName = [](const QString &name) {
+        return answerNextDialog(u"ok_but"_s, [name](QWidget &files) {
+            EXPECT_EQ(files.objectName(), u"fileform");
+            QTest::keyClicks(files.findChild<QLineEdit *>(u"filename_box"_s), name);
+        });
+    };
+    {
+        const auto watcher = typeName(u"sky"_s);
+        QTest::mouseClick(child(u"saveBut"_s), Qt::LeftButton);
+    }
+    EXPECT_EQ(QDir(saves).entryList(QDir::Files), QStringList({u"sky.mlm"_s}));
+    EXPECT_FALSE(program.workingFolder().mapChanged);
+
+    // New on a changed map: "Save?", "Yes", and the simple dialog's "No"
+    // keeps the map on the page
+    testsupport::typeIdea(program.document(), {300, 300}, u"lava"_s);
+    testsupport::DialogWatcher fileDialog;
+    const auto saveQuestion = answerNextDialog(u"ok_but"_s, [&](QWidget &) {
+        fileDialog = answerNextDialog(u"cancel_but"_s, [](QWidget &files) {
+            // the name typed last is offered again
+            EXPECT_EQ(files.findChild<QLineEdit *>(u"filename_box"_s)->text(), u"sky");
+        });
+    });
+    QTest::mouseClick(child(u"newBut"_s), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QApplication::activeModalWidget(); }));
+    EXPECT_FALSE(window->splash() && window->splash()->isVisible());
+    EXPECT_EQ(program.ideas().numideas(), 2);
+    EXPECT_TRUE(program.workingFolder().mapChanged);
+    EXPECT_EQ(QDir(saves).entryList(QDir::Files), QStringList({u"sky.mlm"_s}));
 }
 
 // On the page Ctrl+Z takes the last step back and Ctrl+Y or Ctrl+Shift+Z do

@@ -36,14 +36,23 @@ public:
     }
     std::optional<QString> chooseOpenFile(const QString &folder) override
     {
+        fileDialogs << u"open"_s;
         offeredFolder = folder;
         return openChoice;
     }
     std::optional<SaveChoice> chooseSaveFile(const QString &folder, const QString &suggested, bool) override
     {
+        fileDialogs << u"save"_s;
         offeredFolder = folder;
         suggestedName = suggested;
         return choice;
+    }
+    std::optional<QString> chooseSimpleFile(SimpleFileMode mode, const QString &folder, const QString &name) override
+    {
+        fileDialogs << (mode == SimpleFileMode::Save ? u"simple save"_s : u"simple open"_s);
+        offeredFolder = folder;
+        simpleNameOffered = name;
+        return simpleChoice;
     }
     QString askPupilName(const QString &current) override
     {
@@ -81,6 +90,12 @@ public:
     std::optional<SaveChoice> choice;
     std::optional<QString> openChoice;
     QString offeredFolder;
+    // The file dialogs shown: "save", "open", "simple save", "simple open".
+    QStringList fileDialogs;
+    // The simple file dialog: the name it started with,
+    // and what the pupil left in its name field on "Yes" (nothing for "No").
+    QString simpleNameOffered;
+    std::optional<QString> simpleChoice;
     QString suggestedName;
     bool busyWhenAsked = false;
 

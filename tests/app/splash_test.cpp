@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -160,6 +161,33 @@ TEST_F(StartScreen, OpenChoiceBringsAMapBack)
     const auto watcher = testsupport::chooseInNextFileDialog(map);
     click(Choice::OpenMap);
     EXPECT_TRUE(closed());
+    ASSERT_EQ(program.ideas().numideas(), 1);
+    EXPECT_EQ(program.ideas().idea(1)->frame.text(), u"volcano");
+    EXPECT_EQ(window->paper()->palette().color(QPalette::Window), QColor(Qt::red));
+}
+
+TEST_F(StartScreen, OpenChoiceUsesTheSimpleDialogWhenTheSettingsAskForIt)
+{
+    const QString saves = folder.filePath(u"saves"_s);
+    ASSERT_TRUE(QDir().mkpath(saves));
+    start({u"UseStandardFileDiBoxes=False"_s, u"SaveDir="_s + saves});
+    splash->close();
+    testsupport::typeIdea(program.document(), {100, 100}, u"volcano"_s);
+    program.saveMapFile(saves + u"/volcano.mlm"_s, 255);
+    program.newMap();
+    window->showSplash();
+    splash = window->splash();
+
+    // the pupil picks the first map of the list and answers "Yes"
+    QString picked;
+    const auto watcher = testsupport::answerNextDialog(u"ok_but"_s, [&](QWidget &dialog) {
+        EXPECT_EQ(dialog.objectName(), u"fileform");
+        QWidget *list = dialog.findChild<QWidget *>(u"fileList"_s);
+        QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(100, 10));
+        picked = dialog.findChild<QLineEdit *>(u"filename_box"_s)->text();
+    });
+    click(Choice::OpenMap);
+    EXPECT_EQ(picked, u"volcano");
     ASSERT_EQ(program.ideas().numideas(), 1);
     EXPECT_EQ(program.ideas().idea(1)->frame.text(), u"volcano");
     EXPECT_EQ(window->paper()->palette().color(QPalette::Window), QColor(Qt::red));
