@@ -119,6 +119,26 @@ TEST_F(TeacherOptions, BuiltAtTheFirstOpeningAndKeptHidden)
     EXPECT_FALSE(built->isVisible());
 }
 
+TEST_F(TeacherOptions, CaptionsAndTooltipsComeFromTheLanguageFile)
+{
+    ASSERT_TRUE(common::writeTextFileLines(folder.filePath(u"lang.txt"_s),
+                                           {u"\"Teacher Options\",\"Lehrer\""_s, u"\" IWB \",\" Tafel \""_s,
+                                            u"\"Show Tuglet\",\"Zugband\""_s, u"\"Open Maximised\",\"Gross\""_s,
+                                            u"\"mindloom\",\"nothing\""_s, u"\"150\",\"viel\""_s}));
+    start();
+    openOptions(
+        [](QWidget &dialog) {
+            EXPECT_EQ(dialog.windowTitle(), u"Lehrer"_s);
+            EXPECT_EQ(control<QTabWidget>(dialog, u"SStab1"_s)->tabText(5), u" Tafel "_s);
+            EXPECT_EQ(control<QCheckBox>(dialog, u"StringCheck"_s)->text(), u"Zugband"_s);
+            EXPECT_EQ(control<QCheckBox>(dialog, u"MaxCheck3"_s)->toolTip(), u"Gross"_s);
+            // the program's name and the lists' entries stay as they are
+            EXPECT_EQ(control<QLabel>(dialog, u"progNameFIXLANG"_s)->text(), u"mindloom"_s);
+            EXPECT_EQ(list(dialog, u"newIdeasDrop"_s)->currentText(), u"150"_s);
+        },
+        u"cancel_but"_s);
+}
+
 TEST_F(TeacherOptions, CancelChangesNothing)
 {
     start();
