@@ -292,6 +292,38 @@ TEST_F(TeacherOptions, ChoosingAPrinterActsAtOnceEvenBeforeCancel)
     EXPECT_EQ(program.settings(), expected);
 }
 
+// The storage folder is chosen at once, as its own dialog stores it; the
+// shared folder's "..." only fills its box, which "Cancel" then drops.
+TEST_F(TeacherOptions, FolderButtons)
+{
+    start();
+    const QString store = folder.filePath(u"maps"_s);
+    const QString shared = folder.filePath(u"shared"_s);
+    ASSERT_TRUE(QDir().mkpath(store));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    QString storeShown;
+    QString sharedShown;
+    openOptions(
+        [&](QWidget &dialog) {
+            {
+                const DialogWatcher files = testsupport::chooseInNextFileDialog(store);
+                click(dialog, u"Command2"_s);
+            }
+            {
+                const DialogWatcher files = testsupport::chooseInNextFileDialog(shared);
+                click(dialog, u"setSharedFolderBut"_s);
+            }
+            storeShown = control<QLineEdit>(dialog, u"FileStoreText"_s)->text();
+            sharedShown = control<QLineEdit>(dialog, u"collabDefText"_s)->text();
+        },
+        u"cancel_but"_s);
+    EXPECT_EQ(storeShown, store);
+    EXPECT_EQ(sharedShown, shared);
+    EXPECT_EQ(program.settings().SaveDir, store);
+    EXPECT_EQ(program.settings().saveFolder, store);
+    EXPECT_TRUE(program.settings().rootSharedFolder.isEmpty());
+}
+
 // ---- teacher rights --------------------------------------------------------
 
 void typePasswordTwice(QWidget &dialog, const QString &first, const QString &second)
