@@ -3,6 +3,7 @@
 #include "app/artwork.h"
 #include "app/program.h"
 #include "common/numbers.h"
+#include "platform/printers.h"
 #include "settings/teacherpassword.h"
 
 #include <QCheckBox>
@@ -141,9 +142,9 @@ QStringList installedFonts()
 
 std::optional<QString> chooseStorageFolder(QWidget *parent, const QString &current)
 {
-    const QString folder = QFileDialog::getExistingDirectory(
-        parent, QStringLiteral("Where to store files"), current,
-        QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    const QString folder =
+        QFileDialog::getExistingDirectory(parent, QStringLiteral("Where to store files"), current,
+                                          QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
     if (folder.isEmpty())
         return std::nullopt;
     return folder;
@@ -168,7 +169,8 @@ OptionsForm::OptionsForm(Program &program, const QStringList &printerNames, QWid
 
     // The printer list is filled once, and shows the printer in use.
     m_printerCombo->addItems(printerNames);
-    m_printerCombo->setCurrentIndex(m_printerCombo->findText(program.printerName()));
+    const QString printer = program.printerName().isEmpty() ? platform::defaultPrinterName() : program.printerName();
+    m_printerCombo->setCurrentIndex(m_printerCombo->findText(printer));
     connect(m_printerCombo, &QComboBox::activated, this,
             [this](int index) { choosePrinter(m_printerCombo->itemText(index)); });
 
@@ -271,14 +273,16 @@ void OptionsForm::buildCollaborativeTab()
 {
     QVBoxLayout *tab = addTab(m_tabs, QStringLiteral(" Collaborative "), QStringLiteral("Collaborative mode"));
     QWidget *page = tab->parentWidget();
-    tab->addWidget(addNote(page, QStringLiteral("This feature will allow groups of pupils to work on the same  concept map.")));
+    tab->addWidget(
+        addNote(page, QStringLiteral("This feature will allow groups of pupils to work on the same  concept map.")));
 
     m_collabDefText = addBox(page, "collabDefText");
     m_collabDefText->setMinimumWidth(360);
     QPushButton *browse = addBrowseButton(page, QStringLiteral("setSharedFolderBut"));
     addRow(tab, {addLabel(page, QStringLiteral("Shared folder:")), m_collabDefText, browse});
-    tab->addWidget(addNote(page, QStringLiteral("This needs to be the location of a shared folder on your network. You "
-                                                "will probably need to be the network administrator to create this folder.")));
+    tab->addWidget(
+        addNote(page, QStringLiteral("This needs to be the location of a shared folder on your network. You "
+                                     "will probably need to be the network administrator to create this folder.")));
     connect(browse, &QPushButton::clicked, this, [this] {
         const QString folder = QFileDialog::getExistingDirectory(
             this, QStringLiteral("Find a shared folder to use."), m_collabDefText->text(),
@@ -289,7 +293,8 @@ void OptionsForm::buildCollaborativeTab()
 
     m_numContribs = addBox(page, "numContribs", QStringLiteral("5"));
     m_numContribs->setFixedWidth(48);
-    addRow(tab, {m_numContribs, addLabel(page, QStringLiteral("Maximum number of contributions per pupil (computer)"))});
+    addRow(tab,
+           {m_numContribs, addLabel(page, QStringLiteral("Maximum number of contributions per pupil (computer)"))});
     tab->addWidget(addNote(page, QStringLiteral("If a whole class of pupils are collaborating on a concept map it can "
                                                 "become complex! This feature allows you to limit the number of "
                                                 "contributions sent from each computer.")));
@@ -352,9 +357,9 @@ void OptionsForm::buildLinkingTab()
         addRow(tab, {addLabel(page, QStringLiteral("Program %1:").arg(n)), m_appTxt[i], browse, m_maxCheck[i]});
         QLineEdit *box = m_appTxt[i];
         connect(browse, &QPushButton::clicked, this, [this, box] {
-            const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Run"), program().settings().saveFolder,
-                                                              QStringLiteral("Programs (*)"), nullptr,
-                                                              QFileDialog::DontUseNativeDialog);
+            const QString path =
+                QFileDialog::getOpenFileName(this, QStringLiteral("Run"), program().settings().saveFolder,
+                                             QStringLiteral("Programs (*)"), nullptr, QFileDialog::DontUseNativeDialog);
             if (!path.isEmpty())
                 box->setText(path);
         });
@@ -405,8 +410,9 @@ void OptionsForm::showSettings(const settings::Settings &s)
     m_allowPicCheck->setChecked(s.AllowImportPics);
     showText(*m_arrHdCombo, settings::arrowHeadChoices(), s.ArrowHeadsVisible);
     const bool passwordSet = settings::teacherPasswordIsSet(s.TeacherPasswordHash);
-    m_passwordNote->setText(passwordSet ? QStringLiteral("A teacher password is set. Type a new one twice to change it.")
-                                        : QStringLiteral("Type a password twice to keep pupils out of these options."));
+    m_passwordNote->setText(passwordSet
+                                ? QStringLiteral("A teacher password is set. Type a new one twice to change it.")
+                                : QStringLiteral("Type a password twice to keep pupils out of these options."));
     m_newPassword->clear();
     m_againPassword->clear();
 
