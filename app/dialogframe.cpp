@@ -176,6 +176,13 @@ void DialogFrame::stepAnimation()
         button->showFrame(m_frame);
 }
 
+void DialogFrame::askAgain()
+{
+    m_answered = false;
+    m_answer.clear();
+    m_animation.start();
+}
+
 void DialogFrame::answer(const QString &answer)
 {
     if (!acceptsAnswer(answer))

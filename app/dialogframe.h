@@ -77,6 +77,8 @@ protected:
     // Applies the language file's texts and starts the animation; the last
     // step of every dialog's construction.
     void finishLoading();
+    // A dialog kept between openings waits for a new answer each time.
+    void askAgain();
 
     Program &program() const { return m_program; }
 

@@ -5,6 +5,7 @@
 #include "app/artwork.h"
 #include "app/layout.h"
 #include "app/messagedialogs.h"
+#include "app/optionsform.h"
 #include "app/picturebutton.h"
 #include "app/program.h"
 #include "app/sharedialogs.h"
@@ -12,6 +13,7 @@
 #include "common/colour.h"
 #include "view/pagehost.h"
 #include "view/page.h"
+#include "platform/printers.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -198,7 +200,29 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     auto *widget = static_cast<QWidget *>(watched);
     if (widget->window() != this)
         return false;
-    return m_paper->windowKey(static_cast<QKeyEvent *>(event));
+    auto *key = static_cast<QKeyEvent *>(event);
+    const bool optionsKey = key->key() == Qt::Key_O
+        && (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
+            == (Qt::ShiftModifier | Qt::ControlModifier);
+    const bool used = m_paper->windowKey(key);
+    if (optionsKey)
+        openTeacherOptions();
+    return used;
+}
+
+void MainWindow::openTeacherOptions()
+{
+    if (!m_program.teacherMayChangeSettings())
+        return;
+    if (!m_optform)
+        m_optform = new OptionsForm(m_program, platform::installedPrinterNames(), this);
+    if (const std::optional<settings::Settings> chosen = m_optform->ask(m_program.settings()))
+        m_program.applyTeacherOptions(*chosen);
+}
+
+OptionsForm *MainWindow::teacherOptions() const
+{
+    return m_optform;
 }
 
 void MainWindow::showPageColour(qint32 bgr)

@@ -20,6 +20,7 @@ class Page;
 namespace app {
 
 class DialogPrompts;
+class OptionsForm;
 class Program;
 class Splash;
 
@@ -60,6 +61,11 @@ public:
     // Shows whether the map is shared and by whom: the sharing sign, the
     // name, the teacher's "Show author" box, the poll.
     void showSharing();
+    // Ctrl+Shift+O: the teacher options, after the teacher password when
+    // one is set; "OK" applies them to the running program.
+    void openTeacherOptions();
+    // The teacher options once they have been opened, else null.
+    OptionsForm *teacherOptions() const;
 
     PictureButton *sharingSign() const { return m_collabImg; }
     PictureButton *undoButton() const { return m_undoBut; }
@@ -120,6 +126,9 @@ private:
     QComboBox *m_fontSizeDrop = nullptr;
     QTimer m_errorInfoTimer;
     QPointer<Splash> m_splash;
+    // Built at the first Ctrl+Shift+O, not at start-up: drawing every font
+    // in its own face takes a while.
+    QPointer<OptionsForm> m_optform;
     // The exit question is open.
     bool m_exiting = false;
 };

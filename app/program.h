@@ -193,6 +193,13 @@ public:
     void setPupilName(const QString &name);
     bool isTeacher() const;
 
+    // The teacher options: with a teacher password set, it is asked first;
+    // true when the options may be shown.
+    bool teacherMayChangeSettings();
+    // "OK" of the teacher options: the chosen settings take over, and what
+    // they change in the running copy follows at once.
+    void applyTeacherOptions(const settings::Settings &chosen);
+
     // Told whenever the map starts or stops being shared, or the pupil's
     // name changes, so the window can show it.
     void onSharingChanged(std::function<void()> handler) { m_sharingChanged = std::move(handler); }

@@ -307,6 +307,17 @@ bool MapDocument::toggleArrowhead()
     return m_links.toggleArrowhead();
 }
 
+void MapDocument::resetArrowheads()
+{
+    const QString state = map::defaultArrowState(m_host.settings().ArrowHeadsVisible);
+    const Edit edit(*this);
+    for (int slot = 1; slot <= m_links.numlinks(); ++slot) {
+        const map::Link *link = m_links.link(slot);
+        if (link && !link->tag.isEmpty() && link->arrowState != state && m_links.mayEditLink(slot))
+            m_links.setArrowState(slot, state);
+    }
+}
+
 void MapDocument::setPageColour(map::Colour colour)
 {
     if (colour == m_pageColour)

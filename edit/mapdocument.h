@@ -102,6 +102,9 @@ public:
     // Key A: the selected link's next arrowhead; false when they cannot
     // change.
     bool toggleArrowhead();
+    // Every link this copy may change takes the arrowhead a new link gets
+    // under the arrowhead setting: one step.
+    void resetArrowheads();
 
     // The page's colour (blue-green-red), packed into map files.
     map::Colour pageColour() const { return m_pageColour; }

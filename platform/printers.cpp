@@ -9,4 +9,9 @@ QStringList installedPrinterNames()
     return QPrinterInfo::availablePrinterNames();
 }
 
+QString defaultPrinterName()
+{
+    return QPrinterInfo::defaultPrinterName();
+}
+
 } // namespace platform
