@@ -1,6 +1,9 @@
 // The language files we ship translate every caption and tooltip of every
 // dialog the program shows.
+#include "app/fileform.h"
+#include "app/filestoreform.h"
 #include "app/messagedialogs.h"
+#include "app/optionsform.h"
 #include "app/program.h"
 #include "app/sharedialogs.h"
 #include "settings/language.h"
@@ -72,6 +75,19 @@ const DialogCase kDialogs[] = {
     {"ShareForm", [](app::Program &p) { return std::make_unique<app::ShareForm>(p, nullptr); }},
     {"nameForm", [](app::Program &p) { return std::make_unique<app::NameForm>(p, u"Sam"_s, nullptr); }},
     {"passwordForm", [](app::Program &p) { return std::make_unique<app::PasswordForm>(p, nullptr); }},
+    {"optform", [](app::Program &p) { return std::make_unique<app::OptionsForm>(p, QStringList{u"Ink"_s}, nullptr); }},
+    {"fileform save",
+     [](app::Program &p) {
+         return std::make_unique<app::FileForm>(p, app::Prompts::SimpleFileMode::Save, p.programFolder(), u"x"_s,
+                                                nullptr);
+     }},
+    {"fileform open",
+     [](app::Program &p) {
+         return std::make_unique<app::FileForm>(p, app::Prompts::SimpleFileMode::Open, p.programFolder(), QString(),
+                                                nullptr);
+     }},
+    {"FileStoreForm",
+     [](app::Program &p) { return std::make_unique<app::FileStoreForm>(p.settings(), p.language(), nullptr); }},
 };
 
 // The message a message window shows is the program's, not the dialog's:
@@ -102,15 +118,24 @@ TEST(ShippedLanguages, FrenchTranslatesEveryDialog)
         const std::unique_ptr<QWidget> after = c.make(inFrench);
         const auto designedTexts = shownTexts(*before);
         const auto frenchTexts = shownTexts(*after);
-        ASSERT_EQ(designedTexts.size(), frenchTexts.size()) << c.name;
-        for (qsizetype i = 0; i < designedTexts.size(); ++i) {
-            const auto &[where, text] = designedTexts[i];
+        // every designed text has its French, and the dialog shows exactly
+        // those (in whatever order its controls come)
+        QStringList expected;
+        for (const auto &[where, text] : designedTexts) {
             if (isMessage(where))
                 continue;
             EXPECT_TRUE(language.translates(text)) << c.name << ": " << where.toStdString() << " \""
                                                    << text.toStdString() << "\" has no French";
-            EXPECT_EQ(frenchTexts[i].second, language.translateText(text)) << c.name << ": " << where.toStdString();
+            expected << language.translateText(text);
         }
+        QStringList shown;
+        for (const auto &[where, text] : frenchTexts) {
+            if (!isMessage(where))
+                shown << text;
+        }
+        expected.sort();
+        shown.sort();
+        EXPECT_EQ(shown, expected) << c.name;
     }
 }
 
