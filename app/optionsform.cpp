@@ -403,9 +403,10 @@ void OptionsForm::showSettings(const settings::Settings &s)
     m_allowPicCheck->setChecked(s.AllowImportPics);
     showText(*m_arrHdCombo, settings::arrowHeadChoices(), s.ArrowHeadsVisible);
     const bool passwordSet = settings::teacherPasswordIsSet(s.TeacherPasswordHash);
-    m_passwordNote->setText(passwordSet
-                                ? QStringLiteral("A teacher password is set. Type a new one twice to change it.")
-                                : QStringLiteral("Type a password twice to keep pupils out of these options."));
+    // The note changes with the settings, after the dialog was translated.
+    m_passwordNote->setText(program().language().translateText(
+        passwordSet ? QStringLiteral("A teacher password is set. Type a new one twice to change it.")
+                    : QStringLiteral("Type a password twice to keep pupils out of these options.")));
     m_newPassword->clear();
     m_againPassword->clear();
 
