@@ -3,7 +3,6 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QThread>
 
 #include <algorithm>
@@ -199,7 +198,16 @@ bool DesktopSession::runTool(const QString &program, const QStringList &argument
 QList<QByteArray> DesktopSession::findWindows(const QString &title)
 {
     QByteArray out;
-    const QString pattern = u'^' + QRegularExpression::escape(title) + u'$';
+    // xdotool matches POSIX extended expressions, in which an escaped
+    // letter or quote may mean something else ("\'" ends the text): only
+    // the expressions' own signs are escaped.
+    QString escaped;
+    for (const QChar c : title) {
+        if (QStringView(u".[]{}()*+?^$|\\").contains(c))
+            escaped += u'\\';
+        escaped += c;
+    }
+    const QString pattern = u'^' + escaped + u'$';
     runTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern}, &out);
     QList<QByteArray> ids = out.split('\n');
     ids.removeAll(QByteArray());
