@@ -10,6 +10,7 @@
 #include "app/program.h"
 #include "app/sharedialogs.h"
 #include "app/splash.h"
+#include "app/templatedialog.h"
 #include "common/colour.h"
 #include "view/pagehost.h"
 #include "view/page.h"
@@ -279,6 +280,23 @@ void MainWindow::saveMap()
         m_program.showSaveDialog();
 }
 
+void MainWindow::showTemplates()
+{
+    QString chosen;
+    {
+        TemplateForm form(m_program, this);
+        if (form.exec() == QDialog::Accepted && form.answerGiven() == u"Yes")
+            chosen = form.chosenTemplate();
+    }
+    if (chosen.isEmpty())
+        return;
+    // As the open choice does: the template leaves sharing; a changed map
+    // is offered "Save?" first, and cancelling keeps it.
+    if (const std::optional<qint32> colour = m_program.openTemplate(chosen))
+        showPageColour(*colour);
+    showSharing();
+}
+
 void MainWindow::showShareDialog()
 {
     ShareForm form(m_program, this);
@@ -322,6 +340,7 @@ void MainWindow::startChosen(artwork::StartChoice choice)
         showShareDialog();
         break;
     case Choice::Template:
+        showTemplates();
         break;
     case Choice::HelpVideos:
         break;

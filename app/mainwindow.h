@@ -56,6 +56,9 @@ public:
     void openMap();
     // The Save button: the save dialog.
     void saveMap();
+    // The "Templates" dialog; on "Yes" with a template chosen, "Save?" for a
+    // changed map, then the template opens as a map.
+    void showTemplates();
     // The "Share" dialog; on "Yes" the pupil's name is asked.
     void showShareDialog();
     // Shows whether the map is shared and by whom: the sharing sign, the

@@ -188,6 +188,11 @@ std::optional<settings::Colour> Program::openMapFile(const QString &path, bool *
     return openMap(path, false, opened);
 }
 
+std::optional<settings::Colour> Program::openTemplate(const QString &path, bool *opened)
+{
+    return openMap(path, true, opened);
+}
+
 std::optional<settings::Colour> Program::openMap(const QString &path, bool offerSaveFirst, bool *opened,
                                                  const QString &failureText)
 {

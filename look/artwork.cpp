@@ -552,3 +552,30 @@ QPixmap sharingSign(int frame)
 }
 
 } // namespace look::artwork
+
+namespace look::artwork {
+
+QPixmap defaultTemplatePreview()
+{
+    // Opaque, as a preview picture file is.
+    QPixmap pixmap(96, 72);
+    pixmap.fill(Qt::white);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x60, 0x60, 0x70), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(0.5, 0.5, 95, 71));
+    // An idea in the middle with three around it, joined by lines.
+    const QPointF middle(48, 36);
+    const QPointF around[] = {{18, 16}, {78, 18}, {50, 60}};
+    p.setPen(QPen(QColor(0x00, 0x00, 0x80), 2));
+    for (const QPointF &at : around)
+        p.drawLine(middle, at);
+    paintBadge(p, middle, 11, QColor(0xf0, 0xa0, 0x20));
+    paintBadge(p, around[0], 8, QColor(0x30, 0x90, 0xe0));
+    paintBadge(p, around[1], 8, QColor(0x40, 0xb0, 0x50));
+    paintBadge(p, around[2], 8, QColor(0xb0, 0x30, 0x60));
+    return pixmap;
+}
+
+} // namespace look::artwork

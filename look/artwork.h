@@ -62,6 +62,10 @@ QPixmap stopButton();
 // Shown under the first introduction video.
 QPixmap introPicture();
 
+// 96 x 72, a white page with an idea joined to three others: the preview
+// of a template that has no picture of its own.
+QPixmap defaultTemplatePreview();
+
 // A padlock: the pointer over ideas the pupil may not change.
 QCursor lockedCursor();
 // An arrow with a small link: a press here starts a link.

@@ -217,9 +217,12 @@ TEST_F(ShareDialogs, StartChoicesFromASharedMap)
 
         QTest::mouseClick(window->findChild<QWidget *>(u"newBut"_s), Qt::LeftButton);
         ASSERT_TRUE(window->splash());
-        // the open dialog is cancelled
+        // the open dialog is cancelled, the templates declined
         const auto cancel =
             c.choice == app::artwork::StartChoice::OpenMap ? testsupport::cancelNextDialog() : nullptr;
+        const auto decline = c.choice == app::artwork::StartChoice::Template
+                                 ? testsupport::answerNextDialog(u"cancel_but"_s)
+                                 : nullptr;
         QTest::mouseClick(window->splash()->choiceButton(c.choice), Qt::LeftButton);
 
         EXPECT_EQ(program.access().sharedMode, c.stillShared) << int(c.choice);

@@ -242,8 +242,9 @@ TEST_F(StartScreen, ExitButtonLeavesTheRestoredMap)
 TEST_F(StartScreen, AMovingMouseHoversAPenThatOnlyTouchesDoesNot)
 {
     start();
-    // A pen lands on a button and lifts, then lands on another.
-    QWidget *button = splash->choiceButton(Choice::Template);
+    // A pen lands on a button and lifts, then lands on another. (The new
+    // map choice: each touch chooses, and it asks nothing.)
+    QWidget *button = splash->choiceButton(Choice::NewMap);
     hover(button, {{20, 20}});
     QTest::mousePress(button, Qt::LeftButton, {}, {20, 20});
     QTest::mouseRelease(button, Qt::LeftButton, {}, {150, 20});
@@ -305,6 +306,7 @@ TEST_F(StartScreen, IntroductionVideosPlayOneAfterAnother)
     QObject::connect(splash, &Splash::chosen, [&] {
         stoppedBeforeChoice = splash->noVideo() && !splash->player()->isPlaying() && !splash->videoTimer().isActive();
     });
+    const auto declined = testsupport::answerNextDialog(u"cancel_but"_s);
     click(Choice::Template);
     EXPECT_TRUE(stoppedBeforeChoice);
     EXPECT_TRUE(closed());
