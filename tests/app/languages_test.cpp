@@ -6,6 +6,7 @@
 #include "app/optionsform.h"
 #include "app/program.h"
 #include "app/sharedialogs.h"
+#include "app/templatedialog.h"
 #include "settings/language.h"
 #include "tests/support/printers.h"
 
@@ -86,6 +87,7 @@ const DialogCase kDialogs[] = {
          return std::make_unique<app::FileForm>(p, app::Prompts::SimpleFileMode::Open, p.programFolder(), QString(),
                                                 nullptr);
      }},
+    {"templateForm", [](app::Program &p) { return std::make_unique<app::TemplateForm>(p, nullptr); }},
     {"FileStoreForm",
      [](app::Program &p) { return std::make_unique<app::FileStoreForm>(p.settings(), p.language(), nullptr); }},
 };
