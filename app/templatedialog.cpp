@@ -201,6 +201,13 @@ void TemplateForm::fillRack()
         }
     }
     m_emptyCaption->setVisible(count == 0);
+    // The band stays with the chosen template: it moves with it as the
+    // rack scrolls, and goes while the template is out of sight.
+    m_bandRow = -1;
+    for (int row = 0; m_selection && row < kRows; ++row) {
+        if (TemplateRack::templateAt(count, position, row) == m_selection)
+            m_bandRow = row;
+    }
     showBandRow();
 }
 

@@ -305,10 +305,10 @@ TEST_F(TemplatesDialog, ClickingARowChoosesItsTemplate)
     QTest::mouseRelease(form->rowName(0), Qt::LeftButton, {}, {5, -40});
     EXPECT_EQ(*form->selection(), 2);
 
-    // scrolling keeps the chosen template, and the band at its row
+    // scrolling keeps the chosen template, and the band moves with it
     form->scrollBar()->setValue(2);
     EXPECT_EQ(*form->selection(), 2);
-    EXPECT_EQ(band->y(), form->rowPicture(2)->y() - 3);
+    EXPECT_EQ(band->y(), form->rowPicture(0)->y() - 3);
     EXPECT_TRUE(band->isVisible());
     EXPECT_EQ(form->chosenTemplate(), group(u"pupils"_s) + u'/' + templateName(3));
     // the empty fourth row chooses nothing
@@ -320,6 +320,13 @@ TEST_F(TemplatesDialog, ClickingARowChoosesItsTemplate)
     QTest::mouseClick(form->rowPicture(2), Qt::LeftButton);
     EXPECT_EQ(*form->selection(), 4);
     EXPECT_EQ(form->chosenTemplate(), group(u"pupils"_s) + u'/' + templateName(5));
+    // scrolled out of sight, the chosen template shows no band on another
+    form->scrollBar()->setValue(0);
+    EXPECT_FALSE(band->isVisible());
+    EXPECT_EQ(*form->selection(), 4);
+    form->scrollBar()->setValue(1);
+    EXPECT_TRUE(band->isVisible());
+    EXPECT_EQ(band->y(), form->rowPicture(3)->y() - 3);
 
     // choosing the group again starts from the top with nothing chosen
     form->chooseGroup(0);
