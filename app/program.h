@@ -114,7 +114,7 @@ public:
     // the map as it is, with OpenError shown, and `opened` false; a sound
     // archive with some damaged records opens what can be read.
     std::optional<settings::Colour> openMapFile(const QString &path, bool *opened = nullptr);
-    // A template (Part 4.4) opens as a map file does, except that a changed
+    // A template opens as a map file does, except that a changed
     // map is first offered "Save?", and only a map in a file lets it go:
     // cancelling the save dialog keeps the map and opens no template. The
     // template's name is not remembered, so Save never offers to write
