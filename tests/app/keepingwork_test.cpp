@@ -6,6 +6,7 @@
 #include "common/textfile.h"
 #include "storage/ziparchive.h"
 #include "tests/app/recordingprompts.h"
+#include "tests/support/mapcontents.h"
 #include "tests/support/printers.h"
 #include "tests/support/typing.h"
 
@@ -31,16 +32,7 @@ void put(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
-QStringList texts(app::Program &program)
-{
-    QStringList found;
-    for (int slot = 1; slot <= program.ideas().numideas(); ++slot) {
-        if (const map::Idea *idea = program.ideas().idea(slot); idea && !idea->tag.isEmpty())
-            found << idea->frame.text();
-    }
-    found.sort();
-    return found;
-}
+using testsupport::ideaTexts;
 
 // One pupil's copy in a program folder of its own, with the pupil's own
 // data folder (XDG_DATA_HOME) in the same temporary folder. A data path or
@@ -69,17 +61,7 @@ public:
     QString saves() const { return QDir(m_root).filePath(u"saves"_s); }
     int type(QPointF at, const QString &text) { return testsupport::typeIdea(program.document(), at, text); }
     // The ideas another copy finds in a map file.
-    QStringList ideasIn(const QString &mapFile)
-    {
-        QTemporaryDir other;
-        app::Program reader(other.path());
-        reader.view().pageSize = {800, 600};
-        reader.workingFolder().localDataFolder = other.filePath(u"data"_s);
-        reader.workingFolder().path = reader.workingFolder().localDataFolder;
-        bool opened = false;
-        reader.openMapFile(mapFile, &opened);
-        return opened ? texts(reader) : QStringList({u"<not opened>"_s});
-    }
+    QStringList ideasIn(const QString &mapFile) { return testsupport::ideasInMapFile(mapFile); }
 
 private:
     QString m_root;
@@ -107,7 +89,7 @@ TEST(UnwritableDataFolder, TheMapMovesToThePupilsOwnFolderAndComesBackNextStart)
     }
     Pupil again(root.path(), settings);
     again.program.changePoll().lookForNewNodeData();
-    EXPECT_EQ(texts(again.program), QStringList({u"lava"_s, u"volcano"_s}));
+    EXPECT_EQ(ideaTexts(again.program), QStringList({u"lava"_s, u"volcano"_s}));
 }
 
 TEST(UnwritableDataFolder, TheErrorLogFollowsWhenItCannotBeWrittenBesideTheProgram)
@@ -215,7 +197,7 @@ TEST_P(SaveOffer, OnlyAMapInAFileLetsTheMapGo)
     if (!c.file.isEmpty()) {
         EXPECT_EQ(pupil.ideasIn(pupil.saves() + u'/' + c.file), QStringList({u"volcano"_s})) << c.what;
     }
-    EXPECT_EQ(texts(pupil.program), QStringList({u"volcano"_s})) << c.what;
+    EXPECT_EQ(ideaTexts(pupil.program), QStringList({u"volcano"_s})) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -299,11 +281,11 @@ TEST(SaveOffer, OpeningAnotherMapOffersToSaveTheChangedOneFirst)
     pupil.prompts.saveAnswer = u"Yes"_s;
     pupil.program.showOpenDialog();
     EXPECT_EQ(pupil.prompts.saveQuestions, 1);
-    EXPECT_EQ(texts(pupil.program), QStringList({u"moon"_s, u"sun"_s}));
+    EXPECT_EQ(ideaTexts(pupil.program), QStringList({u"moon"_s, u"sun"_s}));
     // "No": kept as unsaved.mlm, then replaced
     pupil.prompts.saveAnswer = u"No"_s;
     pupil.program.showOpenDialog();
-    EXPECT_EQ(texts(pupil.program), QStringList({u"sun"_s}));
+    EXPECT_EQ(ideaTexts(pupil.program), QStringList({u"sun"_s}));
     EXPECT_EQ(pupil.ideasIn(pupil.saves() + u"/unsaved.mlm"_s), QStringList({u"moon"_s, u"sun"_s}));
 }
 
@@ -357,7 +339,7 @@ TEST(OpeningAMapFile, WhatIsNoMapLeavesTheMapAlone)
         pupil.program.openMapFile(folder + u'/' + name, &opened);
         EXPECT_FALSE(opened) << name.toStdString();
         EXPECT_EQ(pupil.prompts.shown, QStringList({app::Program::openErrorText()})) << name.toStdString();
-        EXPECT_EQ(texts(pupil.program), QStringList({u"lava"_s, u"volcano"_s})) << name.toStdString();
+        EXPECT_EQ(ideaTexts(pupil.program), QStringList({u"lava"_s, u"volcano"_s})) << name.toStdString();
         EXPECT_EQ(QDir(data).entryList(QDir::Files), before) << name.toStdString();
         // nothing of it stays behind, hidden or not
         EXPECT_EQ(QDir(data).entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot), before)
@@ -369,7 +351,7 @@ TEST(OpeningAMapFile, WhatIsNoMapLeavesTheMapAlone)
     bool opened = false;
     pupil.program.openMapFile(folder + u"/blank.mlm"_s, &opened);
     EXPECT_TRUE(opened);
-    EXPECT_EQ(texts(pupil.program), QStringList());
+    EXPECT_EQ(ideaTexts(pupil.program), QStringList());
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "storage/templates.h"
 #include "tests/app/recordingprompts.h"
 #include "tests/support/dialoganswers.h"
+#include "tests/support/mapcontents.h"
 #include "tests/support/printers.h"
 #include "tests/support/typing.h"
 
@@ -79,16 +80,7 @@ void makeMap(const QString &path, const QStringList &texts)
     ASSERT_TRUE(maker.saveMapFile(path, 0xFFFFFF));
 }
 
-QStringList texts(app::Program &program)
-{
-    QStringList found;
-    for (int slot = 1; slot <= program.ideas().numideas(); ++slot) {
-        if (const map::Idea *idea = program.ideas().idea(slot); idea && !idea->tag.isEmpty())
-            found << idea->frame.text();
-    }
-    found.sort();
-    return found;
-}
+using testsupport::ideaTexts;
 
 QStringList filesIn(const QString &folder)
 {
@@ -408,17 +400,7 @@ protected:
     QStringList myMap() const { return {u"and another"_s, u"my own idea"_s}; }
     QStringList volcanoMap() const { return {u"ash"_s, u"lava"_s, u"magma"_s}; }
     // The ideas another copy finds in a map file.
-    QStringList ideasIn(const QString &mapFile)
-    {
-        QTemporaryDir other;
-        app::Program reader(other.path());
-        reader.view().pageSize = {800, 600};
-        reader.workingFolder().localDataFolder = other.filePath(u"data"_s);
-        reader.workingFolder().path = reader.workingFolder().localDataFolder;
-        bool opened = false;
-        reader.openMapFile(mapFile, &opened);
-        return opened ? texts(reader) : QStringList({u"<not opened>"_s});
-    }
+    QStringList ideasIn(const QString &mapFile) { return testsupport::ideasInMapFile(mapFile); }
 
     RecordingPrompts prompts{program};
     std::unique_ptr<app::MainWindow> window;
@@ -429,7 +411,7 @@ TEST_F(ChoosingATemplate, YesWithNothingChosenChangesNothing)
     const QStringList before = filesIn(data());
     const QByteArray record = contents(data() + u'/' + before.first());
     choose(-1, u"ok_but"_s);
-    EXPECT_EQ(texts(program), myMap());
+    EXPECT_EQ(ideaTexts(program), myMap());
     EXPECT_EQ(filesIn(data()), before);
     EXPECT_EQ(contents(data() + u'/' + before.first()), record);
     EXPECT_TRUE(program.workingFolder().mapChanged);
@@ -441,7 +423,7 @@ TEST_F(ChoosingATemplate, NoChangesNothing)
 {
     const QStringList before = filesIn(data());
     choose(0, u"cancel_but"_s);
-    EXPECT_EQ(texts(program), myMap());
+    EXPECT_EQ(ideaTexts(program), myMap());
     EXPECT_EQ(filesIn(data()), before);
     EXPECT_EQ(prompts.saveQuestions, 0);
 }
@@ -479,7 +461,7 @@ TEST_P(SaveFirst, ThenTheTemplateOpensAsAMap)
         EXPECT_EQ(ideasIn(saves() + u'/' + c.keptIn), myMap()) << c.what;
     }
     if (c.templateOpens) {
-        EXPECT_EQ(texts(program), volcanoMap()) << c.what;
+        EXPECT_EQ(ideaTexts(program), volcanoMap()) << c.what;
         EXPECT_FALSE(program.workingFolder().mapChanged) << c.what;
         EXPECT_EQ(program.workingFolder().path, data()) << c.what;
         // Save never offers to write over the template
@@ -488,7 +470,7 @@ TEST_P(SaveFirst, ThenTheTemplateOpensAsAMap)
         // the template itself is as it was
         EXPECT_EQ(ideasIn(volcano()), volcanoMap()) << c.what;
     } else {
-        EXPECT_EQ(texts(program), myMap()) << c.what;
+        EXPECT_EQ(ideaTexts(program), myMap()) << c.what;
         EXPECT_TRUE(program.workingFolder().mapChanged) << c.what;
         EXPECT_EQ(QDir(data()).entryList({u"n*.txt"_s}, QDir::Files).size(), 2) << c.what;
     }
@@ -512,7 +494,7 @@ TEST_F(ChoosingATemplate, ADamagedTemplateIsRefusedBeforeSaveIsAsked)
     choose(0, u"ok_but"_s);
     EXPECT_EQ(prompts.saveQuestions, 0);
     EXPECT_EQ(prompts.shown, QStringList({app::Program::openErrorText()}));
-    EXPECT_EQ(texts(program), myMap());
+    EXPECT_EQ(ideaTexts(program), myMap());
 }
 
 // From the start screen's template choice to the template on the page,
@@ -542,7 +524,7 @@ TEST_F(TemplatesDialog, TheStartScreensTemplateChoiceOpensTheChosenTemplate)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(splash);
     EXPECT_EQ(shownName, u"Volcano");
-    EXPECT_EQ(texts(program), QStringList({u"ash"_s, u"lava"_s}));
+    EXPECT_EQ(ideaTexts(program), QStringList({u"ash"_s, u"lava"_s}));
     EXPECT_FALSE(program.access().sharedMode);
 }
 

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "app/program.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace testsupport {
+
+// The texts of the ideas on the copy's page, sorted.
+inline QStringList ideaTexts(app::Program &program)
+{
+    QStringList found;
+    for (int slot = 1; slot <= program.ideas().numideas(); ++slot) {
+        if (const map::Idea *idea = program.ideas().idea(slot); idea && !idea->tag.isEmpty())
+            found << idea->frame.text();
+    }
+    found.sort();
+    return found;
+}
+
+// The ideas another copy finds in a map file, sorted; "<not opened>" when
+// it opens no map.
+inline QStringList ideasInMapFile(const QString &mapFile)
+{
+    QTemporaryDir other;
+    app::Program reader(other.path());
+    reader.view().pageSize = {800, 600};
+    reader.workingFolder().localDataFolder = other.filePath(QStringLiteral("data"));
+    reader.workingFolder().path = reader.workingFolder().localDataFolder;
+    bool opened = false;
+    reader.openMapFile(mapFile, &opened);
+    return opened ? ideaTexts(reader) : QStringList({QStringLiteral("<not opened>")});
+}
+
+} // namespace testsupport
