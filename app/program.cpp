@@ -60,8 +60,14 @@ void Program::loadLanguage()
 
 QString Program::documentsFolder()
 {
+    // A new account may have no documents folder yet: the pupil's own home
+    // folder stands in for it, so that "MYDOCS" always names a folder a map
+    // can be saved in.
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QFileInfo(documents).isDir() ? documents : QString();
+    if (QFileInfo(documents).isDir())
+        return documents;
+    const QString home = QDir::homePath();
+    return QFileInfo(home).isDir() ? home : QString();
 }
 
 void Program::readSettingsFile()

@@ -154,7 +154,8 @@ public:
     // The simple file dialog's open: the map of the name typed, from the
     // save folder, as the open dialog opens it.
     std::optional<settings::Colour> simpleOpen();
-    // The pupil's documents folder, empty when there is none.
+    // The pupil's documents folder, or the home folder when there is none
+    // (a new account); empty only without either.
     static QString documentsFolder();
     // A new, empty map in the local data folder, with a first idea in the
     // middle of the page.

@@ -207,3 +207,28 @@ TEST(ProgramVersion, ThreeNumbers)
 }
 
 } // namespace
+
+namespace {
+
+// "MYDOCS" always leads to a folder a map can be saved in: a new account
+// without a documents folder saves in its home folder.
+TEST(DocumentsFolder, TheHomeFolderStandsInForAMissingOne)
+{
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + u"/.config"_s).toLocal8Bit());
+    const QString withoutDocuments = app::Program::documentsFolder();
+    ASSERT_TRUE(QDir(home.path()).mkdir(u"Documents"_s));
+    const QString withDocuments = app::Program::documentsFolder();
+    qputenv("HOME", oldHome);
+    if (oldConfig.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    EXPECT_EQ(withoutDocuments, home.path());
+    EXPECT_EQ(withDocuments, home.path() + u"/Documents"_s);
+}
+
+} // namespace
