@@ -19,7 +19,7 @@
 namespace app {
 namespace {
 
-const QString kSharedMarker = QStringLiteral("mindloom.bin");
+const QString kSharedMarker = storage::sharedMarkerFile();
 const QString kJoinMarker = QStringLiteral("join in.mlm");
 const QString kMarkerLine = QStringLiteral("This file is just here to tell mindloom this is a shared mindloom folder.");
 // What nameCap shows when the pupil gave no name; typed as a name it means

@@ -3,16 +3,19 @@
 #include "common/numbers.h"
 #include "common/paths.h"
 #include "edit/mapdocument.h"
+#include "map/access.h"
 #include "map/host.h"
 #include "map/ideas.h"
 #include "map/links.h"
 #include "settings/settings.h"
 #include "storage/recordformat.h"
 #include "storage/records.h"
+#include "storage/workingfolder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 
 #include <utility>
@@ -30,6 +33,7 @@ QString withoutTxt(const QString &fileName)
 ChangePoll::ChangePoll(map::Host &host, edit::MapDocument &document, storage::Records &records)
     : m_host(host), m_document(document), m_ideas(document.ideas()), m_links(document.links()), m_records(records)
 {
+    m_clock.start();
 }
 
 bool ChangePoll::warnMode() const
@@ -43,26 +47,86 @@ void ChangePoll::tick(int periodMs)
     // inside a poll or a tidy-up.
     if (m_paused || m_polling || m_tidying)
         return;
+    // A look costs one call, so it is made on every tick at the usual
+    // interval; a longer interval spaces the looks out.
     m_elapsedMs += periodMs;
-    if (m_elapsedMs < m_host.settings().RefreshIntervalMS)
+    if (m_elapsedMs < m_host.settings().RefreshIntervalMS / 4)
         return;
     m_elapsedMs = 0;
+    lookAndPass(false);
+}
+
+void ChangePoll::folderNoticed()
+{
+    if (m_paused || m_polling || m_tidying)
+        return;
+    lookAndPass(true);
+}
+
+void ChangePoll::lookAndPass(bool noticed)
+{
+    const QString folder = m_records.folder();
+    if (folder != m_lookedAt) {
+        m_look.forget();
+        m_lookedAt = folder;
+    }
+    ++m_counts.looks;
+    // The times are taken before the pass: a change during it shows at the
+    // next look.
+    const qint64 lookedMs = m_clock.elapsed();
+    const bool needed = m_look.passNeeded(readFolderTimes(folder), lookedMs);
+    // While the folder is away, or changes wait to be written, every look
+    // tries again.
+    if (!needed && !noticed && !m_folderAway && !m_records.hasUnwritten())
+        return;
+    ++m_counts.passes;
     QElapsedTimer took;
     took.start();
-    poll();
+    if (poll())
+        m_look.passMade(lookedMs);
     if (warnMode())
         Q_EMIT redNotice(common::formatSingle(static_cast<float>(took.elapsed()) / 1000.0F));
 }
 
-void ChangePoll::poll()
+bool ChangePoll::poll()
 {
     const bool wasPolling = std::exchange(m_polling, true);
-    lookForNewNodeData();
-    lookForNewLineData();
+    bool whole = false;
+    if (folderThere()) {
+        m_document.writeKeptRecords();
+        const bool ideas = lookForNewNodeData();
+        const bool links = lookForNewLineData();
+        whole = ideas && links;
+    }
     m_links.redrawAllLinks();
     m_polling = wasPolling;
     // The passes' own checks are refused while the poll runs; this one is not.
     tidyIfDue();
+    return whole;
+}
+
+bool ChangePoll::folderThere()
+{
+    const QString folder = m_records.folder();
+    const bool there =
+        QDir(folder).exists() && (!m_host.access().sharedMode ||
+                                  QFileInfo::exists(common::joinPath(folder, storage::sharedMarkerFile())));
+    if (!there)
+        m_host.reportError(QStringLiteral("lookForNewNodeData"), QStringLiteral("Path not found"));
+    setFolderAway(!there);
+    return there;
+}
+
+void ChangePoll::setFolderAway(bool away)
+{
+    if (away && !m_folderAway && m_host.access().sharedMode)
+        Q_EMIT redNotice(folderAwayNotice());
+    m_folderAway = away;
+}
+
+QString ChangePoll::folderAwayNotice()
+{
+    return QStringLiteral("The shared folder cannot be reached. Your map stays as it is until it is back.");
 }
 
 void ChangePoll::killStupidNoNameFile()
@@ -78,6 +142,7 @@ std::optional<QSet<QString>> ChangePoll::readPass(const Pass &pass)
         // A folder that cannot be read (a network share gone for a moment)
         // is not a map whose records were all deleted.
         m_host.reportError(pass.procedure, QStringLiteral("Path not found"));
+        setFolderAway(true);
         return std::nullopt;
     }
     for (const QString &file : *listed) {
@@ -101,7 +166,7 @@ std::optional<QSet<QString>> ChangePoll::readPass(const Pass &pass)
     return QSet<QString>(listed->begin(), listed->end());
 }
 
-void ChangePoll::lookForNewNodeData()
+bool ChangePoll::lookForNewNodeData()
 {
     killStupidNoNameFile();
     Pass pass{QStringLiteral("n*.txt"), QStringLiteral("lookForNewNodeData"),
@@ -119,8 +184,10 @@ void ChangePoll::lookForNewNodeData()
         if (const map::Idea *i = m_ideas.idea(slot); i && !i->tag.isEmpty())
             pass.known.insert(i->tag, slot);
     }
-    if (const std::optional<QSet<QString>> listed = readPass(pass))
+    const std::optional<QSet<QString>> listed = readPass(pass);
+    if (listed)
         removeAnyDeletedIdeas(*listed);
+    return listed.has_value();
 }
 
 void ChangePoll::removeAnyDeletedIdeas(const QSet<QString> &listed)
@@ -131,13 +198,14 @@ void ChangePoll::removeAnyDeletedIdeas(const QSet<QString> &listed)
         if (typing.open && typing.isNewIdea && typing.slot == slot)
             continue;
         const map::Idea *i = m_ideas.idea(slot);
-        if (i && !listed.contains(i->tag + QStringLiteral(".txt")))
+        // A change the folder could not take yet is the page's to keep.
+        if (i && !listed.contains(i->tag + QStringLiteral(".txt")) && !m_records.isUnwritten(i->tag))
             m_ideas.removeIdea(slot);
     }
     tidyIfDue();
 }
 
-void ChangePoll::lookForNewLineData()
+bool ChangePoll::lookForNewLineData()
 {
     Pass pass{QStringLiteral("c*.txt"), QStringLiteral("lookForNewLineData"),
               QStringLiteral("lookForNewLineData-file not exist"), {},
@@ -148,8 +216,10 @@ void ChangePoll::lookForNewLineData()
         if (const map::Link *l = m_links.link(slot); l && !l->tag.isEmpty())
             pass.known.insert(map::linkName(l->tag), slot);
     }
-    if (const std::optional<QSet<QString>> listed = readPass(pass))
+    const std::optional<QSet<QString>> listed = readPass(pass);
+    if (listed)
         removeDeletedLinks(*listed);
+    return listed.has_value();
 }
 
 void ChangePoll::removeDeletedLinks(const QSet<QString> &listed)
@@ -158,7 +228,8 @@ void ChangePoll::removeDeletedLinks(const QSet<QString> &listed)
         const map::Link *l = m_links.link(slot);
         // Free slots have no name and are deleted again; each counts towards
         // the tidy-up, which then compacts them away.
-        if (l && !listed.contains(map::linkName(l->tag) + QStringLiteral(".txt")))
+        if (l && !listed.contains(map::linkName(l->tag) + QStringLiteral(".txt")) &&
+            !m_records.isUnwritten(map::linkName(l->tag)))
             m_links.removeLink(slot);
     }
     tidyIfDue();
@@ -177,7 +248,10 @@ void ChangePoll::tidyUp()
     const map::Typing &typing = m_ideas.typing();
     if (m_tidying)
         return;
-    if (m_polling || m_records.workingFolder().busy || (typing.open && typing.isNewIdea)) {
+    // Nor while changes wait for the folder, or the folder is away: the
+    // rebuild reads the page from the folder alone.
+    if (m_polling || m_records.workingFolder().busy || (typing.open && typing.isNewIdea) ||
+        m_records.hasUnwritten() || !folderThere()) {
         if (warnMode())
             Q_EMIT redNotice(QStringLiteral("updating- cannot tidy up"));
         return;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "collab/folderlook.h"
+
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -26,8 +29,15 @@ namespace collab {
 // Brings the page into line with the record files of the working folder:
 // adds the ideas and links whose records are new, reads again those whose
 // records changed and removes those whose records are gone. While a map is
-// shared it runs on the poll schedule's timer; the same passes read a whole
-// map in at start-up and rebuild it in the tidy-up.
+// shared it runs on the poll schedule's timer and the folder's change
+// notices: each time one look at the folder's own times decides whether a
+// whole pass is needed. The same passes read a whole map in at start-up and
+// rebuild it in the tidy-up.
+//
+// A shared folder may go away for a while (the server restarts, the network
+// drops). While it cannot be listed or has lost its marker file, nothing is
+// removed from the page; changes that could not be written are kept and
+// written once it is back (see MapDocument::writeKeptRecords).
 class ChangePoll : public QObject
 {
     Q_OBJECT
@@ -35,16 +45,31 @@ class ChangePoll : public QObject
 public:
     ChangePoll(map::Host &host, edit::MapDocument &document, storage::Records &records);
 
-    // One tick of the poll timer; none while paused (the map is presented).
+    // One tick of the poll timer: a look at the folder, and a pass when it
+    // is needed. None while paused (the map is presented).
     void tick(int periodMs);
+    // The folder's change notice: a pass at once.
+    void folderNoticed();
     void setPaused(bool paused) { m_paused = paused; }
     // A poll of the working folder is running.
     bool polling() const { return m_polling; }
-    // A whole poll: ideas, links, then every link drawn again.
-    void poll();
+    // A whole poll: the kept changes, ideas, links, then every link drawn
+    // again. False when it could not be whole: the folder is away, or this
+    // copy started writing.
+    bool poll();
+    // The folder could not be listed, or lost its marker, at the last poll.
+    bool folderAway() const { return m_folderAway; }
+    static QString folderAwayNotice();
 
-    void lookForNewNodeData();
-    void lookForNewLineData();
+    // How often the folder was looked at and read whole, since the start.
+    struct Counts {
+        int looks = 0;
+        int passes = 0;
+    };
+    Counts counts() const { return m_counts; }
+
+    bool lookForNewNodeData();
+    bool lookForNewLineData();
     void killStupidNoNameFile();
 
     void tidyIfDue();
@@ -69,10 +94,14 @@ private:
     // names listed, or nothing when the pass ended early (an unreadable
     // folder, or this copy writing).
     std::optional<QSet<QString>> readPass(const Pass &pass);
-    // Nothing when the working folder cannot be read.
     void removeAnyDeletedIdeas(const QSet<QString> &listed);
     void removeDeletedLinks(const QSet<QString> &listed);
     bool warnMode() const;
+    void lookAndPass(bool noticed);
+    // The working folder can be listed and, for a shared map, still holds
+    // its marker file: a server that lost the share may show an empty folder.
+    bool folderThere();
+    void setFolderAway(bool away);
 
     map::Host &m_host;
     edit::MapDocument &m_document;
@@ -83,6 +112,11 @@ private:
     bool m_tidying = false;
     bool m_polling = false;
     bool m_paused = false;
+    bool m_folderAway = false;
+    FolderLook m_look;
+    QString m_lookedAt;
+    QElapsedTimer m_clock;
+    Counts m_counts;
 };
 
 } // namespace collab

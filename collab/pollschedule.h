@@ -1,7 +1,12 @@
 #pragma once
 
+#include "collab/folderlook.h"
+
+#include <QFileSystemWatcher>
 #include <QObject>
 #include <QTimer>
+
+#include <optional>
 
 namespace storage {
 class Records;
@@ -15,15 +20,23 @@ class ChangePoll;
 // wanted, stops while the pupil holds a button on the page or an idea (a
 // poll would move ideas under the pointer), and runs again at the release
 // and as soon as a record write has finished.
+//
+// While the poll is wanted the working folder is also watched: a change
+// notice starts a poll at once (after a short wait, so that a burst of
+// notices makes one poll). A network share may never send one, so the timer
+// runs all the same. The notices of this copy's own writes start nothing.
 class PollSchedule : public QObject
 {
     Q_OBJECT
 
 public:
+    static constexpr int kNoticeWaitMs = 100;
+
     PollSchedule(ChangePoll &poll, storage::Records &records);
 
-    // The poll runs only while a shared map is open.
-    void setWanted(bool wanted) { m_wanted = wanted; }
+    // The poll runs only while a shared map is open; its folder is the
+    // working folder at the time.
+    void setWanted(bool wanted);
     bool wanted() const { return m_wanted; }
 
     // A press on the page or an idea: no poll until the release.
@@ -35,9 +48,21 @@ public:
     void follow();
 
     QTimer &timer() { return m_timer; }
+    // The folder being watched; empty when none is.
+    QString watched() const;
 
 private:
+    void noticed();
+    void noticeWaited();
+
+    ChangePoll &m_poll;
+    storage::Records &m_records;
     QTimer m_timer;
+    QTimer m_noticeWait;
+    QFileSystemWatcher m_watcher;
+    // The folder's times just after this copy's last write: a notice that
+    // finds them unchanged is about that write.
+    std::optional<FolderTimes> m_afterOwnWrite;
     bool m_held = false;
     bool m_wanted = false;
 };

@@ -169,8 +169,12 @@ MapDocument::MapDocument(map::Host &host, map::Ideas &ideas, map::Links &links, 
     // The first record that cannot be written outside a shared map brings
     // the notice that the map is not being kept.
     connect(&m_records, &storage::Records::writeFailed, this, [this] {
-        if (!m_host.access().sharedMode && !std::exchange(m_toldNotKept, true))
-            Q_EMIT redNotice(storage::Records::notKeptNotice());
+        if (!m_host.access().sharedMode) {
+            if (!std::exchange(m_toldNotKept, true))
+                Q_EMIT redNotice(storage::Records::notKeptNotice());
+        } else if (!std::exchange(m_toldKept, true)) {
+            Q_EMIT redNotice(keptNotice());
+        }
     });
 }
 
@@ -448,6 +452,58 @@ void MapDocument::writeAllRecords()
         if (const map::Link *l = m_links.link(slot))
             writeLinkRecord(map::linkName(l->tag));
     }
+}
+
+QString MapDocument::keptNotice()
+{
+    return QStringLiteral("The shared folder cannot be reached. Your changes are kept and will be written when it is back.");
+}
+
+QString MapDocument::overtakenNotice()
+{
+    return QStringLiteral("Somebody else changed this while the shared folder was away. Their change is kept.");
+}
+
+void MapDocument::writeKeptRecords()
+{
+    bool overtaken = false;
+    for (const QString &name : m_records.unwritten()) {
+        const bool idea = isIdea(name);
+        const int slot = idea ? m_ideas.ideaByTag(name) : m_links.linkByName(name);
+        const std::optional<QByteArray> bytes = idea ? ideaBytes(name) : lineBytes(name);
+        if (slot == 0 || !bytes) {
+            // Deleted from the page since; its record is the folder's.
+            m_records.forgetUnwritten(name);
+            continue;
+        }
+        const QString known = idea ? m_ideas.idea(slot)->timeStamp : m_links.link(slot)->timeStamp;
+        const QString now = m_records.stamp(name);
+        if (now.isEmpty() && !known.isEmpty() && !QFileInfo(m_records.folder()).isDir())
+            break;
+        if (now == known) {
+            // As this copy last saw it (or still missing, for a new one).
+            if (idea)
+                writeIdeaRecord(name);
+            else
+                writeLinkRecord(name);
+            continue;
+        }
+        m_records.forgetUnwritten(name);
+        // A write that reached the folder as the connection broke, or the
+        // same change made elsewhere: nothing to give up.
+        if (m_records.folderRecord(name) == bytes) {
+            if (idea)
+                m_ideas.setTimeStamp(slot, now);
+            else
+                m_links.setTimeStamp(slot, now);
+            continue;
+        }
+        overtaken = true;
+    }
+    if (overtaken)
+        Q_EMIT redNotice(overtakenNotice());
+    if (!m_records.hasUnwritten())
+        m_toldKept = false;
 }
 
 QList<std::pair<QString, QByteArray>>

@@ -134,6 +134,16 @@ public:
     bool writeLinkRecord(const QString &name);
     // Every idea and link record, as when a map becomes shared.
     void writeAllRecords();
+    // Writes again the changes whose records could not be written (the
+    // shared folder was away), each only while the folder still holds the
+    // record as this copy last wrote or read it. Otherwise somebody else's
+    // later change, or deletion, stands and this one is given up with a
+    // notice. The poll calls it once the folder is back, before reading it.
+    void writeKeptRecords();
+    // The notice of the first change the shared folder could not take, and
+    // of a kept change given up.
+    static QString keptNotice();
+    static QString overtakenNotice();
     // Every record of the page, as file names and bytes.
     QList<std::pair<QString, QByteArray>> pageRecords() const;
     // The records of the ideas and links on the page that the working
@@ -225,6 +235,9 @@ private:
     // The pictures the records name, each file decoded once.
     storage::Pictures m_pictures;
     bool m_toldNotKept = false;
+    // The pupil has been told that changes are kept until the shared folder
+    // is back; again only after they have all been written.
+    bool m_toldKept = false;
     map::Colour m_pageColour = 16777215;
 };
 

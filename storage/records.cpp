@@ -97,6 +97,7 @@ bool Records::write(const QString &name, const QByteArray &bytes, bool delay)
         m_unwritten.remove(name);
     else
         m_unwritten.insert(name);
+    Q_EMIT touched();
     Q_EMIT written();
     if (!ok) {
         Q_EMIT writeFailed(name);
@@ -111,10 +112,14 @@ bool Records::remove(const QString &name, const std::function<bool(const QString
     if (!QDir::isAbsolutePath(folder) || (!isRecordName(name, u'n') && !isRecordName(name, u'c')))
         return true;
     QFile record(recordPath(name));
-    if (record.exists() && !record.remove()) {
-        if (isIdeaName(name))
-            m_host.reportError(QStringLiteral("deleteNode"), record.errorString());
-        return false;
+    if (record.exists()) {
+        const bool gone = record.remove();
+        Q_EMIT touched();
+        if (!gone) {
+            if (isIdeaName(name))
+                m_host.reportError(QStringLiteral("deleteNode"), record.errorString());
+            return false;
+        }
     }
     m_unwritten.remove(name);
     if (!isIdeaName(name))
@@ -129,6 +134,16 @@ bool Records::remove(const QString &name, const std::function<bool(const QString
         }
     }
     return true;
+}
+
+QStringList Records::unwritten() const
+{
+    QStringList names(m_unwritten.cbegin(), m_unwritten.cend());
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        const bool ideaA = isIdeaName(a);
+        return ideaA != isIdeaName(b) ? ideaA : a < b;
+    });
+    return names;
 }
 
 QString Records::notKeptNotice()

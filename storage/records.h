@@ -58,8 +58,15 @@ public:
     // Something the map holds changed that no record keeps (the page
     // colour): "Save?" is offered all the same.
     void noteChanged() { m_host.workingFolder().mapChanged = true; }
-    // The last write of the record failed.
+    // The last write of the record failed: the page holds a change the
+    // folder does not, kept until it is written or given up.
     bool isUnwritten(const QString &name) const { return m_unwritten.contains(name); }
+    bool hasUnwritten() const { return !m_unwritten.isEmpty(); }
+    // Their names, ideas before links, each kind in name order.
+    QStringList unwritten() const;
+    // The change is given up (someone else's came first) or has no record
+    // any more.
+    void forgetUnwritten(const QString &name) { m_unwritten.remove(name); }
     static QString notKeptNotice();
 
     // The names of the plain record files of one kind ("n*.txt" or
@@ -97,6 +104,9 @@ Q_SIGNALS:
     void written();
     // A record could not be written.
     void writeFailed(const QString &name);
+    // This copy wrote or deleted a record: the folder's change notice that
+    // follows is its own.
+    void touched();
     void redNotice(const QString &text);
 
 private:

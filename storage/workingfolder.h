@@ -4,6 +4,12 @@
 
 namespace storage {
 
+// The file that makes a folder a shared map's.
+inline QString sharedMarkerFile()
+{
+    return QStringLiteral("mindloom.bin");
+}
+
 // The folder whose record files are the map being edited, and where its
 // writing stands.
 struct WorkingFolder {

@@ -322,6 +322,7 @@ TEST_F(MapFile, OpeningWhileSharingLeavesTheSharedFolderAlone)
     Copy joiner({800, 600});
     joiner.program.access().sharedMode = true;
     joiner.program.workingFolder().path = maker.data();
+    ASSERT_TRUE(app::Program::writeSharedMarkers(maker.data()));
     joiner.program.changePoll().poll();
     ASSERT_EQ(ideaTable(joiner.program).size(), 3);
     // the records, pictures, sounds and page colour that emptying the local
@@ -330,7 +331,7 @@ TEST_F(MapFile, OpeningWhileSharingLeavesTheSharedFolderAlone)
         return QDir(maker.data()).entryList({u"*.txt"_s, u"*.bmp"_s, u"*.wav"_s, u"*.bin"_s}, QDir::Files, QDir::Name);
     };
     const QStringList shared = mapFiles();
-    ASSERT_EQ(shared.size(), 9);
+    ASSERT_EQ(shared.size(), 10); // with the shared marker
 
     Copy other({800, 600});
     type(other.program, {200, 200}, u"a map of my own"_s);

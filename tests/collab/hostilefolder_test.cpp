@@ -106,6 +106,7 @@ public:
         program.workingFolder().localDataFolder = program.settings().DataPath;
         program.view().pageSize = kPage;
         program.access().sharedMode = true;
+        app::Program::writeSharedMarkers(shared);
         program.pollSchedule().setWanted(true);
     }
 

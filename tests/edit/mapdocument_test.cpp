@@ -35,6 +35,8 @@ struct Copy {
         program.view().pageSize = {800, 600};
         program.access().sharedMode = !folder.isEmpty();
         program.access().userName = name;
+        if (program.access().sharedMode)
+            app::Program::writeSharedMarkers(folder);
     }
     int type(QPointF at, const QString &text) { return testsupport::typeIdea(program.document(), at, text); }
     // One gesture, as the page makes one of a press and its release.

@@ -1,0 +1,357 @@
+// A class's shared folder lives on a school server: it is looked at cheaply
+// most of the time, may announce changes itself, and may go away for a while.
+// Whatever happens, no copy's page loses an idea and no kept change
+// overwrites somebody else's later one.
+
+#include "app/program.h"
+#include "collab/changepoll.h"
+#include "collab/folderlook.h"
+#include "collab/pollschedule.h"
+#include "common/paths.h"
+#include "edit/mapdocument.h"
+#include "map/ideas.h"
+#include "map/links.h"
+#include "platform/fonts.h"
+#include "storage/recordformat.h"
+#include "storage/records.h"
+#include "tests/support/printers.h"
+#include "tests/support/typing.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// ---- the look at the folder's times ---------------------------------------
+
+struct LookCase {
+    const char *what;
+    // The folder's times at the first look, the look's time on this copy's
+    // clock, whether a pass was made then, when a pass was made again with
+    // the same times (0: none), and the look asked about.
+    collab::FolderTimes first;
+    qint64 firstMs;
+    bool passedFirst;
+    qint64 againMs;
+    collab::FolderTimes second;
+    qint64 secondMs;
+    bool passNeeded;
+};
+
+class FolderLookRule : public testing::TestWithParam<LookCase>
+{
+};
+
+// Folder times from a server whose clock is far from ours, either way: only
+// equality with the folder's own earlier times counts.
+constexpr qint64 kLongAgoNs = 1'000'000'000LL * 60 * 60 * 24 * 365 * 20;  // 1990
+constexpr qint64 kFarAheadNs = 1'000'000'000LL * 60 * 60 * 24 * 365 * 70; // 2040
+constexpr collab::FolderTimes kOld{kLongAgoNs, kLongAgoNs};
+constexpr collab::FolderTimes kAhead{kFarAheadNs, kFarAheadNs};
+constexpr qint64 kClock = 5'000'000; // this copy's monotonic clock, in ms
+
+TEST_P(FolderLookRule, DecidesFromTheFolderTimesAndThisCopysClockAlone)
+{
+    const LookCase &c = GetParam();
+    collab::FolderLook look;
+    EXPECT_TRUE(look.passNeeded(c.first, c.firstMs)) << "a folder never looked at is read";
+    if (c.passedFirst)
+        look.passMade(c.firstMs);
+    if (c.againMs != 0) {
+        EXPECT_TRUE(look.passNeeded(c.first, c.againMs));
+        look.passMade(c.againMs);
+    }
+    EXPECT_EQ(look.passNeeded(c.second, c.secondMs), c.passNeeded) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FolderLookRule,
+    testing::Values(
+        LookCase{"unchanged, seen long ago", kOld, kClock, true, kClock + 2000, kOld, kClock + 2500, false},
+        LookCase{"unchanged, server far ahead", kAhead, kClock, true, kClock + 2000, kAhead, kClock + 2500, false},
+        LookCase{"first seen less than 2 s ago", kOld, kClock, true, 0, kOld, kClock + 1500, true},
+        LookCase{"first seen less than 2 s ago, server far ahead", kAhead, kClock, true, kClock + 1500, kAhead,
+                 kClock + 1999, true},
+        LookCase{"30 s since the last pass", kOld, kClock, true, kClock + 2000, kOld, kClock + 32'000, true},
+        LookCase{"29 s since the last pass", kOld, kClock, true, kClock + 2000, kOld, kClock + 31'000, false},
+        LookCase{"modification time changed", kOld, kClock, true, kClock + 2000, {kLongAgoNs + 1, kLongAgoNs},
+                 kClock + 2500, true},
+        LookCase{"change time changed", kAhead, kClock, true, kClock + 2000, {kFarAheadNs, kFarAheadNs + 1},
+                 kClock + 2500, true},
+        LookCase{"changed to a time behind the old one", kAhead, kClock, true, kClock + 2000, kOld, kClock + 2500,
+                 true},
+        LookCase{"the first pass was never finished", kOld, kClock, false, 0, kOld, kClock + 2500, true}),
+    [](const testing::TestParamInfo<LookCase> &param) {
+        std::string name = param.param.what;
+        for (char &c : name)
+            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
+
+TEST(FolderLook, PassesGoOnUntilOneIsMadeWithTheTimesSettled)
+{
+    collab::FolderLook look;
+    qint64 now = kClock;
+    int passes = 0;
+    // Looks every 500 ms, a little late each time, for 5 s of an unchanged
+    // folder: passes until one begins 2 s after the times were first seen.
+    for (int tick = 0; tick < 10; ++tick, now += 510) {
+        if (look.passNeeded(kOld, now)) {
+            look.passMade(now);
+            ++passes;
+        }
+    }
+    EXPECT_EQ(passes, 5); // at 0, 0.51, 1.02, 1.53 and 2.04 s
+    EXPECT_TRUE(look.passNeeded(std::nullopt, now)) << "a folder that cannot be looked at is read";
+}
+
+TEST(FolderLook, TheTimesAreTheFoldersOwn)
+{
+    QTemporaryDir root;
+    const std::optional<collab::FolderTimes> before = collab::readFolderTimes(root.path());
+    ASSERT_TRUE(before.has_value());
+    EXPECT_EQ(collab::readFolderTimes(root.path()), before);
+    QTest::qWait(20);
+    QFile file(root.filePath(u"n1.txt"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_NE(collab::readFolderTimes(root.path()), before);
+    EXPECT_FALSE(collab::readFolderTimes(root.filePath(u"n1.txt"_s)).has_value()) << "a file is no folder";
+    EXPECT_FALSE(collab::readFolderTimes(root.filePath(u"gone"_s)).has_value());
+}
+
+// ---- copies on one shared folder ------------------------------------------
+
+struct Copy {
+    Copy(const QString &shared, const QString &name) : program(programFolder.path())
+    {
+        platform::installFontSubstitutions();
+        program.readSettingsFile();
+        program.seedRandom();
+        program.workingFolder().localDataFolder = programFolder.filePath(u"data"_s);
+        program.workingFolder().path = shared;
+        program.view().pageSize = {800, 600};
+        program.access().sharedMode = true;
+        program.access().userName = name;
+        QObject::connect(&program.document(), &edit::MapDocument::redNotice,
+                         [this](const QString &text) { notices << text; });
+    }
+    int type(QPointF at, const QString &text) { return testsupport::typeIdea(program.document(), at, text); }
+    QString tag(int slot) { return program.ideas().idea(slot)->tag; }
+    int slotOf(const QString &text)
+    {
+        for (int slot = 1; slot <= program.ideas().numideas(); ++slot) {
+            if (program.ideas().inUse(slot) && program.ideas().idea(slot)->frame.text() == text)
+                return slot;
+        }
+        return 0;
+    }
+    void retype(const QString &text, const QString &to)
+    {
+        program.ideas().editIdeaText(slotOf(text), false);
+        program.ideas().setTypedText(to);
+        program.document().commitTyping();
+    }
+    QStringList texts()
+    {
+        QStringList found;
+        for (int slot = 1; slot <= program.ideas().numideas(); ++slot) {
+            if (program.ideas().inUse(slot))
+                found << program.ideas().idea(slot)->frame.text();
+        }
+        found.sort();
+        return found;
+    }
+    int linksShown()
+    {
+        int n = 0;
+        for (int slot = 1; slot <= program.links().numlinks(); ++slot)
+            n += !program.links().link(slot)->tag.isEmpty() ? 1 : 0;
+        return n;
+    }
+    int count(const QString &notice) const { return static_cast<int>(notices.count(notice)); }
+    bool poll() { return program.changePoll().poll(); }
+
+    QTemporaryDir programFolder;
+    app::Program program;
+    QStringList notices;
+};
+
+// The text of an idea record in the folder; empty when there is none.
+QString recordText(const QString &folder, const QString &tag)
+{
+    QFile file(common::joinPath(folder, tag + u".txt"_s));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const std::optional<storage::IdeaRecord> r = storage::readIdeaRecord(file.readAll());
+    return r ? r->text : QString();
+}
+
+class SharedFolder : public testing::Test
+{
+protected:
+    SharedFolder()
+    {
+        QDir().mkpath(shared);
+        app::Program::writeSharedMarkers(shared);
+    }
+    // The server is gone: the folder cannot be reached at all.
+    void goAway() { ASSERT_TRUE(QDir().rename(shared, away)); }
+    void comeBack() { ASSERT_TRUE(QDir().rename(away, shared)); }
+
+    QTemporaryDir root;
+    QString shared = root.filePath(u"shared"_s);
+    QString away = root.filePath(u"away"_s);
+};
+
+TEST_F(SharedFolder, NothingLeavesThePageWhileTheFolderIsAway)
+{
+    enum class Away { Unreachable, ShownEmpty };
+    for (const Away how : {Away::Unreachable, Away::ShownEmpty}) {
+        SCOPED_TRACE(how == Away::Unreachable ? "unreachable" : "shown empty");
+        QDir(shared).removeRecursively();
+        QDir().mkpath(shared);
+        app::Program::writeSharedMarkers(shared);
+        Copy ann(shared, u"Ann"_s);
+        const QString sun = ann.tag(ann.type({100, 100}, u"sun"_s));
+        const QString rain = ann.tag(ann.type({500, 400}, u"rain"_s));
+        ann.program.document().addLink(sun, rain);
+        ASSERT_TRUE(ann.poll());
+        ASSERT_EQ(ann.linksShown(), 1);
+
+        if (how == Away::Unreachable) {
+            goAway();
+        } else {
+            // A dropped network mount shows the empty folder beneath it.
+            goAway();
+            QDir().mkpath(shared);
+        }
+        EXPECT_FALSE(ann.poll());
+        EXPECT_FALSE(ann.poll());
+        EXPECT_TRUE(ann.program.changePoll().folderAway());
+        ann.program.changePoll().tidyUp();
+        EXPECT_EQ(ann.texts(), QStringList({u"rain"_s, u"sun"_s}));
+        EXPECT_EQ(ann.linksShown(), 1);
+        EXPECT_EQ(ann.count(collab::ChangePoll::folderAwayNotice()), 1) << "told once";
+
+        if (how == Away::ShownEmpty)
+            QDir(shared).removeRecursively();
+        comeBack();
+        EXPECT_TRUE(ann.poll());
+        EXPECT_FALSE(ann.program.changePoll().folderAway());
+        EXPECT_EQ(ann.texts(), QStringList({u"rain"_s, u"sun"_s}));
+        EXPECT_EQ(ann.linksShown(), 1);
+    }
+}
+
+TEST_F(SharedFolder, ChangesMadeWhileItIsAwayAreWrittenWhenItIsBack)
+{
+    Copy ann(shared, u"Ann"_s);
+    Copy bob(shared, u"Bob"_s);
+    const QString sun = ann.tag(ann.type({100, 100}, u"sun"_s));
+    ASSERT_TRUE(bob.poll());
+
+    goAway();
+    ann.retype(u"sun"_s, u"the Sun"_s);
+    const int moon = ann.type({400, 300}, u"moon"_s);
+    ASSERT_NE(moon, 0) << "a new idea is made while the folder is away";
+    const QString moonTag = ann.tag(moon);
+    EXPECT_EQ(ann.count(edit::MapDocument::keptNotice()), 1) << "told once, not at every write";
+    EXPECT_FALSE(ann.poll());
+    EXPECT_EQ(ann.texts(), QStringList({u"moon"_s, u"the Sun"_s}));
+
+    comeBack();
+    EXPECT_TRUE(ann.poll());
+    EXPECT_EQ(recordText(shared, sun), u"the Sun"_s);
+    EXPECT_EQ(recordText(shared, moonTag), u"moon"_s);
+    EXPECT_FALSE(ann.program.records().hasUnwritten());
+    EXPECT_EQ(ann.texts(), QStringList({u"moon"_s, u"the Sun"_s}));
+    ASSERT_TRUE(bob.poll());
+    EXPECT_EQ(bob.texts(), QStringList({u"moon"_s, u"the Sun"_s}));
+    EXPECT_EQ(bob.linksShown(), ann.linksShown());
+
+    // A second outage tells the pupil again.
+    goAway();
+    ann.retype(u"moon"_s, u"the Moon"_s);
+    EXPECT_EQ(ann.count(edit::MapDocument::keptNotice()), 2);
+    comeBack();
+}
+
+TEST_F(SharedFolder, AKeptChangeNeverOverwritesALaterOneOrBringsBackADeletedIdea)
+{
+    enum class Meanwhile { Changed, Deleted };
+    for (const Meanwhile what : {Meanwhile::Changed, Meanwhile::Deleted}) {
+        SCOPED_TRACE(what == Meanwhile::Changed ? "changed meanwhile" : "deleted meanwhile");
+        QDir(shared).removeRecursively();
+        QDir().mkpath(shared);
+        app::Program::writeSharedMarkers(shared);
+        Copy ann(shared, u"Ann"_s);
+        Copy teacher(shared, u"teacher"_s);
+        const QString sun = ann.tag(ann.type({100, 100}, u"sun"_s));
+        ann.type({400, 100}, u"sky"_s);
+        ASSERT_TRUE(teacher.poll());
+        ASSERT_EQ(teacher.texts(), QStringList({u"sky"_s, u"sun"_s}));
+
+        // Ann's copy loses the server; the teacher still reaches it.
+        goAway();
+        teacher.program.workingFolder().path = away;
+        ann.retype(u"sun"_s, u"Ann's sun"_s);
+        ann.retype(u"sky"_s, u"Ann's sky"_s);
+        QTest::qWait(20); // a later time stamp than Ann's last write
+        if (what == Meanwhile::Changed)
+            teacher.retype(u"sun"_s, u"teacher's sun"_s);
+        else
+            teacher.program.document().deleteIdea(sun);
+        teacher.program.workingFolder().path = shared;
+        comeBack();
+
+        EXPECT_TRUE(ann.poll());
+        EXPECT_EQ(ann.count(edit::MapDocument::overtakenNotice()), 1);
+        EXPECT_FALSE(ann.program.records().hasUnwritten());
+        if (what == Meanwhile::Changed) {
+            EXPECT_EQ(recordText(shared, sun), u"teacher's sun"_s);
+            EXPECT_EQ(ann.texts(), QStringList({u"Ann's sky"_s, u"teacher's sun"_s}));
+        } else {
+            EXPECT_FALSE(QFile::exists(common::joinPath(shared, sun + u".txt"_s))) << "not brought back";
+            EXPECT_EQ(ann.texts(), QStringList({u"Ann's sky"_s}));
+        }
+        ASSERT_TRUE(teacher.poll());
+        EXPECT_EQ(teacher.texts(), ann.texts());
+    }
+}
+
+TEST_F(SharedFolder, AChangeNoticeStartsAPollAndOwnWritesDoNot)
+{
+    Copy ann(shared, u"Ann"_s);
+    Copy bob(shared, u"Bob"_s);
+    collab::PollSchedule &schedule = ann.program.pollSchedule();
+    schedule.setWanted(true);
+    EXPECT_EQ(schedule.watched(), shared);
+
+    // Ann's own write: its notice starts nothing. (The timer, which any
+    // write starts, is kept out of this.)
+    ann.type({100, 100}, u"sun"_s);
+    schedule.timer().stop();
+    QTest::qWait(collab::PollSchedule::kNoticeWaitMs * 4);
+    EXPECT_EQ(ann.program.changePoll().counts().passes, 0);
+
+    // Bob's write: Ann's copy reads it with no timer running.
+    bob.type({300, 300}, u"rain"_s);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ann.slotOf(u"rain"_s) != 0; }, 5000));
+    EXPECT_FALSE(schedule.timer().isActive());
+    EXPECT_GE(ann.program.changePoll().counts().passes, 1);
+
+    schedule.setWanted(false);
+    EXPECT_TRUE(schedule.watched().isEmpty());
+}
+
+} // namespace
