@@ -3,6 +3,7 @@
 #include "collab/changepoll.h"
 #include "storage/records.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 
 namespace collab {
@@ -11,7 +12,13 @@ PollSchedule::PollSchedule(ChangePoll &poll, storage::Records &records) : m_poll
 {
     m_timer.setObjectName(QStringLiteral("nodeRefreshTimer"));
     m_timer.setInterval(500);
-    connect(&m_timer, &QTimer::timeout, this, [this] { m_poll.tick(m_timer.interval()); });
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        const bool wasAway = m_poll.folderAway();
+        m_poll.tick(m_timer.interval());
+        // A folder back from away may be another folder of the same name
+        // (a share mounted again): the watch follows it.
+        watchWorkingFolder(wasAway && !m_poll.folderAway());
+    });
     connect(&records, &storage::Records::written, this, &PollSchedule::follow);
 
     m_noticeWait.setSingleShot(true);
@@ -27,14 +34,19 @@ PollSchedule::PollSchedule(ChangePoll &poll, storage::Records &records) : m_poll
 void PollSchedule::setWanted(bool wanted)
 {
     m_wanted = wanted;
-    const QString folder = wanted ? m_records.folder() : QString();
-    if (watched() == folder)
+    watchWorkingFolder();
+}
+
+void PollSchedule::watchWorkingFolder(bool again)
+{
+    const QString folder = m_wanted ? m_records.folder() : QString();
+    if (watched() == folder && !again)
         return;
     if (!m_watcher.directories().isEmpty())
         m_watcher.removePaths(m_watcher.directories());
     m_noticeWait.stop();
     m_afterOwnWrite.reset();
-    if (!folder.isEmpty())
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
         m_watcher.addPath(folder);
 }
 
@@ -52,6 +64,8 @@ void PollSchedule::noticed()
 
 void PollSchedule::noticeWaited()
 {
+    // The notice may be the folder's own going: its successor is watched.
+    watchWorkingFolder();
     // A held button holds this poll too: the timer's next look after the
     // release sees the change.
     if (!m_wanted || m_held)

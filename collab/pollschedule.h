@@ -52,6 +52,9 @@ public:
     QString watched() const;
 
 private:
+    // Watches the working folder while the poll is wanted, and nothing
+    // else; `again` watches it anew even when it is watched.
+    void watchWorkingFolder(bool again = false);
     void noticed();
     void noticeWaited();
 

@@ -350,6 +350,22 @@ TEST_F(SharedFolder, AChangeNoticeStartsAPollAndOwnWritesDoNot)
     EXPECT_FALSE(schedule.timer().isActive());
     EXPECT_GE(ann.program.changePoll().counts().passes, 1);
 
+    // The share comes back as another folder of the same name (mounted
+    // again): its notices are heard once the poll has found it back.
+    goAway();
+    EXPECT_FALSE(ann.poll());
+    ASSERT_TRUE(QDir().mkpath(shared));
+    for (const QString &file : QDir(away).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::rename(QDir(away).filePath(file), QDir(shared).filePath(file)));
+    ASSERT_TRUE(QDir(away).removeRecursively());
+    schedule.follow();
+    QTest::qWait(1200); // two ticks
+    EXPECT_FALSE(ann.program.changePoll().folderAway());
+    schedule.timer().stop();
+    bob.type({500, 100}, u"snow"_s);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ann.slotOf(u"snow"_s) != 0; }, 5000));
+    EXPECT_FALSE(schedule.timer().isActive());
+
     schedule.setWanted(false);
     EXPECT_TRUE(schedule.watched().isEmpty());
 }
