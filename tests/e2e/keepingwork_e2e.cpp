@@ -5,7 +5,9 @@
 
 #include "tests/support/printers.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -99,7 +101,12 @@ TEST_F(KeepingWork, ANameTypedWithoutItsExtensionCanBeOpenedAgain)
     desktop.type(u"volcanoes"_s);
     desktop.key(u"Return"_s);
     ASSERT_TRUE(desktop.waitForNoWindow(u"Save"_s));
-    EXPECT_EQ(QDir(documents()).entryList(QDir::Files), QStringList({u"volcanoes.mlm"_s}));
+    // The map is written once the dialog has gone, which on a busy machine
+    // takes a moment.
+    const QStringList saved({u"volcanoes.mlm"_s});
+    for (QDeadlineTimer wait(10000); QDir(documents()).entryList(QDir::Files) != saved && !wait.hasExpired();)
+        QThread::msleep(50);
+    EXPECT_EQ(QDir(documents()).entryList(QDir::Files), saved);
 
     // another idea, then the saved map back through the open dialog, which
     // shows map files only
