@@ -202,7 +202,8 @@ std::optional<DriverOptions> parseDriverOptions(QCoreApplication &application, c
 
 QString mindloomProgram()
 {
-    return QString::fromLocal8Bit(MINDLOOM_PROGRAM);
+    const QString chosen = qEnvironmentVariable("MINDLOOM_BENCH_PROGRAM");
+    return chosen.isEmpty() ? QString::fromLocal8Bit(MINDLOOM_PROGRAM) : chosen;
 }
 
 QProcessEnvironment firstStartEnvironment(const QString &programFolder, const QString &home, const QString &platform)

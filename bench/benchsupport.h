@@ -62,7 +62,8 @@ std::optional<DriverOptions> parseDriverOptions(QCoreApplication &application, c
                                                 const QString &description, int defaultRuns,
                                                 int x11DefaultRuns = 0);
 
-// The mindloom program built beside the benchmarks.
+// The mindloom program built beside the benchmarks, or the one that
+// MINDLOOM_BENCH_PROGRAM names (another build, to compare with).
 QString mindloomProgram();
 
 // A first start's environment: its own program folder and home.
