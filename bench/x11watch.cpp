@@ -83,6 +83,16 @@ QImage grabScreen(xcb_connection_t *connection, const xcb_screen_t *screen)
     return picture;
 }
 
+// The time the main thread of a process has spent on a processor, in ns;
+// 0 when it cannot be read.
+qint64 mainThreadCpuNs(pid_t pid)
+{
+    QFile schedstat(u"/proc/%1/schedstat"_s.arg(pid));
+    if (!schedstat.open(QIODevice::ReadOnly))
+        return 0;
+    return schedstat.readAll().split(' ').value(0).toLongLong();
+}
+
 qint64 regionArea(const QRegion &region)
 {
     qint64 area = 0;
@@ -230,7 +240,10 @@ bool watchDrawing(const QString &program, const QStringList &arguments, const QP
         std::free(stale);
 
     const qint64 screenArea = qint64(screen->width_in_pixels) * screen->height_in_pixels;
+    pid_t pid = 0;
+    qint64 cpuAtLastLarge = 0;
     RepaintLog log(screenArea, [&] {
+        cpuAtLastLarge = mainThreadCpuNs(pid);
         if (options.pictures)
             run.atLastLarge = grabScreen(c, screen);
     });
@@ -244,7 +257,6 @@ bool watchDrawing(const QString &program, const QStringList &arguments, const QP
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logFile.constData(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    pid_t pid = 0;
     run.spawnedAt = monotonicNs();
     const int spawnError = posix_spawn(&pid, argv.data()[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -306,6 +318,7 @@ bool watchDrawing(const QString &program, const QStringList &arguments, const QP
     run.peakResidentMb = ownPeakMb(pid);
     endAndReap(pid);
     run.lastLargeAt = log.lastLarge();
+    run.cpuAtLastLarge = cpuAtLastLarge;
     run.largeRepaints = log.large();
     run.repaints = log.repaints();
     if (!error.isEmpty())
@@ -331,8 +344,8 @@ bool watchDrawing(const QString &, const QStringList &, const QProcessEnvironmen
 
 void FloorComparison::printHeader(const char *what)
 {
-    std::printf("%4s  %12s  %14s  %6s  %11s  %13s  %6s\n", "run", "bare window", what, "ratio", "bare peak",
-                "mindloom peak", "ratio");
+    std::printf("%4s  %12s  %14s  %6s  %11s  %13s  %6s  %9s  %13s  %6s\n", "run", "bare window", what, "ratio",
+                "bare peak", "mindloom peak", "ratio", "bare CPU", "mindloom CPU", "ratio");
 }
 
 void FloorComparison::add(int run, const DrawnRun &bare, const DrawnRun &program)
@@ -341,9 +354,13 @@ void FloorComparison::add(int run, const DrawnRun &bare, const DrawnRun &program
     programMs.push_back(double(program.lastLargeAt - program.spawnedAt) / 1e6);
     bareMb.push_back(bare.peakResidentMb);
     programMb.push_back(program.peakResidentMb);
-    std::printf("%4d  %9.1f ms  %11.1f ms  %5.2fx  %8.1f MB  %10.1f MB  %5.2fx   (%d of %d repaints large)\n", run,
-                bareMs.back(), programMs.back(), programMs.back() / bareMs.back(), bareMb.back(), programMb.back(),
-                programMb.back() / bareMb.back(), program.largeRepaints, program.repaints);
+    bareCpuMs.push_back(double(bare.cpuAtLastLarge) / 1e6);
+    programCpuMs.push_back(double(program.cpuAtLastLarge) / 1e6);
+    std::printf("%4d  %9.1f ms  %11.1f ms  %5.2fx  %8.1f MB  %10.1f MB  %5.2fx  %6.1f ms  %10.1f ms  %5.2fx   (%d of %d "
+                "repaints large)\n",
+                run, bareMs.back(), programMs.back(), programMs.back() / bareMs.back(), bareMb.back(), programMb.back(),
+                programMb.back() / bareMb.back(), bareCpuMs.back(), programCpuMs.back(),
+                programCpuMs.back() / bareCpuMs.back(), program.largeRepaints, program.repaints);
     std::fflush(stdout);
 }
 
@@ -356,6 +373,11 @@ void FloorComparison::printSummary(const char *what, double timeGoal, double mem
     std::printf("\nmedian %s: %.1f ms, the bare window drawn: %.1f ms\n", what, time, bareTime);
     std::printf("  ratio to the bare window: %.2fx   goal: <= %.1fx (%s)\n", time / bareTime, timeGoal,
                 verdict(time / bareTime <= timeGoal));
+    const double bareCpu = median(bareCpuMs);
+    const double cpu = median(programCpuMs);
+    std::printf("  (its main thread on a processor by then: %.1f ms, the bare window's: %.1f ms, %.2fx; less disturbed "
+                "by a busy machine than the clock)\n",
+                cpu, bareCpu, cpu / bareCpu);
     std::printf("median peak memory: %.1f MB, the bare window's: %.1f MB\n", memory, bareMemory);
     std::printf("  ratio to the bare window: %.2fx   goal: <= %.1fx (%s)\n", memory / bareMemory, memoryGoal,
                 verdict(memory / bareMemory <= memoryGoal));

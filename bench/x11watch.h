@@ -22,6 +22,9 @@ struct DrawnRun {
     qint64 spawnedAt = 0;
     // The end of the last large repaint; 0 when there was none.
     qint64 lastLargeAt = 0;
+    // The time the program's main thread had spent on a processor by then,
+    // in ns: a figure that a busy machine disturbs less than the clock.
+    qint64 cpuAtLastLarge = 0;
     // The large repaints seen, and all repaints.
     int largeRepaints = 0;
     int repaints = 0;
@@ -60,6 +63,8 @@ struct FloorComparison {
     std::vector<double> programMs;
     std::vector<double> bareMb;
     std::vector<double> programMb;
+    std::vector<double> bareCpuMs;
+    std::vector<double> programCpuMs;
     // Adds one pair of runs and prints its row.
     void add(int run, const DrawnRun &bare, const DrawnRun &program);
     static void printHeader(const char *what);
