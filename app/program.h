@@ -19,6 +19,8 @@
 #include <QString>
 
 #include <functional>
+#include <future>
+#include <vector>
 
 namespace app {
 
@@ -225,6 +227,10 @@ public:
 
     bool warnMode() const;
 
+    // Writing that the start set going on a thread of its own; this copy
+    // of the program waits for it before it ends.
+    void keepAsideWork(std::future<void> work) { m_asideWork.push_back(std::move(work)); }
+
 private:
     // openMapFile, and the open dialog's map, which first offers to save a
     // changed map, once the file is known to be a map.
@@ -270,6 +276,8 @@ private:
     edit::MapDocument m_document{*this, m_ideas, m_links, m_records};
     collab::ChangePoll m_poll{*this, m_document, m_records};
     collab::PollSchedule m_pollSchedule{m_poll, m_records};
+    // Last, so that it is waited for first.
+    std::vector<std::future<void>> m_asideWork;
 };
 
 } // namespace app

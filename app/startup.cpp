@@ -52,7 +52,7 @@ std::unique_ptr<MainWindow> startUp(Program &program, const QString &commandLine
     auto window = std::make_unique<MainWindow>(program);
     program.pollSchedule().setWanted(false);
     program.seedRandom();
-    platform::writeRegistryRecord(program.programFolder(), Program::version());
+    program.keepAsideWork(platform::writeRegistryRecordAside(program.programFolder(), Program::version()));
     program.view().minIdeaWidth = 58;
     program.view().tipMaxWidth = 200;
     program.view().isWin9x = false;

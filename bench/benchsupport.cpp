@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -125,33 +126,84 @@ void writeStdout(const QByteArray &text)
 }
 
 std::optional<DriverOptions> parseDriverOptions(QCoreApplication &application, const char *name,
-                                                const QString &description, int defaultRuns)
+                                                const QString &description, int defaultRuns, int x11DefaultRuns)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(description);
     parser.addHelpOption();
-    const QCommandLineOption runsOption({u"n"_s, u"runs"_s}, u"Number of runs (default %1)."_s.arg(defaultRuns),
-                                        u"N"_s, QString::number(defaultRuns));
+    const QCommandLineOption runsOption(
+        {u"n"_s, u"runs"_s},
+        x11DefaultRuns > 0 ? u"Number of runs (default %1, %2 with --x11)."_s.arg(defaultRuns).arg(x11DefaultRuns)
+                           : u"Number of runs (default %1)."_s.arg(defaultRuns),
+        u"N"_s);
     const QCommandLineOption platformOption(
         u"platform"_s, u"Qt platform for the program (default: QT_QPA_PLATFORM when set, else offscreen)."_s,
         u"NAME"_s);
+    const QCommandLineOption x11Option(
+        u"x11"_s,
+        u"Runs the mindloom program on the X display of DISPLAY, interleaved run by run with the bare window "
+        "program BARE_WINDOW, and prints the times to their last large repaints and their peak memories as "
+        "ratios."_s,
+        u"BARE_WINDOW"_s);
+    const QCommandLineOption picturesOption(
+        u"pictures"_s,
+        u"With --x11: keeps pictures of the screen at the last large repaint and when it has gone quiet in "
+        "FOLDER (taking them slows the runs)."_s,
+        u"FOLDER"_s);
     parser.addOption(runsOption);
     parser.addOption(platformOption);
+    if (x11DefaultRuns > 0) {
+        parser.addOption(x11Option);
+        parser.addOption(picturesOption);
+    }
     parser.process(application);
 
     DriverOptions options;
+    if (x11DefaultRuns > 0 && parser.isSet(x11Option)) {
+        X11Options x11;
+        x11.bareWindow = parser.value(x11Option);
+        x11.picturesFolder = parser.value(picturesOption);
+        if (!QFileInfo(x11.bareWindow).isExecutable()) {
+            std::fprintf(stderr, "%s: --x11 wants the bare window program; %s is none\n", name,
+                         qPrintable(x11.bareWindow));
+            return std::nullopt;
+        }
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+            std::fprintf(stderr, "%s: --x11 wants an X display in DISPLAY\n", name);
+            return std::nullopt;
+        }
+        if (!x11.picturesFolder.isEmpty() && !QDir().mkpath(x11.picturesFolder)) {
+            std::fprintf(stderr, "%s: cannot make the folder %s\n", name, qPrintable(x11.picturesFolder));
+            return std::nullopt;
+        }
+        options.x11 = x11;
+    } else if (parser.isSet(picturesOption)) {
+        std::fprintf(stderr, "%s: --pictures goes with --x11\n", name);
+        return std::nullopt;
+    }
     bool runsOk = false;
-    options.runs = parser.value(runsOption).toInt(&runsOk);
+    const int runsByDefault = options.x11 ? x11DefaultRuns : defaultRuns;
+    options.runs = parser.isSet(runsOption) ? parser.value(runsOption).toInt(&runsOk) : runsByDefault;
+    if (!parser.isSet(runsOption))
+        runsOk = true;
     if (!runsOk || options.runs < 1) {
         std::fprintf(stderr, "%s: --runs wants a whole number of at least 1\n", name);
         return std::nullopt;
     }
     options.platform = parser.value(platformOption);
+    if (options.x11)
+        options.platform = u"xcb"_s;
     if (options.platform.isEmpty())
         options.platform = qEnvironmentVariable("QT_QPA_PLATFORM");
     if (options.platform.isEmpty())
         options.platform = u"offscreen"_s;
     return options;
+}
+
+QString mindloomProgram()
+{
+    const QString chosen = qEnvironmentVariable("MINDLOOM_BENCH_PROGRAM");
+    return chosen.isEmpty() ? QString::fromLocal8Bit(MINDLOOM_PROGRAM) : chosen;
 }
 
 QProcessEnvironment firstStartEnvironment(const QString &programFolder, const QString &home, const QString &platform)

@@ -42,15 +42,29 @@ bool makeRingMap(app::Program &program, int ideas, int links);
 // Writes to stdout without buffering: a child's report survives _Exit.
 void writeStdout(const QByteArray &text);
 
-// The driver's options: --runs and --platform.
+// The X11 mode: the program drawn on the real display of $DISPLAY, next to
+// the bare window, whose pictures may be kept in a folder.
+struct X11Options {
+    QString bareWindow;
+    QString picturesFolder;
+};
+
+// The driver's options: --runs and --platform, and for a driver that offers
+// it the X11 mode (--x11 BARE_WINDOW, --pictures FOLDER).
 struct DriverOptions {
     int runs = 0;
     QString platform;
+    std::optional<X11Options> x11;
 };
 // Parses them for a driver named `name`; nothing (after a message) when
-// they are unusable.
+// they are unusable. In the X11 mode the runs default to x11DefaultRuns.
 std::optional<DriverOptions> parseDriverOptions(QCoreApplication &application, const char *name,
-                                                const QString &description, int defaultRuns);
+                                                const QString &description, int defaultRuns,
+                                                int x11DefaultRuns = 0);
+
+// The mindloom program built beside the benchmarks, or the one that
+// MINDLOOM_BENCH_PROGRAM names (another build, to compare with).
+QString mindloomProgram();
 
 // A first start's environment: its own program folder and home.
 QProcessEnvironment firstStartEnvironment(const QString &programFolder, const QString &home, const QString &platform);

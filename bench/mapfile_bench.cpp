@@ -12,11 +12,17 @@
 // child goes through the program's own start-up with the map's path as its
 // command line and reports the moment the main window first paints with all
 // the ideas and links loaded, and the moment the page has drawn them.
+//
+// With --x11 the opens are what the pupil sees instead: the mindloom program
+// on a real X display with the map's path, from process start to the last
+// large repaint (the page with every idea drawn), next to the bare window in
+// the same run, as ratios. bench/x11 prepares the display and runs it.
 
 #include "app/mainwindow.h"
 #include "app/program.h"
 #include "app/startup.h"
 #include "bench/benchsupport.h"
+#include "bench/x11watch.h"
 #include "common/paths.h"
 #include "map/ideas.h"
 #include "map/links.h"
@@ -44,6 +50,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kDefaultRuns = 7;
+constexpr int kX11DefaultRuns = 5;
+// The map drawn, and the peak memory, as ratios to the bare window's.
+constexpr double kX11TimeGoal = 2.0;
+constexpr double kX11MemoryGoal = 1.4;
 constexpr int kIdeas = 250;
 constexpr int kLinks = 250;
 constexpr double kOpenGoalMs = 125;
@@ -212,7 +222,7 @@ int runDriver(int argc, char *argv[])
         "window, the peak resident memory, and the time saving that map takes, as medians of several runs."_s
             .arg(kIdeas)
             .arg(kLinks),
-        kDefaultRuns);
+        kDefaultRuns, kX11DefaultRuns);
     if (!options)
         return 2;
     const int runs = options->runs;
@@ -245,6 +255,26 @@ int runDriver(int argc, char *argv[])
     if (saves.empty() || inProcessOpens.empty()) {
         std::fprintf(stderr, "mapfile_bench: the map maker gave no times\n");
         return 1;
+    }
+
+    if (options->x11) {
+        std::printf("map file of %d ideas and %d links (%.1f KB) on the X display %s, %d run%s interleaved with "
+                    "the bare window\n",
+                    kIdeas, kLinks, double(QFileInfo(mapPath).size()) / 1024.0, qgetenv("DISPLAY").constData(), runs,
+                    runs == 1 ? "" : "s");
+        std::printf("(time from process start to the last large repaint before the screen goes quiet)\n");
+        bench::FloorComparison comparison;
+        bench::FloorComparison::printHeader("map drawn");
+        for (int i = 1; i <= runs; ++i) {
+            // One argument, quotes and all, as a file manager passes it.
+            if (!bench::compareWithFloor("mapfile_bench", i, bench::mindloomProgram(), {u"\""_s + mapPath + u"\""_s},
+                                         *options->x11, work.path(), comparison))
+                return 1;
+        }
+        comparison.printSummary("map drawn", kX11TimeGoal, kX11MemoryGoal);
+        std::printf("median saveMapFile, in process:             %6.1f ms   goal: < %.0f ms (%s)\n",
+                    bench::median(saves), kSaveGoalMs, bench::verdict(bench::median(saves) < kSaveGoalMs));
+        return 0;
     }
 
     std::printf("map file of %d ideas and %d links (%.1f KB), %d run%s on the %s platform\n", kIdeas, kLinks,

@@ -6,11 +6,17 @@
 // through the program's own start-up and reports the moment the main window
 // first paints; the driver takes the peak memory from the child's resource
 // usage and prints each run and the medians next to the goals.
+//
+// With --x11 it measures what the pupil sees instead: the mindloom program
+// on a real X display, from process start to the start screen's last large
+// repaint, next to the bare window (the floor of any Qt start) in the same
+// run, as ratios. bench/x11 prepares the display and runs it.
 
 #include "app/mainwindow.h"
 #include "app/program.h"
 #include "app/startup.h"
 #include "bench/benchsupport.h"
+#include "bench/x11watch.h"
 #include "common/paths.h"
 
 #include <QApplication>
@@ -28,6 +34,11 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kDefaultRuns = 7;
+constexpr int kX11DefaultRuns = 5;
+// The start screen fully drawn, and the peak memory, as ratios to the bare
+// window's.
+constexpr double kX11TimeGoal = 1.5;
+constexpr double kX11MemoryGoal = 1.4;
 constexpr double kGoalMs = 50;
 constexpr double kGoalMb = 50;
 // A comparable open-source mind-mapping program paints its empty window
@@ -78,6 +89,22 @@ int runChild(int argc, char *argv[])
 
 // ---- driver ----------------------------------------------------------------
 
+int runX11(const bench::DriverOptions &options, const QString &logFolder)
+{
+    std::printf("mindloom start screen on the X display %s, %d run%s interleaved with the bare window\n",
+                qgetenv("DISPLAY").constData(), options.runs, options.runs == 1 ? "" : "s");
+    std::printf("(time from process start to the last large repaint before the screen goes quiet)\n");
+    bench::FloorComparison comparison;
+    bench::FloorComparison::printHeader("start screen");
+    for (int i = 1; i <= options.runs; ++i) {
+        if (!bench::compareWithFloor("startup_bench", i, bench::mindloomProgram(), {}, *options.x11, logFolder,
+                                     comparison))
+            return 1;
+    }
+    comparison.printSummary("start screen drawn", kX11TimeGoal, kX11MemoryGoal);
+    return 0;
+}
+
 int runDriver(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
@@ -86,7 +113,7 @@ int runDriver(int argc, char *argv[])
         application, "startup_bench",
         u"Prints the time from process start to the main window's first paint and the peak resident memory, "
         "as the median of several first starts of this build."_s,
-        kDefaultRuns);
+        kDefaultRuns, kX11DefaultRuns);
     if (!options)
         return 2;
 
@@ -95,6 +122,8 @@ int runDriver(int argc, char *argv[])
         std::fprintf(stderr, "startup_bench: cannot create a temporary folder\n");
         return 1;
     }
+    if (options->x11)
+        return runX11(*options, logDir.path());
 
     std::printf("mindloom start-up, %d run%s on the %s platform\n", options->runs, options->runs == 1 ? "" : "s",
                 qPrintable(options->platform));

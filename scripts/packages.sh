@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that mindloom needs and that are missing.
-# Usage: scripts/packages.sh build|test|fuzz
+# Usage: scripts/packages.sh build|test|bench|fuzz
 set -euo pipefail
 
 build_packages=(
@@ -14,6 +14,11 @@ test_packages=(
     libgtest-dev googletest
     xvfb openbox xdotool x11-utils imagemagick
 )
+# The start-up benchmarks' X11 mode: a real display, its window manager, a
+# session bus, and the X DAMAGE extension to see the repaints.
+bench_packages=(
+    xvfb openbox x11-utils dbus-daemon libxcb-damage0-dev
+)
 # libFuzzer's runtime is only a recommended package of clang, so it is named.
 fuzz_packages=(
     clang libclang-rt-14-dev
@@ -22,6 +27,7 @@ fuzz_packages=(
 packages=("${build_packages[@]}")
 case "${1:-build}" in
     test) packages+=("${test_packages[@]}") ;;
+    bench) packages+=("${bench_packages[@]}") ;;
     fuzz) packages+=("${fuzz_packages[@]}") ;;
 esac
 

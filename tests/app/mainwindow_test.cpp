@@ -177,9 +177,13 @@ TEST_F(StartUp, RegistryRecordAndWordList)
 {
     ASSERT_TRUE(common::writeTextFileLines(folder.filePath(u"tagwords.txt"_s), {u"cat"_s}));
     start();
-    QSettings record(QSettings::NativeFormat, QSettings::UserScope, u"mindloom"_s, u"mindloom"_s);
-    EXPECT_EQ(record.value(u"Location/Location"_s).toString(), folder.path());
-    EXPECT_EQ(record.value(u"AppVersion/AppVersion"_s).toString(), app::Program::version());
+    // The record is written beside the start, on a thread of its own.
+    const auto recorded = [&] {
+        QSettings record(QSettings::NativeFormat, QSettings::UserScope, u"mindloom"_s, u"mindloom"_s);
+        return record.value(u"Location/Location"_s).toString() == folder.path()
+            && record.value(u"AppVersion/AppVersion"_s).toString() == app::Program::version();
+    };
+    EXPECT_TRUE(QTest::qWaitFor(recorded, 5000));
     EXPECT_TRUE(program.view().autoPicturesOn);
 }
 
