@@ -46,6 +46,8 @@ ListWindow::ListWindow(const QString &videosFolder, QWidget *parent)
     m_groupDrop = new QComboBox(this);
     m_groupDrop->setObjectName(QStringLiteral("YGActivityDrop"));
     m_groupDrop->setToolTip(QStringLiteral("Choose a group of videos"));
+    // Its items are folder names; only its tooltip is translated.
+    m_groupDrop->setProperty(settings::kImageControlProperty, true);
     m_groupDrop->setGeometry(16, kBarHeight + 14, 300, 28);
 
     // The buttons' captions, kept here so that the language file reaches them.

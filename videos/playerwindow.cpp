@@ -70,6 +70,10 @@ PlayerWindow::PlayerWindow(const QString &programFolder, QWidget *parent)
     big.setPointSize(16);
     m_message->setFont(big);
     m_message->hide();
+    // The message's text, kept here so that the language file reaches it.
+    m_cannotPlayCap = new QLabel(QStringLiteral("Sorry. This video cannot be played."), this);
+    m_cannotPlayCap->setObjectName(QStringLiteral("cannotPlayCap"));
+    m_cannotPlayCap->hide();
 
     m_controls = new QWidget(this);
     m_controls->setObjectName(QStringLiteral("controlBar"));
@@ -248,7 +252,7 @@ void PlayerWindow::cannotPlay()
     m_positionTimer.stop();
     m_player.stop();
     m_player.setSource(QUrl());
-    m_message->setText(tr("Sorry. This video cannot be played."));
+    m_message->setText(m_cannotPlayCap->text());
     m_message->show();
     m_message->raise();
 }

@@ -62,6 +62,7 @@ private:
     QWidget *m_bar;
     QVideoWidget *m_flashPlayer;
     QLabel *m_message;
+    QLabel *m_cannotPlayCap;
     QWidget *m_controls;
     QPushButton *m_stopBut;
     QPushButton *m_playBut;

@@ -4,6 +4,7 @@
 #include "videos/playerwindow.h"
 
 #include <QBuffer>
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QImage>
 #include <QDir>
@@ -130,6 +131,60 @@ TEST_F(Viewer, TheLanguageFilesTranslateEachWindow)
     QTest::mouseClick(rowButton(list, 0), Qt::LeftButton);
     ASSERT_NE(list.player(), nullptr);
     EXPECT_EQ(control<QPushButton>(*list.player(), u"closeBut"_s)->text(), u"Fermer la vid\u00e9o"_s);
+}
+
+// Every caption and tooltip the windows show, with the control's name.
+QStringList shownTexts(const QWidget &window)
+{
+    QStringList texts{window.windowTitle()};
+    const QList<QWidget *> controls = window.findChildren<QWidget *>();
+    for (const QWidget *w : controls) {
+        if (w->objectName().endsWith(u"FIXLANG") || w->objectName().startsWith(u"Activity"))
+            continue;
+        if (const auto *label = qobject_cast<const QLabel *>(w))
+            texts << label->text();
+        else if (const auto *button = qobject_cast<const QAbstractButton *>(w))
+            texts << button->text();
+        texts << w->toolTip();
+    }
+    texts.removeAll(QString());
+    return texts;
+}
+
+TEST_F(Viewer, TheFrenchLanguageFilesTranslateEveryTextOfBothWindows)
+{
+    // what the windows show without language files
+    QStringList designed;
+    QStringList designedPlayer;
+    {
+        clipdeck::ListWindow list(folder.path());
+        list.show();
+        designed = shownTexts(list);
+        QTest::mouseClick(rowButton(list, 0), Qt::LeftButton);
+        designedPlayer = shownTexts(*list.player());
+        list.chooseGroup(1);
+        designed << rowButton(list, 0)->text();
+    }
+    for (const QString &window : {u"Form1.txt"_s, u"videoForm.txt"_s})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(MINDLOOM_SOURCE_DIR "/assets/lang/fr/") + window, folder.filePath(window)));
+    clipdeck::ListWindow list(folder.path());
+    list.show();
+    QStringList shown = shownTexts(list);
+    QTest::mouseClick(rowButton(list, 0), Qt::LeftButton);
+    const QStringList shownPlayer = shownTexts(*list.player());
+    list.chooseGroup(1);
+    shown << rowButton(list, 0)->text();
+
+    // the program's name is the same in every language
+    for (const QString &text : std::as_const(designed)) {
+        if (text != u"clipdeck") {
+            EXPECT_FALSE(shown.contains(text)) << "untranslated in the list: " << text.toStdString();
+        }
+    }
+    for (const QString &text : std::as_const(designedPlayer))
+        EXPECT_FALSE(shownPlayer.contains(text)) << "untranslated in the player: " << text.toStdString();
+    EXPECT_TRUE(shown.contains(u"Quitter"_s));
+    EXPECT_TRUE(shownPlayer.contains(u"Fermer la vid\u00e9o"_s));
 }
 
 TEST_F(Viewer, AShowPlaysWithoutTheControlBarAndClosingComesBackToTheList)
