@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -112,6 +114,20 @@ TEST(VideoLibrary, AVideoGoneSinceTheListingHasNoButtonPath)
     write(group.filePath(u"big.cdi"_s), QByteArray(1 << 20, 'a'));
     write(group.filePath(u"big.webm"_s), "x");
     EXPECT_EQ(clipdeck::videoRow(group.path(), u"big.webm"_s, 0).description, u"big"_s);
+}
+
+TEST(VideoLibrary, PipesAndOtherSpecialFilesAreNeverOpened)
+{
+    // a pipe never gives an end of file: opening one would hang the list
+    QTemporaryDir group;
+    for (const char *name : {"pipe.webm", "lesson.cdi", "lesson.bmp"})
+        ASSERT_EQ(mkfifo(QFile::encodeName(group.filePath(QString::fromLatin1(name))).constData(), 0600), 0);
+    write(group.filePath(u"lesson.webm"_s), "x");
+    EXPECT_EQ(clipdeck::videoFiles(group.path()), QStringList{u"lesson.webm"_s});
+    const clipdeck::VideoRow row = clipdeck::videoRow(group.path(), u"lesson.webm"_s, 0);
+    EXPECT_EQ(row.title, u"1. lesson"_s);
+    EXPECT_TRUE(row.preview.isEmpty());
+    EXPECT_TRUE(clipdeck::videoRow(group.path(), u"pipe.webm"_s, 0).video.isEmpty());
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
@@ -218,6 +219,14 @@ TEST_F(Viewer, AVideoPlaysToItsEndAndRestsThereWhileTheKnobFollows)
     WAIT_UNTIL(player->isPlaying(), 5000);
     // 50 frames at 25 a second
     WAIT_UNTIL(player->totalFrames() == 50, 5000);
+    // full-screen, with the movie in the middle
+    EXPECT_TRUE(player->isFullScreen());
+    EXPECT_EQ(player->movieRect().center(), player->rect().center());
+    // Qt's offscreen screen is 800 pixels wide at 96 dots an inch: a small
+    // screen, on which the movie is 600 x 450
+    ASSERT_EQ(player->screen()->geometry().width(), 800);
+    ASSERT_EQ(player->screen()->logicalDotsPerInchX(), 96.0);
+    EXPECT_EQ(player->movieRect().size(), QSize(600, 450));
 
     // the knob follows the movie while it plays
     WAIT_UNTIL(knob->value() > 0 && knob->value() < 50 && player->isPlaying(), 5000);
