@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace clipdeck {
+namespace videos {
 namespace {
 
 // Listing order as the pupil's file manager shows it: by name, whatever the
@@ -98,4 +98,4 @@ VideoRow videoRow(const QString &groupFolder, const QString &fileName, int index
     return row;
 }
 
-} // namespace clipdeck
+} // namespace videos

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace clipdeck {
+namespace videos {
 
 // The help videos lie in the folder that holds clipdeck, sorted into groups:
 // each direct subfolder is a group, and each ".webm" file in a group is a
@@ -37,4 +37,4 @@ VideoRow videoRow(const QString &groupFolder, const QString &fileName, int index
 // The text before the last ".".
 QString baseName(const QString &fileName);
 
-} // namespace clipdeck
+} // namespace videos

@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-namespace clipdeck {
+namespace videos {
 namespace {
 
 constexpr QSize kWindowSize(640, 520);
@@ -212,4 +212,4 @@ bool ListWindow::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-} // namespace clipdeck
+} // namespace videos

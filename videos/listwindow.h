@@ -11,7 +11,7 @@ class QLabel;
 class QPushButton;
 class QScrollBar;
 
-namespace clipdeck {
+namespace videos {
 
 class PlayerWindow;
 
@@ -68,4 +68,4 @@ private:
     PlayerWindow *m_player = nullptr;
 };
 
-} // namespace clipdeck
+} // namespace videos

@@ -9,7 +9,7 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("clipdeck"));
-    clipdeck::ListWindow window(QCoreApplication::applicationDirPath());
+    videos::ListWindow window(QCoreApplication::applicationDirPath());
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         window.move(screen->availableGeometry().center() - window.rect().center());
     window.show();

@@ -22,7 +22,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace clipdeck {
+namespace videos {
 namespace {
 
 constexpr int kControlsHeight = 28;
@@ -317,4 +317,4 @@ void PlayerWindow::closeEvent(QCloseEvent *event)
     Q_EMIT closed();
 }
 
-} // namespace clipdeck
+} // namespace videos

@@ -10,7 +10,7 @@ class QPushButton;
 class QSlider;
 class QVideoWidget;
 
-namespace clipdeck {
+namespace videos {
 
 // The player: a full-screen black window with the movie in the middle and,
 // for videos, a bar below it with stop, play and the position knob. The knob
@@ -75,4 +75,4 @@ private:
     bool m_failed = false;
 };
 
-} // namespace clipdeck
+} // namespace videos

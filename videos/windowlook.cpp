@@ -6,7 +6,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 
-namespace clipdeck {
+namespace videos {
 
 TitleBar makeTitleBar(QWidget *window, const QString &buttonName, const QString &buttonCaption)
 {
@@ -82,4 +82,4 @@ QPixmap buttonPicture(ButtonPicture picture, int size)
     return pixmap;
 }
 
-} // namespace clipdeck
+} // namespace videos

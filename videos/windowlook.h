@@ -7,7 +7,7 @@ class QLabel;
 class QPushButton;
 class QWidget;
 
-namespace clipdeck {
+namespace videos {
 
 // The look both windows share: a dark blue bar across the top with the
 // program's sign and one button at its right end.
@@ -26,4 +26,4 @@ TitleBar makeTitleBar(QWidget *window, const QString &buttonName, const QString 
 enum class ButtonPicture { Video, Show, Play, Stop };
 QPixmap buttonPicture(ButtonPicture picture, int size);
 
-} // namespace clipdeck
+} // namespace videos

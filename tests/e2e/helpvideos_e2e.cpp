@@ -7,7 +7,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -88,20 +87,24 @@ TEST(HelpVideos, FromTheStartScreenToALessonPlayingFullScreen)
     // the bar below it
     const QRect movie(QPoint((screen.width() - 800) / 2, (screen.height() - 600) / 2), QSize(800, 600));
     const QRect knobTrack(movie.left() + 60, movie.bottom() + 1, movie.width() - 60 - 16, 28);
-    const QImage first = desktop.screenshot();
-    QThread::msleep(2500);
-    const QImage later = desktop.screenshot();
+    // the lesson shows: the page's white fills much of the movie's middle row
+    const auto showing = [&](const QImage &shot) {
+        int light = 0;
+        for (int x = movie.left(); x < movie.right(); x += 4) {
+            const QColor c = shot.pixelColor(x, movie.center().y());
+            light += (c.red() > 220 && c.green() > 220 && c.blue() > 220) ? 1 : 0;
+        }
+        return light > 100;
+    };
+    const QImage first = desktop.waitForScreen(showing, 10000);
+    ASSERT_TRUE(showing(first)) << "no lesson in the player";
+    const auto moved = [&](const QImage &shot) {
+        return shot.copy(movie) != first.copy(movie) && shot.copy(knobTrack) != first.copy(knobTrack);
+    };
+    const QImage later = desktop.waitForScreen(moved, 10000);
     desktop.saveScreenshot(u"helpvideos-player"_s);
     EXPECT_NE(first.copy(movie), later.copy(movie)) << "the movie does not move";
     EXPECT_NE(first.copy(knobTrack), later.copy(knobTrack)) << "the knob does not move";
-    // a real picture of the lesson, not a black or empty area: the page's
-    // white fills much of it
-    int light = 0;
-    for (int x = movie.left(); x < movie.right(); x += 4) {
-        const QColor c = later.pixelColor(x, movie.center().y());
-        light += (c.red() > 220 && c.green() > 220 && c.blue() > 220) ? 1 : 0;
-    }
-    EXPECT_GT(light, 100);
 
     // "Close video" at the bar's right end brings the list back; "Exit" ends
     // the viewer

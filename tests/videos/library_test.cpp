@@ -34,9 +34,9 @@ TEST(VideoLibrary, GroupsAreTheSubfoldersInListingOrderWithoutTheIntroductions)
     write(elsewhere.filePath(u"secret.webm"_s), "x");
     ASSERT_TRUE(QFile::link(elsewhere.path(), videos.filePath(u"Linked"_s)));
 
-    EXPECT_EQ(clipdeck::groupNames(videos.path()),
+    EXPECT_EQ(videos::groupNames(videos.path()),
               (QStringList{u"Advanced"_s, u"getting started"_s, u"Working together"_s}));
-    EXPECT_TRUE(clipdeck::groupNames(videos.filePath(u"missing"_s)).isEmpty());
+    EXPECT_TRUE(videos::groupNames(videos.filePath(u"missing"_s)).isEmpty());
 }
 
 TEST(VideoLibrary, VideosOfAGroupAndWhetherItHoldsShows)
@@ -47,10 +47,10 @@ TEST(VideoLibrary, VideosOfAGroupAndWhetherItHoldsShows)
                                 u"A first map.bmp"_s, u"A first map.cdi"_s})
         write(group + u'/' + name, "x");
     ASSERT_TRUE(QFile::link(group + u"/c sharing.webm"_s, group + u"/d linked.webm"_s));
-    EXPECT_EQ(clipdeck::videoFiles(group), (QStringList{u"A first map.webm"_s, u"b lines.webm"_s, u"c sharing.webm"_s}));
-    EXPECT_FALSE(clipdeck::holdsShows(group));
+    EXPECT_EQ(videos::videoFiles(group), (QStringList{u"A first map.webm"_s, u"b lines.webm"_s, u"c sharing.webm"_s}));
+    EXPECT_FALSE(videos::holdsShows(group));
     write(group + u"/notvideos.txt"_s, "");
-    EXPECT_TRUE(clipdeck::holdsShows(group));
+    EXPECT_TRUE(videos::holdsShows(group));
 }
 
 TEST(VideoLibrary, RowsTakeTitleDescriptionAndPreviewFromTheFilesBesideTheVideo)
@@ -86,7 +86,7 @@ TEST(VideoLibrary, RowsTakeTitleDescriptionAndPreviewFromTheFilesBesideTheVideo)
         SCOPED_TRACE(c.name);
         QTemporaryDir group;
         const QString file = QString::fromUtf8(c.file);
-        const QString base = clipdeck::baseName(file);
+        const QString base = videos::baseName(file);
         write(group.filePath(file), "x");
         if (c.info)
             write(group.filePath(base + u".cdi"_s), QByteArray(c.info));
@@ -95,7 +95,7 @@ TEST(VideoLibrary, RowsTakeTitleDescriptionAndPreviewFromTheFilesBesideTheVideo)
             picture.fill(Qt::red);
             ASSERT_TRUE(picture.save(group.filePath(base + u".bmp"_s)));
         }
-        const clipdeck::VideoRow row = clipdeck::videoRow(group.path(), file, c.index);
+        const videos::VideoRow row = videos::videoRow(group.path(), file, c.index);
         EXPECT_EQ(row.title, QString::fromUtf8(c.title));
         EXPECT_EQ(row.description, QString::fromUtf8(c.description));
         EXPECT_EQ(row.preview, c.preview ? group.filePath(base + u".bmp"_s) : QString());
@@ -106,14 +106,14 @@ TEST(VideoLibrary, RowsTakeTitleDescriptionAndPreviewFromTheFilesBesideTheVideo)
 TEST(VideoLibrary, AVideoGoneSinceTheListingHasNoButtonPath)
 {
     QTemporaryDir group;
-    EXPECT_TRUE(clipdeck::videoRow(group.path(), u"gone.webm"_s, 0).video.isEmpty());
+    EXPECT_TRUE(videos::videoRow(group.path(), u"gone.webm"_s, 0).video.isEmpty());
     // an information file that is a folder, or a huge file, is not a crash
     ASSERT_TRUE(QDir(group.path()).mkdir(u"odd.cdi"_s));
     write(group.filePath(u"odd.webm"_s), "x");
-    EXPECT_EQ(clipdeck::videoRow(group.path(), u"odd.webm"_s, 0).title, u"1. odd"_s);
+    EXPECT_EQ(videos::videoRow(group.path(), u"odd.webm"_s, 0).title, u"1. odd"_s);
     write(group.filePath(u"big.cdi"_s), QByteArray(1 << 20, 'a'));
     write(group.filePath(u"big.webm"_s), "x");
-    EXPECT_EQ(clipdeck::videoRow(group.path(), u"big.webm"_s, 0).description, u"big"_s);
+    EXPECT_EQ(videos::videoRow(group.path(), u"big.webm"_s, 0).description, u"big"_s);
 }
 
 TEST(VideoLibrary, PipesAndOtherSpecialFilesAreNeverOpened)
@@ -123,11 +123,11 @@ TEST(VideoLibrary, PipesAndOtherSpecialFilesAreNeverOpened)
     for (const char *name : {"pipe.webm", "lesson.cdi", "lesson.bmp"})
         ASSERT_EQ(mkfifo(QFile::encodeName(group.filePath(QString::fromLatin1(name))).constData(), 0600), 0);
     write(group.filePath(u"lesson.webm"_s), "x");
-    EXPECT_EQ(clipdeck::videoFiles(group.path()), QStringList{u"lesson.webm"_s});
-    const clipdeck::VideoRow row = clipdeck::videoRow(group.path(), u"lesson.webm"_s, 0);
+    EXPECT_EQ(videos::videoFiles(group.path()), QStringList{u"lesson.webm"_s});
+    const videos::VideoRow row = videos::videoRow(group.path(), u"lesson.webm"_s, 0);
     EXPECT_EQ(row.title, u"1. lesson"_s);
     EXPECT_TRUE(row.preview.isEmpty());
-    EXPECT_TRUE(clipdeck::videoRow(group.path(), u"pipe.webm"_s, 0).video.isEmpty());
+    EXPECT_TRUE(videos::videoRow(group.path(), u"pipe.webm"_s, 0).video.isEmpty());
 }
 
 } // namespace

@@ -82,7 +82,7 @@ protected:
 
 TEST_F(Viewer, ListsTheGroupsAndFillsFourRowsWithAScrollBarOnlyForMore)
 {
-    clipdeck::ListWindow list(folder.path());
+    videos::ListWindow list(folder.path());
     list.show();
     const auto *drop = control<QComboBox>(list, u"YGActivityDrop"_s);
     ASSERT_EQ(drop->count(), 2);
@@ -123,7 +123,7 @@ TEST_F(Viewer, TheLanguageFilesTranslateEachWindow)
 {
     write(folder.filePath(u"Form1.txt"_s), "\"Video\",\"Vid\xc3\xa9o\"\r\n\"Exit\",\"Quitter\"\r\n\"Show\",\"Spectacle\"\r\n");
     write(folder.filePath(u"videoForm.txt"_s), "\"Close video\",\"Fermer la vid\xc3\xa9o\"\r\n");
-    clipdeck::ListWindow list(folder.path());
+    videos::ListWindow list(folder.path());
     list.show();
     EXPECT_EQ(rowButton(list, 0)->text(), u"Vid\u00e9o"_s);
     EXPECT_EQ(control<QPushButton>(list, u"exitBut"_s)->text(), u"Quitter"_s);
@@ -158,7 +158,7 @@ TEST_F(Viewer, TheFrenchLanguageFilesTranslateEveryTextOfBothWindows)
     QStringList designed;
     QStringList designedPlayer;
     {
-        clipdeck::ListWindow list(folder.path());
+        videos::ListWindow list(folder.path());
         list.show();
         designed = shownTexts(list);
         QTest::mouseClick(rowButton(list, 0), Qt::LeftButton);
@@ -168,7 +168,7 @@ TEST_F(Viewer, TheFrenchLanguageFilesTranslateEveryTextOfBothWindows)
     }
     for (const QString &window : {u"Form1.txt"_s, u"videoForm.txt"_s})
         ASSERT_TRUE(QFile::copy(QStringLiteral(MINDLOOM_SOURCE_DIR "/assets/lang/fr/") + window, folder.filePath(window)));
-    clipdeck::ListWindow list(folder.path());
+    videos::ListWindow list(folder.path());
     list.show();
     QStringList shown = shownTexts(list);
     QTest::mouseClick(rowButton(list, 0), Qt::LeftButton);
@@ -190,11 +190,11 @@ TEST_F(Viewer, TheFrenchLanguageFilesTranslateEveryTextOfBothWindows)
 
 TEST_F(Viewer, AShowPlaysWithoutTheControlBarAndClosingComesBackToTheList)
 {
-    clipdeck::ListWindow list(folder.path());
+    videos::ListWindow list(folder.path());
     list.show();
     list.chooseGroup(1);
     QTest::mouseClick(rowButton(list, 1), Qt::LeftButton);
-    clipdeck::PlayerWindow *player = list.player();
+    videos::PlayerWindow *player = list.player();
     ASSERT_NE(player, nullptr);
     EXPECT_TRUE(player->isVisible());
     EXPECT_FALSE(list.isVisible());
@@ -209,10 +209,10 @@ TEST_F(Viewer, AShowPlaysWithoutTheControlBarAndClosingComesBackToTheList)
 
 TEST_F(Viewer, AVideoPlaysToItsEndAndRestsThereWhileTheKnobFollows)
 {
-    clipdeck::ListWindow list(folder.path());
+    videos::ListWindow list(folder.path());
     list.show();
     QTest::mouseClick(rowButton(list, 0), Qt::LeftButton);
-    clipdeck::PlayerWindow *player = list.player();
+    videos::PlayerWindow *player = list.player();
     ASSERT_NE(player, nullptr);
     ASSERT_TRUE(control<QWidget>(*player, u"controlBar"_s)->isVisible());
     auto *knob = control<QSlider>(*player, u"positionSlider"_s);
@@ -257,10 +257,10 @@ TEST_F(Viewer, AVideoPlaysToItsEndAndRestsThereWhileTheKnobFollows)
 
 TEST_F(Viewer, DraggingTheKnobMovesTheMovieAndPlayGoesOnAfterwards)
 {
-    clipdeck::ListWindow list(folder.path());
+    videos::ListWindow list(folder.path());
     list.show();
     QTest::mouseClick(rowButton(list, 0), Qt::LeftButton);
-    clipdeck::PlayerWindow *player = list.player();
+    videos::PlayerWindow *player = list.player();
     auto *knob = control<QSlider>(*player, u"positionSlider"_s);
     WAIT_UNTIL(player->totalFrames() == 50, 5000);
     WAIT_UNTIL(player->isPlaying(), 5000);
@@ -314,10 +314,10 @@ TEST(ViewerFailures, DamagedMissingAndNonVideoFilesGetAMessage)
         SCOPED_TRACE(c.name);
         QTemporaryDir folder;
         write(folder.filePath(u"Lessons/bad.webm"_s), c.bytes);
-        clipdeck::ListWindow list(folder.path());
+        videos::ListWindow list(folder.path());
         list.show();
         QTest::mouseClick(rowButton(list, 0), Qt::LeftButton);
-        clipdeck::PlayerWindow *player = list.player();
+        videos::PlayerWindow *player = list.player();
         ASSERT_NE(player, nullptr);
         WAIT_UNTIL(!player->message().isEmpty(), 10000);
         EXPECT_EQ(player->message(), u"Sorry. This video cannot be played."_s);
@@ -332,7 +332,7 @@ TEST(ViewerFailures, DamagedMissingAndNonVideoFilesGetAMessage)
     // a video that went away after the list was filled
     QTemporaryDir folder;
     write(folder.filePath(u"Lessons/gone.webm"_s), "x");
-    clipdeck::ListWindow list(folder.path());
+    videos::ListWindow list(folder.path());
     list.show();
     ASSERT_TRUE(QFile::remove(folder.filePath(u"Lessons/gone.webm"_s)));
     QTest::mouseClick(rowButton(list, 0), Qt::LeftButton);
