@@ -217,8 +217,8 @@ TEST_F(Viewer, AVideoPlaysToItsEndAndRestsThereWhileTheKnobFollows)
     ASSERT_TRUE(control<QWidget>(*player, u"controlBar"_s)->isVisible());
     auto *knob = control<QSlider>(*player, u"positionSlider"_s);
     WAIT_UNTIL(player->isPlaying(), 5000);
-    // 50 frames at 25 a second
-    WAIT_UNTIL(player->totalFrames() == 50, 5000);
+    // 100 frames at 25 a second
+    WAIT_UNTIL(player->totalFrames() == 100, 5000);
     // full-screen, with the movie in the middle
     EXPECT_TRUE(player->isFullScreen());
     EXPECT_EQ(player->movieRect().center(), player->rect().center());
@@ -229,12 +229,14 @@ TEST_F(Viewer, AVideoPlaysToItsEndAndRestsThereWhileTheKnobFollows)
     EXPECT_EQ(player->movieRect().size(), QSize(600, 450));
 
     // the knob follows the movie while it plays
-    WAIT_UNTIL(knob->value() > 0 && knob->value() < 50 && player->isPlaying(), 5000);
+    WAIT_UNTIL(knob->value() > 0 && knob->value() < 100 && player->isPlaying(), 5000);
+    const int early = knob->value();
+    WAIT_UNTIL(knob->value() > early && knob->value() < 100 && player->isPlaying(), 5000);
     // and at the end the movie rests on its last frames instead of looping
     WAIT_UNTIL(!player->isPlaying(), 10000);
-    WAIT_UNTIL(player->currentFrame() == 48, 5000);
-    EXPECT_EQ(knob->value(), 48);
-    EXPECT_EQ(knob->maximum(), 50);
+    WAIT_UNTIL(player->currentFrame() == 98, 5000);
+    EXPECT_EQ(knob->value(), 98);
+    EXPECT_EQ(knob->maximum(), 100);
     EXPECT_TRUE(player->message().isEmpty());
     QTest::qWait(300);
     EXPECT_FALSE(player->isPlaying());
@@ -262,7 +264,7 @@ TEST_F(Viewer, DraggingTheKnobMovesTheMovieAndPlayGoesOnAfterwards)
     QTest::mouseClick(rowButton(list, 0), Qt::LeftButton);
     videos::PlayerWindow *player = list.player();
     auto *knob = control<QSlider>(*player, u"positionSlider"_s);
-    WAIT_UNTIL(player->totalFrames() == 50, 5000);
+    WAIT_UNTIL(player->totalFrames() == 100, 5000);
     WAIT_UNTIL(player->isPlaying(), 5000);
     QTest::mouseClick(control<QPushButton>(*player, u"stopBut"_s), Qt::LeftButton);
     player->goToFrame(0);
@@ -276,7 +278,7 @@ TEST_F(Viewer, DraggingTheKnobMovesTheMovieAndPlayGoesOnAfterwards)
     QTest::mouseMove(knob, QPoint(knob->width() / 4, y));
     QTest::mouseMove(knob, QPoint(knob->width() / 2, y));
     QTest::mouseRelease(knob, Qt::LeftButton, {}, QPoint(knob->width() / 2, y));
-    WAIT_UNTIL(std::abs(player->currentFrame() - 25) <= 3, 5000);
+    WAIT_UNTIL(std::abs(player->currentFrame() - 50) <= 4, 5000);
     // it was stopped, so it stays stopped
     EXPECT_FALSE(player->isPlaying());
 }
