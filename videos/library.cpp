@@ -49,8 +49,8 @@ QString baseName(const QString &fileName)
 
 QStringList groupNames(const QString &videosFolder)
 {
-    QStringList groups = QDir(videosFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks,
-                                                      kListingOrder);
+    QStringList groups =
+        QDir(videosFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, kListingOrder);
     groups.removeAll(QLatin1StringView(kIntroFolder));
     return groups;
 }

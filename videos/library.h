@@ -25,12 +25,11 @@ QStringList videoFiles(const QString &groupFolder);
 
 // What one row of the list shows for the video at `index` (0 for the first)
 // of a group.
-struct VideoRow
-{
-    QString title;       // "1. " and the title
+struct VideoRow {
+    QString title; // "1. " and the title
     QString description;
-    QString preview;     // the preview picture's path, empty when there is none
-    QString video;       // the video's path, empty when the file is gone
+    QString preview; // the preview picture's path, empty when there is none
+    QString video;   // the video's path, empty when the file is gone
 };
 VideoRow videoRow(const QString &groupFolder, const QString &fileName, int index);
 

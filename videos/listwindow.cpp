@@ -105,8 +105,8 @@ ListWindow::ListWindow(const QString &videosFolder, QWidget *parent)
     m_focusSink->setObjectName(QStringLiteral("focusSinkFIXLANG"));
     m_focusSink->setGeometry(-100, -100, 10, 10);
 
-    settings::translateDialog(*this, settings::Language::fromFile(
-                                         common::joinPath(m_folder, QStringLiteral("Form1.txt"))));
+    settings::translateDialog(*this,
+                              settings::Language::fromFile(common::joinPath(m_folder, QStringLiteral("Form1.txt"))));
 
     m_groups = groupNames(m_folder);
     m_groupDrop->addItems(m_groups);
@@ -195,8 +195,8 @@ bool ListWindow::eventFilter(QObject *watched, QEvent *event)
 {
     // The window is moved by dragging its title bar.
     const QEvent::Type type = event->type();
-    const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
-                       type == QEvent::MouseButtonRelease;
+    const bool mouse =
+        type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease;
     if (mouse && (watched == m_titleBar || watched->parent() == m_titleBar)) {
         const auto *pointer = static_cast<QMouseEvent *>(event);
         const QPoint at = pointer->globalPosition().toPoint();

@@ -134,8 +134,8 @@ PlayerWindow::PlayerWindow(const QString &programFolder, QWidget *parent)
     m_positionTimer.setInterval(1000);
     connect(&m_positionTimer, &QTimer::timeout, this, &PlayerWindow::tick);
 
-    settings::translateDialog(*this, settings::Language::fromFile(
-                                         common::joinPath(m_programFolder, QStringLiteral("videoForm.txt"))));
+    settings::translateDialog(
+        *this, settings::Language::fromFile(common::joinPath(m_programFolder, QStringLiteral("videoForm.txt"))));
 }
 
 PlayerWindow::~PlayerWindow()
@@ -291,7 +291,8 @@ bool PlayerWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_knob && event->type() == QEvent::Wheel)
         return true;
-    if (watched == m_knob && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+    if (watched == m_knob &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
         // Only a press on the knob itself takes it.
         const auto *mouse = static_cast<QMouseEvent *>(event);
         QStyleOptionSlider option;
@@ -301,7 +302,8 @@ bool PlayerWindow::eventFilter(QObject *watched, QEvent *event)
         option.maximum = m_knob->maximum();
         option.sliderPosition = m_knob->sliderPosition();
         option.sliderValue = m_knob->value();
-        const QRect handle = m_knob->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, m_knob);
+        const QRect handle =
+            m_knob->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, m_knob);
         if (!handle.contains(mouse->position().toPoint()))
             return true;
     }

@@ -14,8 +14,7 @@ namespace videos {
 inline const QColor kBarBlue(0x10, 0x24, 0x6e);
 inline constexpr int kBarHeight = 32;
 
-struct TitleBar
-{
+struct TitleBar {
     QWidget *bar;
     QLabel *caption;
     QPushButton *button;

@@ -37,7 +37,9 @@ double shownShare(const QImage &shot, const QImage &picture, QPoint at)
             const QColor a = shot.pixelColor(at + QPoint(x, y));
             const QColor b = picture.pixelColor(x, y);
             same += std::abs(a.red() - b.red()) < 24 && std::abs(a.green() - b.green()) < 24 &&
-                    std::abs(a.blue() - b.blue()) < 24 ? 1 : 0;
+                            std::abs(a.blue() - b.blue()) < 24
+                        ? 1
+                        : 0;
         }
     }
     return double(same) / (picture.width() * picture.height());

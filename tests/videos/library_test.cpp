@@ -55,21 +55,20 @@ TEST(VideoLibrary, VideosOfAGroupAndWhetherItHoldsShows)
 
 TEST(VideoLibrary, RowsTakeTitleDescriptionAndPreviewFromTheFilesBesideTheVideo)
 {
-    struct Case
-    {
+    struct Case {
         const char *name;
-        const char *file;     // the video's file name
-        const char *info;     // the ".cdi" file's text, or null for none
+        const char *file; // the video's file name
+        const char *info; // the ".cdi" file's text, or null for none
         bool preview;
         int index;
         const char *title;
         const char *description;
     };
     const Case cases[] = {
-        {"two values", "lines.webm", "\"Join ideas\",\"Drag from one idea to another.\"\r\n", true, 0,
-         "1. Join ideas", "Drag from one idea to another."},
-        {"two values on two lines", "lines.webm", "\"Join ideas\"\n\"Drag, then let go.\"\n", false, 2,
-         "3. Join ideas", "Drag, then let go."},
+        {"two values", "lines.webm", "\"Join ideas\",\"Drag from one idea to another.\"\r\n", true, 0, "1. Join ideas",
+         "Drag from one idea to another."},
+        {"two values on two lines", "lines.webm", "\"Join ideas\"\n\"Drag, then let go.\"\n", false, 2, "3. Join ideas",
+         "Drag, then let go."},
         {"one value", "lines.webm", "\"Join ideas\"\r\n", false, 0, "1. Join ideas", "lines"},
         {"an empty information file", "lines.webm", "", false, 0, "1. lines", "lines"},
         {"no information file", "lines.webm", nullptr, true, 1, "2. lines", "lines"},
@@ -79,8 +78,10 @@ TEST(VideoLibrary, RowsTakeTitleDescriptionAndPreviewFromTheFilesBesideTheVideo)
         {"a page lesson", "p7.webm", "\"Saving\",\"Keep your map.\"", false, 0, "1. Saving", "Keep your map. (p7)"},
         {"another last letter is kept", "p12x.webm", "\"T\",\"D\"", false, 0, "1. T", "D (p12x)"},
         {"dots in the name", "my.first.map.webm", "\"T\",\"D\"", false, 0, "1. T", "D"},
-        {"accented Windows-1252", "lines.webm", "\"Rejoindre\",\"Reli\xe9 \xe0 une id\xe9" "e\"", false, 0,
-         "1. Rejoindre", "Reli\u00e9 \u00e0 une id\u00e9e"},
+        {"accented Windows-1252", "lines.webm",
+         "\"Rejoindre\",\"Reli\xe9 \xe0 une id\xe9"
+         "e\"",
+         false, 0, "1. Rejoindre", "Reli\u00e9 \u00e0 une id\u00e9e"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

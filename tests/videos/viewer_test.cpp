@@ -3,12 +3,12 @@
 #include "videos/listwindow.h"
 #include "videos/playerwindow.h"
 
-#include <QBuffer>
 #include <QAbstractButton>
+#include <QBuffer>
 #include <QComboBox>
-#include <QImage>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -24,7 +24,7 @@ using namespace Qt::StringLiterals;
 
 // Lets the player's events run until the condition holds; the test fails
 // when it does not within the time.
-#define WAIT_UNTIL(condition, milliseconds) \
+#define WAIT_UNTIL(condition, milliseconds)                                                                            \
     ASSERT_TRUE(QTest::qWaitFor([&] { return (condition); }, (milliseconds))) << #condition
 
 namespace {
@@ -43,8 +43,7 @@ void copyClip(const QString &to)
     ASSERT_TRUE(QFile::copy(testsupport::fixturePath(u"moving.webm"_s), to));
 }
 
-template <typename T>
-T *control(const QWidget &window, const QString &name)
+template <typename T> T *control(const QWidget &window, const QString &name)
 {
     T *found = window.findChild<T *>(name);
     EXPECT_NE(found, nullptr) << name.toStdString();
@@ -121,7 +120,8 @@ TEST_F(Viewer, ListsTheGroupsAndFillsFourRowsWithAScrollBarOnlyForMore)
 
 TEST_F(Viewer, TheLanguageFilesTranslateEachWindow)
 {
-    write(folder.filePath(u"Form1.txt"_s), "\"Video\",\"Vid\xc3\xa9o\"\r\n\"Exit\",\"Quitter\"\r\n\"Show\",\"Spectacle\"\r\n");
+    write(folder.filePath(u"Form1.txt"_s),
+          "\"Video\",\"Vid\xc3\xa9o\"\r\n\"Exit\",\"Quitter\"\r\n\"Show\",\"Spectacle\"\r\n");
     write(folder.filePath(u"videoForm.txt"_s), "\"Close video\",\"Fermer la vid\xc3\xa9o\"\r\n");
     videos::ListWindow list(folder.path());
     list.show();
@@ -167,7 +167,8 @@ TEST_F(Viewer, TheFrenchLanguageFilesTranslateEveryTextOfBothWindows)
         designed << rowButton(list, 0)->text();
     }
     for (const QString &window : {u"Form1.txt"_s, u"videoForm.txt"_s})
-        ASSERT_TRUE(QFile::copy(QStringLiteral(MINDLOOM_SOURCE_DIR "/assets/lang/fr/") + window, folder.filePath(window)));
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(MINDLOOM_SOURCE_DIR "/assets/lang/fr/") + window, folder.filePath(window)));
     videos::ListWindow list(folder.path());
     list.show();
     QStringList shown = shownTexts(list);
@@ -285,15 +286,15 @@ TEST_F(Viewer, DraggingTheKnobMovesTheMovieAndPlayGoesOnAfterwards)
 
 TEST(ViewerFailures, DamagedMissingAndNonVideoFilesGetAMessage)
 {
-    struct Case
-    {
+    struct Case {
         const char *name;
         QByteArray bytes;
     };
     const Case cases[] = {
         {"text", "This is not a video.\r\n"},
         {"empty", ""},
-        {"damaged", [] {
+        {"damaged",
+         [] {
              QFile clip(testsupport::fixturePath(u"moving.webm"_s));
              clip.open(QIODevice::ReadOnly);
              QByteArray bytes = clip.readAll();
@@ -302,7 +303,8 @@ TEST(ViewerFailures, DamagedMissingAndNonVideoFilesGetAMessage)
                  bytes[i] = static_cast<char>((i * 7919) & 0xff);
              return bytes;
          }()},
-        {"a picture", [] {
+        {"a picture",
+         [] {
              QImage picture(32, 32, QImage::Format_RGB32);
              picture.fill(Qt::blue);
              QByteArray bytes;
