@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace videos {
 namespace {
@@ -28,6 +29,17 @@ namespace {
 constexpr int kControlsHeight = 28;
 // Movies made without a frame rate in their header are taken at the usual one.
 constexpr double kDefaultFrameRate = 25.0;
+
+constexpr double kMaxFrameRate = 1000.0;
+
+// The frames in a stretch of the movie, rounded for its length and dropping
+// the fraction for a position; never more than the knob can count.
+int framesIn(qint64 milliseconds, double rate, bool rounded)
+{
+    const double frames = static_cast<double>(std::max<qint64>(milliseconds, 0)) * rate / 1000.0;
+    const double whole = rounded ? std::round(frames) : std::floor(frames);
+    return static_cast<int>(std::min(whole, static_cast<double>(std::numeric_limits<int>::max())));
+}
 
 // Screens up to this many twips wide get the smaller movie.
 constexpr int kSmallScreenTwips = 12000;
@@ -169,18 +181,19 @@ void PlayerWindow::openMovie(const QString &path, bool withControls)
 
 double PlayerWindow::frameRate() const
 {
+    // A header may claim anything; a rate no video has is not believed.
     const double rate = m_player.metaData().value(QMediaMetaData::VideoFrameRate).toDouble();
-    return rate > 0 && std::isfinite(rate) ? rate : kDefaultFrameRate;
+    return rate >= 1 && rate <= kMaxFrameRate ? rate : kDefaultFrameRate;
 }
 
 int PlayerWindow::totalFrames() const
 {
-    return static_cast<int>(std::llround(static_cast<double>(m_player.duration()) * frameRate() / 1000.0));
+    return framesIn(m_player.duration(), frameRate(), true);
 }
 
 int PlayerWindow::currentFrame() const
 {
-    return static_cast<int>(static_cast<double>(m_player.position()) * frameRate() / 1000.0);
+    return framesIn(m_player.position(), frameRate(), false);
 }
 
 void PlayerWindow::goToFrame(int frame)
