@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that mindloom needs and that are missing.
-# Usage: scripts/packages.sh build|test|bench|fuzz
+# Usage: scripts/packages.sh build|test|bench|fuzz|record
 set -euo pipefail
 
 build_packages=(
@@ -19,6 +19,12 @@ test_packages=(
 bench_packages=(
     xvfb openbox x11-utils dbus-daemon libxcb-damage0-dev
 )
+# Recording the help videos (scripts/record-lessons.sh): the real program on
+# a virtual screen, recorded with GStreamer to VP8 in WebM.
+record_packages=(
+    xvfb openbox xdotool x11-utils imagemagick
+    gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+)
 # libFuzzer's runtime is only a recommended package of clang, so it is named.
 fuzz_packages=(
     clang libclang-rt-14-dev
@@ -29,6 +35,7 @@ case "${1:-build}" in
     test) packages+=("${test_packages[@]}") ;;
     bench) packages+=("${bench_packages[@]}") ;;
     fuzz) packages+=("${fuzz_packages[@]}") ;;
+    record) packages+=("${record_packages[@]}") ;;
 esac
 
 missing=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Each layer includes only the layers below it: the map writes no files,
 # the record store knows nothing of the map, and nothing below the program
-# knows the program.
+# knows the program. The help video viewer is a program of its own beside
+# mindloom and shares only the common files and the language files with it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +15,7 @@ declare -A allowed=(
     [edit]="common settings map storage edit"
     [collab]="common settings map storage edit collab"
     [view]="common settings look map edit view"
+    [videos]="common settings videos"
 )
 
 status=0
