@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that mindloom needs and that are missing.
-# Usage: scripts/packages.sh build|test|fuzz
+# Usage: scripts/packages.sh build|test|bench|fuzz
 set -euo pipefail
 
 build_packages=(
@@ -10,9 +10,15 @@ build_packages=(
     qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     fonts-liberation fonts-comic-neue fonts-dejavu-core
 )
+# The network share of scripts/network-share.sh: an sshd of its own, sshfs
+# mounts through it, and strace to count what a copy asks of the folder.
+share_packages=(
+    openssh-server sshfs strace
+)
 test_packages=(
     libgtest-dev googletest
     xvfb openbox xdotool x11-utils imagemagick
+    "${share_packages[@]}"
 )
 # libFuzzer's runtime is only a recommended package of clang, so it is named.
 fuzz_packages=(
@@ -22,6 +28,7 @@ fuzz_packages=(
 packages=("${build_packages[@]}")
 case "${1:-build}" in
     test) packages+=("${test_packages[@]}") ;;
+    bench) packages+=("${share_packages[@]}") ;;
     fuzz) packages+=("${fuzz_packages[@]}") ;;
 esac
 
