@@ -155,6 +155,7 @@ do_start() {
     [[ $# -ge 2 ]] || { say "start needs the exported folder and at least one mount point"; exit 2; }
     usable || exit $skip_status
     local exported
+    mkdir -p "$1"
     exported=$(realpath "$1")
     shift
     local dir=${MINDLOOM_SHARE_STATE:-}
