@@ -695,8 +695,10 @@ int Driver::run()
                 cpu, (ended - started) / 1e9, QThread::idealThreadCount(),
                 100.0 * cpu / ((ended - started) / 1e9 * QThread::idealThreadCount()), load[0]);
     const int differences = checkFolder();
-    for (const QString &problem : std::as_const(m_problems))
+    for (const QString &problem : m_problems.mid(0, kMostDifferencesShown))
         std::printf("  problem: %s\n", qPrintable(problem));
+    if (m_problems.size() > kMostDifferencesShown)
+        std::printf("  ... and %lld more problems\n", static_cast<long long>(m_problems.size() - kMostDifferencesShown));
     std::fflush(stdout);
     return differences == 0 && m_problems.isEmpty() ? 0 : 1;
 }
@@ -792,7 +794,9 @@ void Driver::matchSightings()
         // Later writes of the same key: showing one of them shows this one
         // too, or something newer.
         const std::vector<int> &sameKey = m_writesOf[w.key];
-        const bool outage = m_outageFrom >= 0 && w.began < m_outageUntil && w.ended > m_outageFrom;
+        // Changes made while the server was away, or too shortly before for
+        // the others to have polled, are timed from its return.
+        const bool outage = m_outageFrom >= 0 && w.began < m_outageUntil && w.ended > m_outageFrom - 3 * kSecond;
         double slowest = 0;
         bool everyone = true;
         for (int r = 0; r < static_cast<int>(m_runs.size()); ++r) {
@@ -876,8 +880,7 @@ void Driver::checkPages()
                         const bool inOutage =
                             m_outageFrom >= 0 && at >= m_outageFrom && at <= m_outageUntil + 5 * kSecond;
                         lostInOutage += inOutage ? 1 : 0;
-                        if (lost <= kMostDifferencesShown)
-                            m_problems << u"%1's page lost idea %2 at %3 s%4 with no pupil deleting it"_s
+                        m_problems << u"%1's page lost idea %2 at %3 s%4 with no pupil deleting it"_s
                                               .arg(run.pupil, key.mid(1))
                                               .arg((at - m_actFrom) / 1e9, 0, 'f', 2)
                                               .arg(inOutage ? u" (during the outage)"_s : QString());
@@ -938,7 +941,7 @@ void Driver::checkOutage()
                           .arg(found == held.end() ? u"nothing"_s : found->second, w.state);
     }
     std::printf("  changes made while the server was away: %d; in the folder afterwards: %d; changed again later: %d; "
-                "shown on every copy at worst %.2f s after the server was back\n",
+                "those and the changes just before it shown on every copy at worst %.2f s after the server was back\n",
                 m_outageWrites, m_outageWritesKept, m_outageWritesOvertaken, worst(m_outageWritesShown));
 }
 
