@@ -11,6 +11,7 @@
 //                                    30 copies spread over its mounts, 180 s
 //   share_soak --local               10 copies on a folder of this computer, 60 s
 //   options: --seconds N --copies N --seed N --outage N (seconds; 0 for none)
+//            --logs FOLDER (keeps the copies' logs and program folders there)
 //
 // Every copy logs, with the monotonic clock all processes of this computer
 // share, each change it wrote and each change its page came to show; after
@@ -185,7 +186,7 @@ public:
 
     void reportError(const QString &procedure, const QString &description) override
     {
-        log.line({u"E"_s, procedure + u" - "_s + description});
+        log.line({u"E"_s, procedure + u" - "_s + description, QString::number(now())});
         app::Program::reportError(procedure, description);
     }
 
@@ -256,14 +257,23 @@ private:
                 log.line({u"X"_s, QString::number(now()), tag});
             }
         }
+        // An idea of someone else's that changed while this pupil acted came
+        // from the folder (a tidy-up reads it again): a sighting.
+        const QString mine = access().userName + u' ';
+        auto put = [&](const QString &key, const QString &state, const QString &text) {
+            if (kind == u"W" && key.startsWith(u'i') && !text.startsWith(mine))
+                log.line({u"S"_s, times.last(), key, state});
+            else
+                log.line(QStringList{kind} + times + QStringList{key, state});
+        };
         for (const auto &[key, state] : v) {
             const auto was = m_last.find(key);
             if (was == m_last.end() || was->second != state)
-                log.line(QStringList{kind} + times + QStringList{key, state});
+                put(key, state, state);
         }
         for (const auto &[key, state] : m_last) {
             if (!v.contains(key))
-                log.line(QStringList{kind} + times + QStringList{key, u"-"_s});
+                put(key, u"-"_s, state);
         }
         m_last = std::move(v);
     }
@@ -312,6 +322,7 @@ private:
         log.line({u"B"_s, QString::number(began)});
         const int dice = m_random.bounded(100);
         const int limit = settings().MaxCommentsPerCollaboratee;
+        bool deleted = false;
         if (dice < 30 || (dice < 60 && own() == 0)) {
             if (own() < limit || dice < 3) {
                 const QPointF at(80 + m_random.bounded(kPage.width() - 160), 40 + m_random.bounded(kPage.height() - 80));
@@ -337,8 +348,7 @@ private:
         } else if (dice < 85) {
             if (pickOwnIdea() != 0) {
                 document().deleteSelectedIdeas();
-                // As the page does after deleting: a tidy-up when one is due.
-                tidyIfDue();
+                deleted = true;
             }
         } else {
             std::vector<int> shown;
@@ -356,6 +366,12 @@ private:
             }
         }
         logDifferences(u"W"_s, {QString::number(began), QString::number(now())});
+        // As the page does after deleting: a tidy-up when one is due. It
+        // reads the folder again, so what it brings is seen, not written.
+        if (deleted) {
+            tidyIfDue();
+            observe();
+        }
         // Every action ends with a release.
         pollSchedule().follow();
         // About one change every two seconds.
@@ -446,6 +462,7 @@ struct Options {
     int copies = 0;
     int outage = 10;
     quint32 seed = 0;
+    QString logs;
 };
 
 struct Write {
@@ -522,6 +539,8 @@ private:
     std::map<QString, std::vector<double>> m_delays; // by kind of change
     std::vector<double> m_toEveryone;                // per change, its slowest copy
     int m_shownAfterRun = 0;
+    double m_slowestDelay = 0;
+    QString m_slowest;
     int m_neverShown = 0;
     std::vector<double> m_outageWritesShown;
     int m_outageWrites = 0;
@@ -841,6 +860,14 @@ void Driver::matchSightings()
             }
             m_delays[kindOf(w, wasThere)].push_back(delay);
             slowest = std::max(slowest, delay);
+            if (delay > m_slowestDelay) {
+                m_slowestDelay = delay;
+                m_slowest = u"%1's change of %2 to %3 at %4 s, shown on %5's page %6 s later"_s
+                                .arg(writer.pupil, w.key, w.state)
+                                .arg((w.ended - m_actFrom) / 1e9, 0, 'f', 2)
+                                .arg(observer.pupil)
+                                .arg(delay, 0, 'f', 2);
+            }
         }
         if (outage)
             m_outageWritesShown.push_back(slowest);
@@ -1060,6 +1087,8 @@ void Driver::report()
                     delays.size(), worst(delays), bench::median(delays), bench::percentile(delays, 0.95));
     std::printf("    not shown before the copies settled, shown after: %d; never shown (overtaken by a removal): %d\n",
                 m_shownAfterRun, m_neverShown);
+    if (!m_slowest.isEmpty())
+        std::printf("    slowest: %s\n", qPrintable(m_slowest));
     std::printf("  poll timer ticks of the copies that finished: %d\n", ticks);
     for (const auto &[text, count] : notices)
         std::printf("  red notice x%d: %s\n", count, qPrintable(text));
@@ -1090,6 +1119,8 @@ std::optional<Options> parseOptions(const QStringList &args)
             options.seed = args[++i].toUInt();
         else if (arg == u"--outage" && hasValue)
             options.outage = std::max(0, args[++i].toInt());
+        else if (arg == u"--logs" && hasValue)
+            options.logs = QDir(args[++i]).absolutePath();
         // bench/run hands every benchmark the same arguments; the others'
         // options are not ours.
     }
@@ -1126,6 +1157,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "share_soak: no temporary folder\n");
         return 1;
     }
-    Driver driver(*options, root.path());
+    if (!options->logs.isEmpty())
+        QDir().mkpath(options->logs);
+    Driver driver(*options, options->logs.isEmpty() ? root.path() : options->logs);
     return driver.run();
 }
