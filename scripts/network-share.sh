@@ -178,6 +178,10 @@ do_start() {
     for mount_point in "$@"; do
         mkdir -p "$mount_point"
         mount_point=$(realpath "$mount_point")
+        # A mount left by a run that was killed outright.
+        if grep -qs " $mount_point fuse" /proc/mounts; then
+            "$(command -v fusermount3 || command -v fusermount)" -u -z "$mount_point" 2>/dev/null || true
+        fi
         if ! sshfs "$(id -un)@127.0.0.1:$exported" "$mount_point" \
             -o "$mount_options" \
             -o "Port=$port,IdentityFile=$dir/client_key,IdentitiesOnly=yes,BatchMode=yes" \
@@ -243,8 +247,14 @@ do_with() {
     MINDLOOM_SHARE_EXPORT=$(realpath "${args[0]}")
     export MINDLOOM_SHARE_MOUNTS
     MINDLOOM_SHARE_MOUNTS=$(paste -sd: "$MINDLOOM_SHARE_STATE/mounts")
+    # In the background, so that a signal to this script is acted on at
+    # once (bash runs a trap only after a foreground command ends).
+    "$@" &
+    command_pid=$!
+    trap 'kill -TERM "$command_pid" 2>/dev/null; exit 130' INT
+    trap 'kill -TERM "$command_pid" 2>/dev/null; exit 143' TERM
     local status=0
-    "$@" || status=$?
+    wait "$command_pid" || status=$?
     return $status
 }
 
