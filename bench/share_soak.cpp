@@ -48,6 +48,7 @@
 #include <QTimer>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -75,6 +76,49 @@ constexpr qint64 kLastChangesNs = 10'000'000'000;
 constexpr qint64 kSecond = 1'000'000'000;
 
 qint64 now() { return bench::monotonicNs(); }
+
+// The computer's busy and total CPU time so far, in clock ticks, all users.
+std::pair<double, double> machineCpu()
+{
+    QFile stat(u"/proc/stat"_s);
+    if (!stat.open(QIODevice::ReadOnly))
+        return {0, 0};
+    const QStringList f = QString::fromLatin1(stat.readLine()).simplified().split(u' ');
+    double busy = 0;
+    double total = 0;
+    for (qsizetype i = 1; i < f.size(); ++i) {
+        total += f[i].toDouble();
+        // user nice system idle iowait irq softirq steal
+        if (i != 4 && i != 5)
+            busy += f[i].toDouble();
+    }
+    return {busy, total};
+}
+
+// CPU seconds used so far by the running sshfs and sshd processes: the
+// file server's side of the share, and the mounts'.
+double shareCpu()
+{
+    double ticks = 0;
+    const QStringList pids = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &pid : pids) {
+        QFile stat(u"/proc/%1/stat"_s.arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QString line = QString::fromLatin1(stat.readAll());
+        const qsizetype open = line.indexOf(u'(');
+        const qsizetype close = line.lastIndexOf(u')');
+        if (open < 0 || close < 0)
+            continue;
+        const QString name = line.mid(open + 1, close - open - 1);
+        if (name != u"sshfs" && name != u"sshd")
+            continue;
+        const QStringList f = line.mid(close + 2).split(u' ');
+        // utime and stime, fields 14 and 15 of the line.
+        ticks += f.value(11).toDouble() + f.value(12).toDouble();
+    }
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
 
 // ---- what a page shows of one idea or link ------------------------------
 
@@ -645,6 +689,8 @@ int Driver::run()
     // Starting many programs at once on a small computer takes a while: the
     // pupils begin together once all have had time to join.
     const qint64 started = now();
+    const std::pair<double, double> machineBefore = machineCpu();
+    const double shareBefore = shareCpu();
     m_actFrom = started + std::max<qint64>(8, copies / 2) * kSecond;
     m_actUntil = m_actFrom + m_options.seconds * kSecond;
     m_settleAt = m_actUntil + kLastChangesNs;
@@ -698,6 +744,8 @@ int Driver::run()
                        (children.ru_utime.tv_usec + children.ru_stime.tv_usec) / 1e6;
     double load[3] = {0, 0, 0};
     getloadavg(load, 3);
+    const std::pair<double, double> machineAfter = machineCpu();
+    const double shareUsed = shareCpu() - shareBefore;
 
     readLogs();
     matchSightings();
@@ -710,9 +758,15 @@ int Driver::run()
                 "%.2f s (goal within %.1f s: %s)\n",
                 toEveryone.size(), worst(toEveryone), bench::median(toEveryone),
                 bench::percentile(toEveryone, 0.95), goal, worst(toEveryone) <= goal ? "met" : "missed");
-    std::printf("  CPU: the copies used %.0f s of CPU in %.0f s on %d cores (%.0f%%); load average at the end %.1f\n",
+    std::printf("  CPU: the copies used %.0f s of CPU in %.0f s on %d cores (%.0f%%)%s; the whole computer, every user "
+                "included, was %.0f%% busy; load average at the end %.1f\n",
                 cpu, (ended - started) / 1e9, QThread::idealThreadCount(),
-                100.0 * cpu / ((ended - started) / 1e9 * QThread::idealThreadCount()), load[0]);
+                100.0 * cpu / ((ended - started) / 1e9 * QThread::idealThreadCount()),
+                network ? qPrintable(u", the sshfs and sshd processes running at the end about %1 s"_s.arg(shareUsed, 0, 'f', 0))
+                        : "",
+                100.0 * (machineAfter.first - machineBefore.first) /
+                    std::max(1.0, machineAfter.second - machineBefore.second),
+                load[0]);
     const int differences = checkFolder();
     for (const QString &problem : m_problems.mid(0, kMostDifferencesShown))
         std::printf("  problem: %s\n", qPrintable(problem));
