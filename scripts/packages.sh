@@ -10,9 +10,15 @@ build_packages=(
     qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     fonts-liberation fonts-comic-neue fonts-dejavu-core
 )
+# The network share of scripts/network-share.sh: an sshd of its own, sshfs
+# mounts through it, and strace to count what a copy asks of the folder.
+share_packages=(
+    openssh-server sshfs strace
+)
 test_packages=(
     libgtest-dev googletest
     xvfb openbox xdotool x11-utils imagemagick
+    "${share_packages[@]}"
 )
 # The start-up benchmarks' X11 mode: a real display, its window manager, a
 # session bus, and the X DAMAGE extension to see the repaints.
@@ -33,7 +39,7 @@ fuzz_packages=(
 packages=("${build_packages[@]}")
 case "${1:-build}" in
     test) packages+=("${test_packages[@]}") ;;
-    bench) packages+=("${bench_packages[@]}") ;;
+    bench) packages+=("${bench_packages[@]}" "${share_packages[@]}") ;;
     fuzz) packages+=("${fuzz_packages[@]}") ;;
     record) packages+=("${record_packages[@]}") ;;
 esac

@@ -1,0 +1,289 @@
+// Two pupils' copies on a real network file system: each works through its
+// own sshfs mount of one shared folder (scripts/network-share.sh starts the
+// share and names the mounts), so each sees the folder through its own
+// mount's caches, as two computers of a class would. The polls run on the
+// copies' own poll timers.
+
+#include "app/program.h"
+#include "app/prompts.h"
+#include "edit/mapdocument.h"
+#include "map/ideas.h"
+#include "map/links.h"
+#include "platform/fonts.h"
+#include "storage/recordformat.h"
+#include "storage/records.h"
+#include "tests/support/typing.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <ostream>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr QSize kPage{1000, 700};
+// Generous: the mounts cache names and times for a second, the poll runs
+// every two, and the machine may be busy.
+constexpr int kSeenWithinMs = 20000;
+
+// What a page shows, or what the folder's records hold: ideas by tag (text
+// and centre rounded to whole pixels) and links by name (their two ends).
+struct Contents {
+    std::map<QString, std::pair<QString, QPoint>> ideas;
+    std::map<QString, std::pair<QString, QString>> links;
+    // Centres agree to a pixel: the records hold them as fractions of the
+    // page.
+    bool operator==(const Contents &other) const
+    {
+        auto sameIdea = [](const auto &a, const auto &b) {
+            return a.first == b.first && a.second.first == b.second.first &&
+                   std::abs(a.second.second.x() - b.second.second.x()) <= 1 &&
+                   std::abs(a.second.second.y() - b.second.second.y()) <= 1;
+        };
+        return std::equal(ideas.begin(), ideas.end(), other.ideas.begin(), other.ideas.end(), sameIdea) &&
+               links == other.links;
+    }
+};
+
+std::ostream &operator<<(std::ostream &out, const Contents &c)
+{
+    for (const auto &[tag, idea] : c.ideas)
+        out << "\n  idea " << qPrintable(tag) << " \"" << qPrintable(idea.first) << "\" at " << idea.second.x() << ","
+            << idea.second.y();
+    for (const auto &[name, ends] : c.links)
+        out << "\n  link " << qPrintable(name) << " " << qPrintable(ends.first) << "-" << qPrintable(ends.second);
+    return out;
+}
+
+Contents folderContents(const QString &folder)
+{
+    Contents c;
+    const QDir dir(folder);
+    for (const QString &file : dir.entryList({u"n*.txt"_s}, QDir::Files)) {
+        QFile f(dir.filePath(file));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        if (const std::optional<storage::IdeaRecord> r = storage::readIdeaRecord(f.readAll()))
+            c.ideas[file.chopped(4)] = {
+                r->text, QPoint(qRound(r->x * kPage.width()), qRound(r->y * kPage.height()))};
+    }
+    for (const QString &file : dir.entryList({u"c*.txt"_s}, QDir::Files)) {
+        QFile f(dir.filePath(file));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const storage::LinkRecord r = storage::readLinkRecord(f.readAll());
+        c.links[file.chopped(4)] = {r.end1, r.end2};
+    }
+    return c;
+}
+
+class Answers : public app::Prompts
+{
+public:
+    explicit Answers(QString name) : m_name(std::move(name)) {}
+    void infoBox(const QString &text) override { shown << text; }
+    QString askYesNo(const QString &) override { return u"No"_s; }
+    QString askOkCancel(const QString &) override { return u"No"_s; }
+    QString askExit() override { return u"No"_s; }
+    QString askSave() override { return u"No"_s; }
+    QString askPupilName(const QString &) override { return m_name; }
+    std::optional<QString> askTeacherPassword() override { return std::nullopt; }
+    std::optional<SaveChoice> chooseSaveFile(const QString &, const QString &, bool) override { return std::nullopt; }
+    std::optional<QString> chooseOpenFile(const QString &) override { return std::nullopt; }
+    std::optional<QString> chooseSimpleFile(SimpleFileMode, const QString &, const QString &) override
+    {
+        return std::nullopt;
+    }
+    QStringList shown;
+
+private:
+    QString m_name;
+};
+
+// One pupil's copy, joined to the shared map through its mount's "join
+// in.mlm" as opening that file does.
+struct Pupil {
+    Pupil(const QString &programFolder, const QString &joinIn, const QString &name) : program(programFolder), answers(name)
+    {
+        program.readSettingsFile();
+        program.seedRandom();
+        program.setPrompts(&answers);
+        program.workingFolder().localDataFolder = QDir(programFolder).filePath(u"data"_s);
+        program.workingFolder().path = program.workingFolder().localDataFolder;
+        QDir().mkpath(program.workingFolder().localDataFolder);
+        program.view().pageSize = kPage;
+        program.joinSharedMap(joinIn);
+        program.pollSchedule().follow();
+    }
+
+    Contents shown()
+    {
+        Contents c;
+        const map::Ideas &ideas = program.ideas();
+        for (int slot = 1; slot <= ideas.numideas(); ++slot) {
+            const map::Idea *idea = ideas.idea(slot);
+            if (ideas.inUse(slot) && !idea->tag.isEmpty())
+                c.ideas[idea->tag] = {idea->frame.text(), ideas.ideaCentre(slot)};
+        }
+        for (int slot = 1; slot <= program.links().numlinks(); ++slot) {
+            const map::Link *link = program.links().link(slot);
+            if (link && !link->tag.isEmpty())
+                c.links[map::linkName(link->tag)] = {map::linkEnd1(link->tag), map::linkEnd2(link->tag)};
+        }
+        return c;
+    }
+
+    int slotOf(const QString &text)
+    {
+        for (int slot = 1; slot <= program.ideas().numideas(); ++slot) {
+            if (program.ideas().inUse(slot) && program.ideas().idea(slot)->frame.text() == text)
+                return slot;
+        }
+        return 0;
+    }
+    QString tagOf(const QString &text)
+    {
+        const int slot = slotOf(text);
+        return slot ? program.ideas().idea(slot)->tag : QString();
+    }
+
+    // Every action ends with a release, which starts the poll timer again.
+    void released() { program.pollSchedule().follow(); }
+
+    app::Program program;
+    Answers answers;
+};
+
+class NetworkShare : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_exported = qEnvironmentVariable("MINDLOOM_SHARE_EXPORT");
+        m_mounts = qEnvironmentVariable("MINDLOOM_SHARE_MOUNTS").split(u':', Qt::SkipEmptyParts);
+        if (m_exported.isEmpty() || m_mounts.size() < 2)
+            GTEST_SKIP() << "no network share: run through scripts/network-share.sh with";
+        platform::installFontSubstitutions();
+        // What an earlier run left on the server.
+        QDir exported(m_exported);
+        for (const QString &entry : exported.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            const QString path = exported.filePath(entry);
+            if (QFileInfo(path).isDir())
+                QDir(path).removeRecursively();
+            else
+                QFile::remove(path);
+        }
+        // The teacher shares the map through the first mount.
+        ASSERT_TRUE(app::Program::writeSharedMarkers(m_mounts[0]));
+        ASSERT_TRUE(m_programs.isValid());
+        for (int n = 0; n < 2; ++n) {
+            const QString joinIn = QDir(m_mounts[n]).filePath(u"join in.mlm"_s);
+            m_pupils.push_back(std::make_unique<Pupil>(m_programs.filePath(u"copy%1"_s.arg(n + 1)), joinIn,
+                                                       u"pupil%1"_s.arg(n + 1)));
+            ASSERT_TRUE(m_pupils.back()->program.access().sharedMode);
+            ASSERT_TRUE(m_pupils.back()->program.pollSchedule().timer().isActive());
+            ASSERT_EQ(QDir(m_pupils.back()->program.workingFolder().path), QDir(m_mounts[n]));
+        }
+    }
+
+    // Lets both copies run their timers until the other shows what `from`
+    // shows; false after the wait.
+    bool seenByOther(int from)
+    {
+        Pupil &writer = *m_pupils[from];
+        Pupil &other = *m_pupils[1 - from];
+        const Contents wanted = writer.shown();
+        QDeadlineTimer deadline(kSeenWithinMs);
+        while (!deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            if (other.shown() == wanted && writer.shown() == wanted)
+                return true;
+            QThread::msleep(20);
+        }
+        return false;
+    }
+
+    QString m_exported;
+    QStringList m_mounts;
+    QTemporaryDir m_programs;
+    std::vector<std::unique_ptr<Pupil>> m_pupils;
+};
+
+TEST_F(NetworkShare, EachCopySeesTheOthersChangesThroughItsOwnMount)
+{
+    Pupil &ann = *m_pupils[0];
+    Pupil &ben = *m_pupils[1];
+
+    // New ideas and a link.
+    testsupport::typeIdea(ann.program.document(), {200, 200}, u"rivers"_s);
+    ann.released();
+    testsupport::typeIdea(ann.program.document(), {420, 220}, u"rain"_s);
+    ann.released();
+    testsupport::typeIdea(ann.program.document(), {300, 450}, u"sea"_s);
+    ann.released();
+    ann.program.document().addLink(ann.tagOf(u"rain"_s), ann.tagOf(u"rivers"_s));
+    ann.released();
+    ASSERT_EQ(ann.shown().ideas.size(), 3u);
+    ASSERT_EQ(ann.shown().links.size(), 1u);
+    EXPECT_TRUE(seenByOther(0)) << "ann:" << ann.shown() << "\nben:" << ben.shown();
+
+    // Another link, a move and a new text.
+    ann.program.document().addLink(ann.tagOf(u"sea"_s), ann.tagOf(u"rivers"_s));
+    ann.released();
+    const QString rain = ann.tagOf(u"rain"_s);
+    ann.program.ideas().deselectAll();
+    ann.program.ideas().setCurIdea(ann.slotOf(u"rain"_s));
+    ann.program.ideas().selectCurrent();
+    ann.program.document().dragIdeas(rain, {130, 90}, false);
+    ann.program.document().finishDrag(rain, false, kPage);
+    ann.released();
+    ann.program.ideas().editIdeaText(ann.slotOf(u"sea"_s), false);
+    ann.program.ideas().setTypedText(u"ocean"_s);
+    ann.program.document().commitTyping();
+    ann.released();
+    EXPECT_TRUE(seenByOther(0)) << "ann:" << ann.shown() << "\nben:" << ben.shown();
+
+    // The other pupil adds an idea of their own and a link to one of ann's.
+    testsupport::typeIdea(ben.program.document(), {750, 500}, u"clouds"_s);
+    ben.released();
+    ben.program.document().addLink(ben.tagOf(u"clouds"_s), ben.tagOf(u"rivers"_s));
+    ben.released();
+    EXPECT_TRUE(seenByOther(1)) << "ben:" << ben.shown() << "\nann:" << ann.shown();
+
+    // A deleted idea goes with its links, on both pages.
+    ann.program.ideas().deselectAll();
+    ann.program.ideas().setCurIdea(ann.slotOf(u"rivers"_s));
+    ann.program.ideas().selectCurrent();
+    ann.program.document().deleteSelectedIdeas();
+    ann.released();
+    EXPECT_EQ(ann.slotOf(u"rivers"_s), 0);
+    EXPECT_TRUE(seenByOther(0)) << "ann:" << ann.shown() << "\nben:" << ben.shown();
+    ben.program.ideas().deselectAll();
+    ben.program.ideas().setCurIdea(ben.slotOf(u"clouds"_s));
+    ben.program.ideas().selectCurrent();
+    ben.program.document().deleteSelectedIdeas();
+    ben.released();
+    EXPECT_TRUE(seenByOther(1)) << "ben:" << ben.shown() << "\nann:" << ann.shown();
+
+    // Both end showing exactly what the server's folder holds.
+    const Contents held = folderContents(m_exported);
+    EXPECT_EQ(held.ideas.size(), 2u) << held;
+    EXPECT_EQ(ann.shown(), held) << "ann:" << ann.shown() << "\nfolder:" << held;
+    EXPECT_EQ(ben.shown(), held) << "ben:" << ben.shown() << "\nfolder:" << held;
+    for (auto &pupil : m_pupils)
+        EXPECT_TRUE(pupil->answers.shown.isEmpty()) << qPrintable(pupil->answers.shown.join(u'\n'));
+}
+
+} // namespace
