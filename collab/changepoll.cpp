@@ -258,6 +258,7 @@ void ChangePoll::tidyUp()
     }
     QElapsedTimer took;
     took.start();
+    const QList<std::pair<QString, QByteArray>> page = m_document.pageRecords();
     m_ideas.deselectAll();
     m_ideas.setCurIdea(0);
     m_ideas.clear();
@@ -267,6 +268,8 @@ void ChangePoll::tidyUp()
     m_tidying = true;
     lookForNewNodeData();
     lookForNewLineData();
+    // What is still in the folder but could not be read stays on the page.
+    m_document.restoreUnread(page);
     m_tidying = false;
     if (warnMode())
         Q_EMIT redNotice(QStringLiteral("Tidied up in ") +

@@ -680,6 +680,38 @@ void MapDocument::linkRecordChanged(const QString &name)
     m_links.setFromRecord(slot, name, r->end1, r->end2, r->colour, r->arrowState, r->owner);
 }
 
+void MapDocument::restoreUnread(const QList<std::pair<QString, QByteArray>> &page)
+{
+    bool restored = false;
+    for (const auto &[file, bytes] : page) {
+        const QString name = file.chopped(4);
+        const bool idea = isIdea(name);
+        if ((idea ? m_ideas.ideaByTag(name) : m_links.linkByName(name)) != 0 ||
+            !QFileInfo::exists(m_records.recordPath(name)))
+            continue;
+        if (idea) {
+            const std::optional<storage::IdeaRecord> r = storage::readIdeaRecord(bytes);
+            const int slot = r ? m_ideas.slotForRecord() : 0;
+            if (slot == 0)
+                continue;
+            applyIdeaRecord(slot, *r);
+            m_ideas.updateIdea(slot, [&](map::Idea &i) {
+                i.tag = name;
+                i.visible = true;
+            });
+        } else {
+            const storage::LinkRecord r = storage::readLinkRecord(bytes);
+            const int slot = m_links.numlinks() < map::Links::kSlots - 1 ? m_links.appendSlot() : 0;
+            if (slot == 0)
+                continue;
+            m_links.setFromRecord(slot, name, r.end1, r.end2, r.colour, r.arrowState, r.owner);
+        }
+        restored = true;
+    }
+    if (restored)
+        m_links.redrawAllLinks();
+}
+
 MapDocument::~MapDocument()
 {
     // The steps go before the folder that keeps their files.

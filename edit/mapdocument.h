@@ -169,6 +169,13 @@ public:
     // ends cannot name two different ideas, is passed over without a word.
     void linkRecordAdded(const QString &name);
     void linkRecordChanged(const QString &name);
+    // After the page was read anew from the folder (the tidy-up): the ideas
+    // and links of `page` (pageRecords() before) whose records are still in
+    // the folder but could not be read just now (a network share's caches
+    // may show a record half-written for a moment) come back as the page
+    // had them, with no time, so that the next poll reads them again.
+    // Nothing is written.
+    void restoreUnread(const QList<std::pair<QString, QByteArray>> &page);
 
     QUndoStack &undoStack() { return m_stack; }
     bool canUndo() const { return m_stack.canUndo(); }

@@ -329,6 +329,40 @@ TEST_F(SharedFolder, AKeptChangeNeverOverwritesALaterOneOrBringsBackADeletedIdea
     }
 }
 
+TEST_F(SharedFolder, ATidyUpKeepsWhatItCannotReadJustNow)
+{
+    Copy ann(shared, u"Ann"_s);
+    Copy bob(shared, u"Bob"_s);
+    const QString sun = ann.tag(ann.type({100, 100}, u"sun"_s));
+    const QString rain = ann.tag(ann.type({500, 400}, u"rain"_s));
+    ann.program.document().addLink(sun, rain);
+    ann.type({300, 500}, u"snow"_s);
+    ASSERT_TRUE(bob.poll());
+    ASSERT_EQ(bob.texts(), QStringList({u"rain"_s, u"snow"_s, u"sun"_s}));
+    ASSERT_EQ(bob.linksShown(), 1);
+
+    // A network share's cache shows the sun's record cut short for a moment;
+    // the snow's record is really gone.
+    const QString sunRecord = common::joinPath(shared, sun + u".txt"_s);
+    QFile file(sunRecord);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(whole.left(whole.size() / 3));
+    file.close();
+    ASSERT_TRUE(QFile::remove(common::joinPath(shared, ann.tag(ann.slotOf(u"snow"_s)) + u".txt"_s)));
+
+    bob.program.changePoll().tidyUp();
+    EXPECT_EQ(bob.texts(), QStringList({u"rain"_s, u"sun"_s}));
+    EXPECT_EQ(bob.linksShown(), 1);
+
+    // Whole again, and changed: the next poll reads it.
+    ann.retype(u"sun"_s, u"the Sun"_s);
+    ASSERT_TRUE(bob.poll());
+    EXPECT_EQ(bob.texts(), QStringList({u"rain"_s, u"the Sun"_s}));
+}
+
 TEST_F(SharedFolder, AChangeNoticeStartsAPollAndOwnWritesDoNot)
 {
     Copy ann(shared, u"Ann"_s);
