@@ -137,7 +137,8 @@ void ChangePoll::killStupidNoNameFile()
 
 std::optional<QSet<QString>> ChangePoll::readPass(const Pass &pass)
 {
-    const std::optional<QStringList> listed = m_records.list(pass.pattern);
+    const std::optional<QStringList> listed =
+        m_records.list(pass.pattern, m_host.access().sharedMode ? storage::sharedMarkerFile() : QString());
     if (!listed) {
         // A folder that cannot be read (a network share gone for a moment)
         // is not a map whose records were all deleted.
@@ -266,10 +267,10 @@ void ChangePoll::tidyUp()
     // The rebuild's own reading passes may count deletions again (records
     // that cannot be read whole); they never start another tidy-up.
     m_tidying = true;
-    lookForNewNodeData();
-    lookForNewLineData();
-    // What is still in the folder but could not be read stays on the page.
-    m_document.restoreUnread(page);
+    const bool whole = lookForNewNodeData() && lookForNewLineData();
+    // What is still in the folder but could not be read stays on the page;
+    // everything does when the folder went away meanwhile.
+    m_document.restoreUnread(page, !whole);
     m_tidying = false;
     if (warnMode())
         Q_EMIT redNotice(QStringLiteral("Tidied up in ") +

@@ -60,6 +60,8 @@ public:
     // The folder could not be listed, or lost its marker, at the last poll.
     bool folderAway() const { return m_folderAway; }
     static QString folderAwayNotice();
+    // The working folder's times as the page last read it whole.
+    std::optional<FolderTimes> passedTimes() const { return m_look.passedTimes(); }
 
     // How often the folder was looked at and read whole, since the start.
     struct Counts {

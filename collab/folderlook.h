@@ -40,7 +40,14 @@ public:
     // copy's monotonic clock.
     bool passNeeded(const std::optional<FolderTimes> &times, qint64 nowMs);
     // A whole pass was made after the look at `lookMs`.
-    void passMade(qint64 lookMs) { m_lastPassMs = lookMs; }
+    void passMade(qint64 lookMs)
+    {
+        m_lastPassMs = lookMs;
+        m_passedTimes = m_seen;
+    }
+    // The folder's times at the look before the last whole pass: what the
+    // page has read.
+    std::optional<FolderTimes> passedTimes() const { return m_passedTimes; }
     // Another folder, or a copy that has not looked yet.
     void forget() { *this = FolderLook(); }
 
@@ -48,6 +55,7 @@ private:
     std::optional<FolderTimes> m_seen;
     qint64 m_seenSinceMs = 0;
     std::optional<qint64> m_lastPassMs;
+    std::optional<FolderTimes> m_passedTimes;
 };
 
 } // namespace collab

@@ -25,9 +25,18 @@ PollSchedule::PollSchedule(ChangePoll &poll, storage::Records &records) : m_poll
     m_noticeWait.setInterval(kNoticeWaitMs);
     connect(&m_noticeWait, &QTimer::timeout, this, &PollSchedule::noticeWaited);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &PollSchedule::noticed);
-    connect(&records, &storage::Records::touched, this, [this] {
+    connect(&records, &storage::Records::aboutToTouch, this, [this] {
         if (m_wanted)
-            m_afterOwnWrite = readFolderTimes(m_records.folder());
+            m_beforeOwnWrite = readFolderTimes(m_records.folder());
+    });
+    connect(&records, &storage::Records::touched, this, [this] {
+        if (!m_wanted)
+            return;
+        // Only a write into a folder as the page knows it (read whole, or
+        // as this copy's own writes left it) leaves nothing else to read.
+        const bool known = m_beforeOwnWrite &&
+                           (m_beforeOwnWrite == m_poll.passedTimes() || m_beforeOwnWrite == m_afterOwnWrite);
+        m_afterOwnWrite = known ? readFolderTimes(m_records.folder()) : std::nullopt;
     });
 }
 
@@ -45,6 +54,7 @@ void PollSchedule::watchWorkingFolder(bool again)
     if (!m_watcher.directories().isEmpty())
         m_watcher.removePaths(m_watcher.directories());
     m_noticeWait.stop();
+    m_beforeOwnWrite.reset();
     m_afterOwnWrite.reset();
     if (!folder.isEmpty() && QFileInfo(folder).isDir())
         m_watcher.addPath(folder);

@@ -63,8 +63,10 @@ private:
     QTimer m_timer;
     QTimer m_noticeWait;
     QFileSystemWatcher m_watcher;
-    // The folder's times just after this copy's last write: a notice that
-    // finds them unchanged is about that write.
+    // The folder's times just before and after this copy's last write; a
+    // notice that finds them as that write left them is about that write,
+    // unless the write found changes the page had not read yet.
+    std::optional<FolderTimes> m_beforeOwnWrite;
     std::optional<FolderTimes> m_afterOwnWrite;
     bool m_held = false;
     bool m_wanted = false;

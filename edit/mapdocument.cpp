@@ -680,14 +680,14 @@ void MapDocument::linkRecordChanged(const QString &name)
     m_links.setFromRecord(slot, name, r->end1, r->end2, r->colour, r->arrowState, r->owner);
 }
 
-void MapDocument::restoreUnread(const QList<std::pair<QString, QByteArray>> &page)
+void MapDocument::restoreUnread(const QList<std::pair<QString, QByteArray>> &page, bool all)
 {
     bool restored = false;
     for (const auto &[file, bytes] : page) {
         const QString name = file.chopped(4);
         const bool idea = isIdea(name);
         if ((idea ? m_ideas.ideaByTag(name) : m_links.linkByName(name)) != 0 ||
-            !QFileInfo::exists(m_records.recordPath(name)))
+            (!all && !QFileInfo::exists(m_records.recordPath(name))))
             continue;
         if (idea) {
             const std::optional<storage::IdeaRecord> r = storage::readIdeaRecord(bytes);

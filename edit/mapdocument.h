@@ -173,9 +173,10 @@ public:
     // and links of `page` (pageRecords() before) whose records are still in
     // the folder but could not be read just now (a network share's caches
     // may show a record half-written for a moment) come back as the page
-    // had them, with no time, so that the next poll reads them again.
-    // Nothing is written.
-    void restoreUnread(const QList<std::pair<QString, QByteArray>> &page);
+    // had them, with no time, so that the next poll reads them again; with
+    // `all`, every one of them that is missing from the page (the folder
+    // could not be read). Nothing is written.
+    void restoreUnread(const QList<std::pair<QString, QByteArray>> &page, bool all = false);
 
     QUndoStack &undoStack() { return m_stack; }
     bool canUndo() const { return m_stack.canUndo(); }

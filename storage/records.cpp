@@ -14,6 +14,11 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cerrno>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -77,6 +82,7 @@ bool Records::write(const QString &name, const QByteArray &bytes, bool delay)
         return false;
     }
     folder.busy = true;
+    Q_EMIT aboutToTouch();
     QString why;
     const bool ok = replaceFile(
         recordPath(name), bytes,
@@ -113,6 +119,7 @@ bool Records::remove(const QString &name, const std::function<bool(const QString
         return true;
     QFile record(recordPath(name));
     if (record.exists()) {
+        Q_EMIT aboutToTouch();
         const bool gone = record.remove();
         Q_EMIT touched();
         if (!gone) {
@@ -159,21 +166,49 @@ std::optional<QByteArray> Records::folderRecord(const QString &name) const
     return read.bytes;
 }
 
-std::optional<QStringList> Records::list(const QString &pattern) const
+std::optional<QStringList> Records::list(const QString &pattern, const QString &mustHold) const
 {
     const QString path = m_host.workingFolder().path;
-    const QDir folder(path);
-    if (path.isEmpty() || !folder.exists() || !folder.isReadable())
+    if (path.isEmpty())
         return std::nullopt;
-    // Plain files only: a link under a record's name would lead the readers
-    // out of the folder.
-    QStringList files = folder.entryList({pattern}, QDir::Files | QDir::NoSymLinks, QDir::Name);
-    // Names are "n" or "c" and a number, ".txt" as we write it; anything else
-    // (the pattern also lets "N5.TXT" or "nabc.txt" through) is no record of
-    // ours and never becomes part of a path.
+    // Read with readdir, which tells a folder that could not be read to
+    // the end from an empty one.
+    DIR *folder = ::opendir(QFile::encodeName(path).constData());
+    if (!folder)
+        return std::nullopt;
     const QChar letter = pattern.front();
-    files.removeIf(
-        [letter](const QString &name) { return !name.endsWith(u".txt") || !isRecordName(name.chopped(4), letter); });
+    const int folderFd = ::dirfd(folder);
+    QStringList files;
+    bool held = mustHold.isEmpty();
+    for (;;) {
+        errno = 0;
+        const dirent *entry = ::readdir(folder);
+        if (!entry)
+            break;
+        const QString name = QFile::decodeName(entry->d_name);
+        if (!held && name == mustHold) {
+            held = true;
+            continue;
+        }
+        // Names are "n" or "c" and a number, ".txt" as we write it; anything
+        // else is no record of ours and never becomes part of a path.
+        if (!name.endsWith(kTxt) || !isRecordName(name.chopped(4), letter))
+            continue;
+        // Plain files only: a link under a record's name would lead the
+        // readers out of the folder.
+        bool plain = entry->d_type == DT_REG;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat info {};
+            plain = ::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
+        }
+        if (plain)
+            files << name;
+    }
+    const bool whole = errno == 0;
+    ::closedir(folder);
+    if (!whole || !held)
+        return std::nullopt;
+    std::sort(files.begin(), files.end());
     return files;
 }
 

@@ -70,8 +70,10 @@ public:
     static QString notKeptNotice();
 
     // The names of the plain record files of one kind ("n*.txt" or
-    // "c*.txt"), in name order; nothing when the folder cannot be read.
-    std::optional<QStringList> list(const QString &pattern) const;
+    // "c*.txt"), in name order; nothing when the folder cannot be read
+    // whole, or does not list `mustHold` (a shared map's marker: a share
+    // that lost its server may show an empty folder).
+    std::optional<QStringList> list(const QString &pattern, const QString &mustHold = {}) const;
     // An idea's record, read and checked, with the file's time (taken
     // first) in stamp. Only a plain file of at most kMostRecordBytes, not a
     // link, is read; a record that cannot be taken is refused until it
@@ -104,8 +106,9 @@ Q_SIGNALS:
     void written();
     // A record could not be written.
     void writeFailed(const QString &name);
-    // This copy wrote or deleted a record: the folder's change notice that
-    // follows is its own.
+    // This copy is about to write or delete a record, and has: the folder's
+    // change notice that follows is its own.
+    void aboutToTouch();
     void touched();
     void redNotice(const QString &text);
 

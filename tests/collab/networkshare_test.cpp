@@ -12,6 +12,7 @@
 #include "platform/fonts.h"
 #include "storage/recordformat.h"
 #include "storage/records.h"
+#include "tests/support/pupilanswers.h"
 #include "tests/support/typing.h"
 
 #include <QCoreApplication>
@@ -89,29 +90,6 @@ Contents folderContents(const QString &folder)
     return c;
 }
 
-class Answers : public app::Prompts
-{
-public:
-    explicit Answers(QString name) : m_name(std::move(name)) {}
-    void infoBox(const QString &text) override { shown << text; }
-    QString askYesNo(const QString &) override { return u"No"_s; }
-    QString askOkCancel(const QString &) override { return u"No"_s; }
-    QString askExit() override { return u"No"_s; }
-    QString askSave() override { return u"No"_s; }
-    QString askPupilName(const QString &) override { return m_name; }
-    std::optional<QString> askTeacherPassword() override { return std::nullopt; }
-    std::optional<SaveChoice> chooseSaveFile(const QString &, const QString &, bool) override { return std::nullopt; }
-    std::optional<QString> chooseOpenFile(const QString &) override { return std::nullopt; }
-    std::optional<QString> chooseSimpleFile(SimpleFileMode, const QString &, const QString &) override
-    {
-        return std::nullopt;
-    }
-    QStringList shown;
-
-private:
-    QString m_name;
-};
-
 // One pupil's copy, joined to the shared map through its mount's "join
 // in.mlm" as opening that file does.
 struct Pupil {
@@ -163,7 +141,7 @@ struct Pupil {
     void released() { program.pollSchedule().follow(); }
 
     app::Program program;
-    Answers answers;
+    testsupport::PupilAnswers answers;
 };
 
 class NetworkShare : public testing::Test

@@ -14,6 +14,7 @@
 #include "platform/fonts.h"
 #include "storage/recordformat.h"
 #include "storage/records.h"
+#include "storage/workingfolder.h"
 #include "tests/support/printers.h"
 #include "tests/support/typing.h"
 
@@ -253,6 +254,20 @@ TEST_F(SharedFolder, NothingLeavesThePageWhileTheFolderIsAway)
     }
 }
 
+TEST_F(SharedFolder, AListingCountsOnlyWithTheMarkerInIt)
+{
+    Copy ann(shared, u"Ann"_s);
+    const QString sun = ann.tag(ann.type({100, 100}, u"sun"_s));
+    const storage::Records &records = ann.program.records();
+    const QString marker = storage::sharedMarkerFile();
+    EXPECT_EQ(records.list(u"n*.txt"_s, marker), QStringList({sun + u".txt"_s}));
+    ASSERT_TRUE(QFile::remove(common::joinPath(shared, marker)));
+    EXPECT_FALSE(records.list(u"n*.txt"_s, marker).has_value());
+    EXPECT_EQ(records.list(u"n*.txt"_s), QStringList({sun + u".txt"_s}));
+    EXPECT_FALSE(ann.poll());
+    EXPECT_EQ(ann.texts(), QStringList({u"sun"_s}));
+}
+
 TEST_F(SharedFolder, ChangesMadeWhileItIsAwayAreWrittenWhenItIsBack)
 {
     Copy ann(shared, u"Ann"_s);
@@ -371,18 +386,27 @@ TEST_F(SharedFolder, AChangeNoticeStartsAPollAndOwnWritesDoNot)
     schedule.setWanted(true);
     EXPECT_EQ(schedule.watched(), shared);
 
-    // Ann's own write: its notice starts nothing. (The timer, which any
-    // write starts, is kept out of this.)
+    // Ann's copy has read the folder; then Ann's own write: its notice
+    // starts nothing. (The timer, which any write starts, is kept out of
+    // this.)
+    ann.program.changePoll().tick(500);
+    ASSERT_EQ(ann.program.changePoll().counts().passes, 1);
     ann.type({100, 100}, u"sun"_s);
     schedule.timer().stop();
     QTest::qWait(collab::PollSchedule::kNoticeWaitMs * 4);
-    EXPECT_EQ(ann.program.changePoll().counts().passes, 0);
+    EXPECT_EQ(ann.program.changePoll().counts().passes, 1);
 
     // Bob's write: Ann's copy reads it with no timer running.
     bob.type({300, 300}, u"rain"_s);
     EXPECT_TRUE(QTest::qWaitFor([&] { return ann.slotOf(u"rain"_s) != 0; }, 5000));
     EXPECT_FALSE(schedule.timer().isActive());
-    EXPECT_GE(ann.program.changePoll().counts().passes, 1);
+    EXPECT_EQ(ann.program.changePoll().counts().passes, 2);
+
+    // Bob writes just before Ann does: the notice of both is not Ann's alone.
+    bob.type({300, 100}, u"hail"_s);
+    ann.type({100, 300}, u"fog"_s);
+    schedule.timer().stop();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ann.slotOf(u"hail"_s) != 0; }, 5000));
 
     // The share comes back as another folder of the same name (mounted
     // again): its notices are heard once the poll has found it back.

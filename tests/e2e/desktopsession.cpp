@@ -2,7 +2,9 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <algorithm>
@@ -18,6 +20,19 @@ void pause(int milliseconds)
 }
 
 } // namespace
+
+bool copyFolder(const QString &from, const QString &to)
+{
+    bool ok = QDir().mkpath(to);
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + u'/' + QDir(from).relativeFilePath(file);
+        ok = ok && QDir().mkpath(QFileInfo(target).path()) && QFile::copy(file, target) &&
+             QFile::setPermissions(target, QFileInfo(file).permissions());
+    }
+    return ok;
+}
 
 bool isTypingBox(const QImage &shot, QPoint p)
 {

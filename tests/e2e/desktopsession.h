@@ -23,6 +23,10 @@ inline bool ideaAt(const QImage &shot, QPoint centre, int reach = 60)
     return darkPixelsAround(shot, centre, reach) >= 4;
 }
 
+// Copies every file under `from` into `to`, keeping the folders below and
+// the files' permissions (programs stay programs).
+bool copyFolder(const QString &from, const QString &to);
+
 // A desktop of its own for one end-to-end test: an X server (Xvfb) with a
 // window manager (openbox), a fresh home folder and program folder, and the
 // real mindloom started on it. Clicks and typing go through xdotool, as a

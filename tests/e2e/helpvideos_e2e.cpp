@@ -4,7 +4,6 @@
 #include "tests/e2e/desktopsession.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -13,19 +12,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-bool copyFolder(const QString &from, const QString &to)
-{
-    bool ok = QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + u'/' + QDir(from).relativeFilePath(file);
-        ok = ok && QDir().mkpath(QFileInfo(target).path()) && QFile::copy(file, target) &&
-             QFile::setPermissions(target, QFileInfo(file).permissions());
-    }
-    return ok;
-}
 
 // The share of the picture's pixels that the screen shows at `at`, each
 // colour channel within a small tolerance.
@@ -53,7 +39,7 @@ TEST(HelpVideos, FromTheStartScreenToALessonPlayingFullScreen)
     // the viewer and the recorded lessons, as the build puts them beside
     // the program
     const QString videos = desktop.programFolder() + u"/videos"_s;
-    ASSERT_TRUE(copyFolder(QStringLiteral(MINDLOOM_VIDEOS), videos));
+    ASSERT_TRUE(testsupport::copyFolder(QStringLiteral(MINDLOOM_VIDEOS), videos));
     const QString group = videos + u"/Getting started"_s;
     ASSERT_TRUE(QFile::exists(group + u"/1 first map.webm"_s));
 

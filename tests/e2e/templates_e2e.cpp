@@ -4,7 +4,6 @@
 #include "tests/e2e/desktopsession.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -14,24 +13,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool copyFolder(const QString &from, const QString &to)
-{
-    bool ok = QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + u'/' + QDir(from).relativeFilePath(file);
-        ok = ok && QDir().mkpath(QFileInfo(target).path()) && QFile::copy(file, target);
-    }
-    return ok;
-}
-
 TEST(Templates, FromTheStartScreenToATemplateOnThePage)
 {
     testsupport::DesktopSession desktop;
     ASSERT_TRUE(desktop.start());
     // the starter templates, as the build installs them beside the program
-    ASSERT_TRUE(copyFolder(QStringLiteral(MINDLOOM_INSTALLED_TEMPLATES), desktop.programFolder() + u"/templates"_s));
+    ASSERT_TRUE(testsupport::copyFolder(QStringLiteral(MINDLOOM_INSTALLED_TEMPLATES), desktop.programFolder() + u"/templates"_s));
 
     ASSERT_TRUE(desktop.startMindloom());
     ASSERT_TRUE(desktop.waitForWindow(u"mindloom"_s)) << desktop.mindloomOutput().toStdString();
