@@ -164,7 +164,10 @@ std::optional<QSet<QString>> ChangePoll::readPass(const Pass &pass)
         if (stamp != pass.storedStamp(slot))
             pass.change(name);
     }
-    return QSet<QString>(listed->begin(), listed->end());
+    QSet<QString> names(listed->begin(), listed->end());
+    if (m_tidying)
+        m_tidyListed.unite(names);
+    return names;
 }
 
 bool ChangePoll::lookForNewNodeData()
@@ -267,10 +270,11 @@ void ChangePoll::tidyUp()
     // The rebuild's own reading passes may count deletions again (records
     // that cannot be read whole); they never start another tidy-up.
     m_tidying = true;
+    m_tidyListed.clear();
     const bool whole = lookForNewNodeData() && lookForNewLineData();
-    // What is still in the folder but could not be read stays on the page;
+    // What is still listed but could not be read stays on the page;
     // everything does when the folder went away meanwhile.
-    m_document.restoreUnread(page, !whole);
+    m_document.restoreUnread(page, [&](const QString &file) { return !whole || m_tidyListed.contains(file); });
     m_tidying = false;
     if (warnMode())
         Q_EMIT redNotice(QStringLiteral("Tidied up in ") +

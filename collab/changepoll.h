@@ -96,6 +96,8 @@ private:
     // names listed, or nothing when the pass ended early (an unreadable
     // folder, or this copy writing).
     std::optional<QSet<QString>> readPass(const Pass &pass);
+    // The record files the passes of the tidy-up found listed.
+    QSet<QString> m_tidyListed;
     void removeAnyDeletedIdeas(const QSet<QString> &listed);
     void removeDeletedLinks(const QSet<QString> &listed);
     bool warnMode() const;

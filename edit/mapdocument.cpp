@@ -680,14 +680,14 @@ void MapDocument::linkRecordChanged(const QString &name)
     m_links.setFromRecord(slot, name, r->end1, r->end2, r->colour, r->arrowState, r->owner);
 }
 
-void MapDocument::restoreUnread(const QList<std::pair<QString, QByteArray>> &page, bool all)
+void MapDocument::restoreUnread(const QList<std::pair<QString, QByteArray>> &page,
+                                const std::function<bool(const QString &file)> &stillThere)
 {
     bool restored = false;
     for (const auto &[file, bytes] : page) {
         const QString name = file.chopped(4);
         const bool idea = isIdea(name);
-        if ((idea ? m_ideas.ideaByTag(name) : m_links.linkByName(name)) != 0 ||
-            (!all && !QFileInfo::exists(m_records.recordPath(name))))
+        if ((idea ? m_ideas.ideaByTag(name) : m_links.linkByName(name)) != 0 || !stillThere(file))
             continue;
         if (idea) {
             const std::optional<storage::IdeaRecord> r = storage::readIdeaRecord(bytes);

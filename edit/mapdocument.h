@@ -170,13 +170,13 @@ public:
     void linkRecordAdded(const QString &name);
     void linkRecordChanged(const QString &name);
     // After the page was read anew from the folder (the tidy-up): the ideas
-    // and links of `page` (pageRecords() before) whose records are still in
-    // the folder but could not be read just now (a network share's caches
-    // may show a record half-written for a moment) come back as the page
-    // had them, with no time, so that the next poll reads them again; with
-    // `all`, every one of them that is missing from the page (the folder
-    // could not be read). Nothing is written.
-    void restoreUnread(const QList<std::pair<QString, QByteArray>> &page, bool all = false);
+    // and links of `page` (pageRecords() before) that are missing from the
+    // page although their record files are still there (`stillThere`, by
+    // file name) come back as the page had them: a network share's caches
+    // may show a record half-written for a moment. They have no time, so
+    // that the next poll reads them again. Nothing is written.
+    void restoreUnread(const QList<std::pair<QString, QByteArray>> &page,
+                       const std::function<bool(const QString &file)> &stillThere);
 
     QUndoStack &undoStack() { return m_stack; }
     bool canUndo() const { return m_stack.canUndo(); }

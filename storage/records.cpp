@@ -41,6 +41,7 @@ QByteArray backgroundColourBytes(Colour colour)
 
 Records::Records(RecordsHost &host) : m_host(host)
 {
+    m_clock.start();
 }
 
 QString Records::folder() const
@@ -222,10 +223,12 @@ std::optional<QByteArray> Records::readRecord(const QString &path, const QString
             m_host.reportError(procedure, QStringLiteral("File not found"));
         return std::nullopt;
     }
-    // A file refused before is not read or reported again until it changes:
-    // a folder full of files that are no records costs a look at each.
+    // A file refused before is not read or reported again until it changes
+    // or the refusal lapses: a folder full of files that are no records
+    // costs a look at each.
     const auto refused = m_refused.constFind(path);
-    if (refused != m_refused.cend() && *refused == read.identity)
+    if (refused != m_refused.cend() && refused->identity == read.identity &&
+        m_clock.elapsed() - refused->atMs < kRefusalMs)
         return std::nullopt;
     if (read.result == PlainFile::Read) {
         ++m_filesRead;
@@ -239,7 +242,7 @@ std::optional<QByteArray> Records::readRecord(const QString &path, const QString
 
 void Records::refuse(const QString &path, const QString &identity, const QString &procedure, const QString &why)
 {
-    m_refused.insert(path, identity);
+    m_refused.insert(path, {identity, m_clock.elapsed()});
     if (!procedure.isEmpty())
         m_host.reportError(procedure, why);
 }

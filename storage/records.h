@@ -3,6 +3,7 @@
 #include "storage/recordformat.h"
 #include "storage/workingfolder.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -124,8 +125,17 @@ private:
 
     RecordsHost &m_host;
     int m_filesRead = 0;
-    // Path and identity of every record that could not be taken.
-    QHash<QString, QString> m_refused;
+    // Every record that could not be taken: its path, the file's identity
+    // then, and when. A network share may show a record cut short for a
+    // moment under the same identity (its times are whole seconds), so a
+    // refusal lapses after kRefusalMs.
+    struct Refusal {
+        QString identity;
+        qint64 atMs = 0;
+    };
+    static constexpr qint64 kRefusalMs = 30'000;
+    QHash<QString, Refusal> m_refused;
+    QElapsedTimer m_clock;
     // Names of the records whose last write failed.
     QSet<QString> m_unwritten;
 };
