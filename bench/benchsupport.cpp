@@ -29,25 +29,6 @@ using namespace Qt::StringLiterals;
 namespace bench {
 namespace {
 
-// Holds the argument and environment strings for posix_spawn.
-class CStrings
-{
-public:
-    explicit CStrings(const QStringList &strings)
-    {
-        for (const QString &s : strings)
-            m_bytes.push_back(s.toLocal8Bit());
-        for (QByteArray &b : m_bytes)
-            m_pointers.push_back(b.data());
-        m_pointers.push_back(nullptr);
-    }
-    char **data() { return m_pointers.data(); }
-
-private:
-    std::vector<QByteArray> m_bytes;
-    std::vector<char *> m_pointers;
-};
-
 QString lastLines(const QString &path)
 {
     QFile file(path);

@@ -27,6 +27,7 @@
 #include "app/program.h"
 #include "app/prompts.h"
 #include "bench/benchsupport.h"
+#include "tests/support/pupilanswers.h"
 #include "collab/changepoll.h"
 #include "collab/pollschedule.h"
 #include "map/ideas.h"
@@ -158,30 +159,6 @@ QString ideaState(const QString &text, QPoint centre)
 }
 
 // ---- one pupil's copy, in its own process -------------------------------
-
-class PupilAnswers : public app::Prompts
-{
-public:
-    explicit PupilAnswers(QString name) : m_name(std::move(name)) {}
-    void infoBox(const QString &text) override { shown << text; }
-    QString askYesNo(const QString &) override { return u"No"_s; }
-    QString askOkCancel(const QString &) override { return u"No"_s; }
-    QString askExit() override { return u"No"_s; }
-    QString askSave() override { return u"No"_s; }
-    QString askPupilName(const QString &) override { return m_name; }
-    std::optional<QString> askTeacherPassword() override { return std::nullopt; }
-    std::optional<SaveChoice> chooseSaveFile(const QString &, const QString &, bool) override { return std::nullopt; }
-    std::optional<QString> chooseOpenFile(const QString &) override { return std::nullopt; }
-    std::optional<QString> chooseSimpleFile(SimpleFileMode, const QString &, const QString &) override
-    {
-        return std::nullopt;
-    }
-
-    QStringList shown;
-
-private:
-    QString m_name;
-};
 
 struct ChildOptions {
     QString joinIn;
@@ -454,7 +431,7 @@ private:
     }
 
 public:
-    PupilAnswers answers;
+    testsupport::PupilAnswers answers;
     Log log;
 
 private:

@@ -155,24 +155,6 @@ private:
     int m_repaints = 0;
 };
 
-class CStrings
-{
-public:
-    explicit CStrings(const QStringList &strings)
-    {
-        for (const QString &s : strings)
-            m_bytes.push_back(s.toLocal8Bit());
-        for (QByteArray &b : m_bytes)
-            m_pointers.push_back(b.data());
-        m_pointers.push_back(nullptr);
-    }
-    char **data() { return m_pointers.data(); }
-
-private:
-    std::vector<QByteArray> m_bytes;
-    std::vector<char *> m_pointers;
-};
-
 // The program's own peak resident memory in MB, from /proc; 0 when it
 // cannot be read. (Its resource usage after it ends would also count what
 // the watcher held when it started the program.)

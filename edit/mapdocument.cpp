@@ -488,10 +488,15 @@ void MapDocument::writeKeptRecords()
                 writeLinkRecord(name);
             continue;
         }
+        const std::optional<QByteArray> folderBytes = m_records.folderRecord(name);
+        // A record that is there but cannot be read yet (a share coming
+        // back): kept for the next poll.
+        if (!now.isEmpty() && !folderBytes)
+            continue;
         m_records.forgetUnwritten(name);
         // A write that reached the folder as the connection broke, or the
         // same change made elsewhere: nothing to give up.
-        if (m_records.folderRecord(name) == bytes) {
+        if (folderBytes == bytes) {
             if (idea)
                 m_ideas.setTimeStamp(slot, now);
             else
