@@ -300,7 +300,10 @@ void MapDocument::deleteLink(const QString &name)
     if (slot <= 0 || !m_links.mayEditLink(slot))
         return;
     const Edit edit(*this);
-    m_links.deleteLink(slot);
+    // A link whose record cannot be deleted (the shared folder is away)
+    // stays, as an idea does, rather than coming back from the folder.
+    if (removeLinkRecord(name))
+        m_links.deleteLink(slot);
 }
 
 bool MapDocument::toggleArrowhead()

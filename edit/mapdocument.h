@@ -95,7 +95,8 @@ public:
     void dragLinkEnd(int end, QPointF centre);
     void finishLinkEndDrag();
     // A link the pupil may change: its colour, its arrowhead ("0" none, "1"
-    // towards end 1, "2" towards end 2), or the link itself deleted.
+    // towards end 1, "2" towards end 2), or the link itself deleted (it
+    // stays when its record cannot be).
     void recolourLink(const QString &name, map::Colour colour);
     void setArrowState(const QString &name, int state);
     void deleteLink(const QString &name);

@@ -119,6 +119,12 @@ bool Records::remove(const QString &name, const std::function<bool(const QString
     if (!QDir::isAbsolutePath(folder) || (!isRecordName(name, u'n') && !isRecordName(name, u'c')))
         return true;
     QFile record(recordPath(name));
+    // A record not found in a folder that cannot be reached is not gone.
+    if (!record.exists() && !QFileInfo(folder).isDir()) {
+        m_host.reportError(isIdeaName(name) ? QStringLiteral("deleteNode") : QStringLiteral("deleteLink"),
+                           QStringLiteral("Path not found"));
+        return false;
+    }
     if (record.exists()) {
         Q_EMIT aboutToTouch();
         const bool gone = record.remove();

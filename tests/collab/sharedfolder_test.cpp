@@ -243,6 +243,13 @@ TEST_F(SharedFolder, NothingLeavesThePageWhileTheFolderIsAway)
         EXPECT_EQ(ann.texts(), QStringList({u"rain"_s, u"sun"_s}));
         EXPECT_EQ(ann.linksShown(), 1);
         EXPECT_EQ(ann.count(collab::ChangePoll::folderAwayNotice()), 1) << "told once";
+        if (how == Away::Unreachable) {
+            // A link whose record cannot be deleted stays, as an idea does.
+            ann.program.document().deleteLink(map::linkName(ann.program.links().link(1)->tag));
+            ann.program.document().deleteIdea(sun);
+            EXPECT_EQ(ann.linksShown(), 1);
+            EXPECT_EQ(ann.texts(), QStringList({u"rain"_s, u"sun"_s}));
+        }
 
         if (how == Away::ShownEmpty)
             QDir(shared).removeRecursively();
