@@ -13,6 +13,7 @@
 
 #include "app/program.h"
 #include "bench/benchsupport.h"
+#include "tests/support/folders.h"
 #include "collab/changepoll.h"
 #include "map/ideas.h"
 #include "map/links.h"
@@ -130,14 +131,7 @@ int measureIdleCopy(int seconds)
         std::printf("idle copy on a network share: no strace (scripts/packages.sh bench installs it)\n");
         return 0;
     }
-    QDir server(exported);
-    for (const QString &entry : server.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        const QString path = server.filePath(entry);
-        if (QFileInfo(path).isDir())
-            QDir(path).removeRecursively();
-        else
-            QFile::remove(path);
-    }
+    testsupport::emptyFolder(exported);
     QTemporaryDir root;
     {
         app::Program writer(root.filePath(u"writer"_s));

@@ -28,6 +28,7 @@
 #include "app/prompts.h"
 #include "bench/benchsupport.h"
 #include "tests/support/pupilanswers.h"
+#include "tests/support/folders.h"
 #include "collab/changepoll.h"
 #include "collab/pollschedule.h"
 #include "map/ideas.h"
@@ -626,14 +627,7 @@ int Driver::run()
     if (network) {
         m_shared = qEnvironmentVariable("MINDLOOM_SHARE_EXPORT");
         m_mounts = qEnvironmentVariable("MINDLOOM_SHARE_MOUNTS").split(u':', Qt::SkipEmptyParts);
-        QDir exported(m_shared);
-        for (const QString &entry : exported.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
-            const QString path = exported.filePath(entry);
-            if (QFileInfo(path).isDir())
-                QDir(path).removeRecursively();
-            else
-                QFile::remove(path);
-        }
+        testsupport::emptyFolder(m_shared);
         // The teacher shares the map through the first mount.
         app::Program::writeSharedMarkers(m_mounts.front());
     } else {

@@ -13,6 +13,7 @@
 #include "storage/recordformat.h"
 #include "storage/records.h"
 #include "tests/support/pupilanswers.h"
+#include "tests/support/folders.h"
 #include "tests/support/typing.h"
 
 #include <QCoreApplication>
@@ -155,14 +156,7 @@ protected:
             GTEST_SKIP() << "no network share: run through scripts/network-share.sh with";
         platform::installFontSubstitutions();
         // What an earlier run left on the server.
-        QDir exported(m_exported);
-        for (const QString &entry : exported.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
-            const QString path = exported.filePath(entry);
-            if (QFileInfo(path).isDir())
-                QDir(path).removeRecursively();
-            else
-                QFile::remove(path);
-        }
+        testsupport::emptyFolder(m_exported);
         // The teacher shares the map through the first mount.
         ASSERT_TRUE(app::Program::writeSharedMarkers(m_mounts[0]));
         ASSERT_TRUE(m_programs.isValid());

@@ -1,5 +1,6 @@
 // What the list finds in the videos folder: groups, videos, their titles,
 // descriptions and previews.
+#include "tests/videos/writefile.h"
 #include "videos/library.h"
 
 #include <QDir>
@@ -15,13 +16,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void write(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+using videostest::write;
 
 TEST(VideoLibrary, GroupsAreTheSubfoldersInListingOrderWithoutTheIntroductions)
 {

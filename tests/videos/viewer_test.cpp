@@ -1,5 +1,6 @@
 // The list window and the player, driven through their own controls.
 #include "tests/support/fixtures.h"
+#include "tests/videos/writefile.h"
 #include "videos/listwindow.h"
 #include "videos/playerwindow.h"
 
@@ -29,13 +30,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void write(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+using videostest::write;
 
 void copyClip(const QString &to)
 {
