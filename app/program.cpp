@@ -15,9 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
-#include <cstdio>
 #include <utility>
 
 namespace app {
@@ -210,21 +208,16 @@ std::optional<settings::Colour> Program::openMap(const QString &path, bool offer
         return std::nullopt;
     }
     const WaitCursor wait;
-    // unpackMapFile: into a folder of its own beside the map first, so that
-    // a file that is no map leaves the map on the page as it is. A damaged
-    // record in a sound archive is left out, without a word.
-    QDir().mkpath(m_folder.localDataFolder);
-    QTemporaryDir staging(common::joinPath(m_folder.localDataFolder, QStringLiteral(".unpacking.XXXXXX")));
-    if (!staging.isValid()) {
+    // unpackMapFile: the file is checked as a whole before anything is
+    // written, so that a file that is no map leaves the map on the page as
+    // it is.
+    if (!QDir().mkpath(m_folder.localDataFolder)) {
         if (m_prompts)
             m_prompts->infoBox(QStringLiteral("Sorry. No map can be opened: this computer has no folder to keep it in."));
         return std::nullopt;
     }
     storage::ZipArchive archive;
-    const bool readable = archive.open(path);
-    const auto unpacked = readable ? archive.extractAll(staging.path(), m_unpackLimits) : storage::ZipArchive::Unpacked::Refused;
-    archive.close();
-    if (unpacked == storage::ZipArchive::Unpacked::Refused) {
+    if (!archive.open(path) || !archive.mayUnpack(m_folder.localDataFolder, m_unpackLimits)) {
         if (m_prompts)
             m_prompts->infoBox(failureText);
         return std::nullopt;
@@ -234,13 +227,10 @@ std::optional<settings::Colour> Program::openMap(const QString &path, bool offer
     if (offerSaveFirst && !m_access.sharedMode && offerSave() != SaveOutcome::Saved)
         return std::nullopt;
     startLocalMap();
-    const QDir from(staging.path());
-    // Renamed over whatever has the name, a link included, never through it.
-    for (const QString &name : from.entryList(QDir::Files | QDir::Hidden)) {
-        if (std::rename(QFile::encodeName(from.filePath(name)).constData(),
-                        QFile::encodeName(common::joinPath(m_folder.path, name)).constData()) != 0)
-            reportError(QStringLiteral("unpackMapFile"), QStringLiteral("Cannot write %1").arg(name));
-    }
+    // Straight into the working folder, now empty of records. A damaged
+    // record in a sound archive is left out, without a word.
+    archive.unpack(m_folder.path);
+    archive.close();
     if (opened)
         *opened = true;
     const std::optional<settings::Colour> colour = m_records.loadBackgroundColour();

@@ -110,10 +110,16 @@ public:
     {
     }
 
+    // With MINDLOOM_BENCH_REPAINTS set, each repaint is printed, timed from
+    // this moment: for finding out what a start waits for.
+    void traceFrom(qint64 origin) { m_origin = qEnvironmentVariableIsSet("MINDLOOM_BENCH_REPAINTS") ? origin : -1; }
+
     void damage(const QRect &area, qint64 at)
     {
         if (open() && at - m_lastDamage > kRepaintGapNs)
             close();
+        if (!open())
+            m_firstDamage = at;
         m_region += area;
         m_lastDamage = at;
     }
@@ -128,6 +134,10 @@ public:
         if (!open())
             return;
         ++m_repaints;
+        if (m_origin >= 0)
+            std::fprintf(stderr, "    repaint %6.1f to %6.1f ms, %3lld%% of the screen\n",
+                         double(m_firstDamage - m_origin) / 1e6, double(m_lastDamage - m_origin) / 1e6,
+                         regionArea(m_region) * 100 / m_screenArea);
         // A fifth or more of the screen, and so of a maximised window.
         if (regionArea(m_region) * 5 >= m_screenArea) {
             ++m_large;
@@ -149,6 +159,8 @@ private:
     qint64 m_screenArea;
     std::function<void()> m_afterLarge;
     QRegion m_region;
+    qint64 m_origin = -1;
+    qint64 m_firstDamage = 0;
     qint64 m_lastDamage = 0;
     qint64 m_lastLarge = 0;
     int m_large = 0;
@@ -240,6 +252,7 @@ bool watchDrawing(const QString &program, const QStringList &arguments, const QP
                                      0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     run.spawnedAt = monotonicNs();
+    log.traceFrom(run.spawnedAt);
     const int spawnError = posix_spawn(&pid, argv.data()[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawnError != 0) {

@@ -2,8 +2,10 @@
 
 #include <QString>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace common {
 namespace {
@@ -72,21 +74,26 @@ ParsedNumber parseNumber(QStringView text, qsizetype i)
             j = k;
     }
 
-    QString number = text.mid(i, j - i).toString();
-    for (QChar &c : number) {
-        if (c == u'd' || c == u'D')
-            c = u'e';
+    // Every character here is an ASCII digit, sign, point or exponent letter.
+    std::string number;
+    number.reserve(std::size_t(j - i));
+    for (qsizetype k = i; k < j; ++k) {
+        const char c = char(text[k].unicode());
+        number += c == 'd' || c == 'D' ? 'e' : c;
     }
-    bool ok = false;
-    const double value = number.toDouble(&ok);
-    if (ok)
-        return {value, j};
+    const bool negative = number.front() == '-';
+    const char *first = number.data() + (negative || number.front() == '+' ? 1 : 0);
+    const char *last = number.data() + number.size();
+    double value = 0;
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (error == std::errc() && end == last)
+        return {negative ? -value : value, j};
     // Only an exponent beyond a double's range gets here: a huge number is
     // out of every field's range, a tiny one is as good as 0.
-    const qsizetype e = number.indexOf(u'e', 0, Qt::CaseInsensitive);
-    if (e >= 0 && number.indexOf(u'-', e) > e)
+    const std::size_t e = number.find_first_of("eE");
+    if (e != std::string::npos && number.find('-', e) != std::string::npos)
         return {0, j};
-    return {number.startsWith(u'-') ? -HUGE_VAL : HUGE_VAL, j};
+    return {negative ? -HUGE_VAL : HUGE_VAL, j};
 }
 
 template <typename T>

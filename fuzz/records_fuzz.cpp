@@ -48,25 +48,26 @@ bool withinColour(Colour c)
 
 void checkBounds(const IdeaRecord &r)
 {
-    FUZZ_CHECK(withinText(r.text, kMostTextChars, false), "idea text");
-    FUZZ_CHECK(withinText(r.notes, kMostNotesChars, true), "notes");
-    FUZZ_CHECK(withinText(r.owner, kMostNameChars, false), "owner");
-    FUZZ_CHECK(withinText(r.fontName, kMostNameChars, false), "font name");
-    FUZZ_CHECK(withinText(r.picRelFileName, kMostPathChars, false), "picture path");
-    FUZZ_CHECK(withinText(r.linkedFile, kMostPathChars, false), "linked file");
-    FUZZ_CHECK(std::isfinite(r.width) && std::isfinite(r.height), "box size");
-    FUZZ_CHECK(std::isfinite(r.x) && std::isfinite(r.y), "position");
-    FUZZ_CHECK(r.picWidth >= 0 && r.picWidth <= kMostPictureSide, "picture width");
-    FUZZ_CHECK(r.picHeight >= 0 && r.picHeight <= kMostPictureSide, "picture height");
-    FUZZ_CHECK(r.fontSize >= 0 && r.fontSize <= kBiggestFont, "font size");
+    const FieldBounds &b = kFieldBounds;
+    FUZZ_CHECK(withinText(r.text, b.textChars, false), "idea text");
+    FUZZ_CHECK(withinText(r.notes, b.notesChars, true), "notes");
+    FUZZ_CHECK(withinText(r.owner, b.nameChars, false), "owner");
+    FUZZ_CHECK(withinText(r.fontName, b.nameChars, false), "font name");
+    FUZZ_CHECK(withinText(r.picRelFileName, b.pathChars, false), "picture path");
+    FUZZ_CHECK(withinText(r.linkedFile, b.pathChars, false), "linked file");
+    FUZZ_CHECK(b.boxSide.holds(r.width) && b.boxSide.holds(r.height), "box size");
+    FUZZ_CHECK(b.position.holds(r.x) && b.position.holds(r.y), "position on the page");
+    FUZZ_CHECK(b.pictureWidth.holds(r.picWidth), "picture width");
+    FUZZ_CHECK(b.pictureHeight.holds(r.picHeight), "picture height");
+    FUZZ_CHECK(r.fontSize == 0 || b.fontSize.holds(r.fontSize), "font size");
     FUZZ_CHECK(withinColour(r.backColour) && withinColour(r.fontColour), "idea colours");
 }
 
 void checkBounds(const LinkRecord &r)
 {
     FUZZ_CHECK(withinColour(r.colour), "link colour");
-    FUZZ_CHECK(withinText(r.owner, kMostNameChars, false), "link owner");
-    FUZZ_CHECK(withinText(r.arrowState, kMostNameChars, false), "arrow state");
+    FUZZ_CHECK(withinText(r.owner, kFieldBounds.nameChars, false), "link owner");
+    FUZZ_CHECK(withinText(r.arrowState, kFieldBounds.nameChars, false), "arrow state");
     const double arrow = common::numberAtStart(r.arrowState);
     FUZZ_CHECK(arrow >= 0 && arrow <= 2, "arrow state number");
     // The callers take an end as a file name once it passes isRecordName.
@@ -122,9 +123,9 @@ QString overLong(const QString &value, qsizetype most, qsizetype choice)
 void checkCut(const IdeaRecord &r, qsizetype choice)
 {
     IdeaRecord longer = r;
-    longer.text = overLong(r.text, kMostTextChars, choice);
-    longer.notes = overLong(r.notes, kMostNotesChars, choice);
-    longer.owner = overLong(r.owner, kMostNameChars, choice);
+    longer.text = overLong(r.text, kFieldBounds.textChars, choice);
+    longer.notes = overLong(r.notes, kFieldBounds.notesChars, choice);
+    longer.owner = overLong(r.owner, kFieldBounds.nameChars, choice);
     const std::optional<IdeaRecord> back = readIdeaRecord(ideaRecordBytes(longer));
     FUZZ_CHECK(back.has_value(), "a record with long values reads");
     checkBounds(*back);
@@ -134,9 +135,9 @@ void checkCut(const IdeaRecord &r, qsizetype choice)
         const bool shortOfAPair = read.size() == most - 1 && sent.size() > most && sent[most - 1].isHighSurrogate();
         return sent.startsWith(read) && (whole || shortOfAPair);
     };
-    FUZZ_CHECK(cutFrom(back->text, longer.text, kMostTextChars), "a long text cut at its bound");
-    FUZZ_CHECK(cutFrom(back->notes, longer.notes, kMostNotesChars), "long notes cut at their bound");
-    FUZZ_CHECK(cutFrom(back->owner, longer.owner, kMostNameChars), "a long owner cut at its bound");
+    FUZZ_CHECK(cutFrom(back->text, longer.text, kFieldBounds.textChars), "a long text cut at its bound");
+    FUZZ_CHECK(cutFrom(back->notes, longer.notes, kFieldBounds.notesChars), "long notes cut at their bound");
+    FUZZ_CHECK(cutFrom(back->owner, longer.owner, kFieldBounds.nameChars), "a long owner cut at its bound");
 }
 
 void checkSameLink(const LinkRecord &first, const LinkRecord &again)

@@ -33,6 +33,8 @@ QFont IdeaFrame::font() const
 
 void IdeaFrame::setText(const QString &text)
 {
+    if (text == m_text)
+        return;
     m_text = text;
     layOut();
 }
@@ -46,19 +48,24 @@ void IdeaFrame::setIdeaFontName(const QString &name)
 
 void IdeaFrame::setIdeaFontSize(int points)
 {
-    if (points > 0)
-        m_fontSize = points;
+    if (points <= 0 || points == m_fontSize)
+        return;
+    m_fontSize = points;
     layOut();
 }
 
 void IdeaFrame::setHasPicture(bool shown)
 {
+    if (shown == m_hasPicture)
+        return;
     m_hasPicture = shown;
     layOut();
 }
 
 void IdeaFrame::setPicSize(int width, int height)
 {
+    if (width == m_picWidth && height == m_picHeight)
+        return;
     m_picWidth = width;
     m_picHeight = height;
     layOut();

@@ -16,10 +16,19 @@ void paintLink(QPainter &p, const Link &link)
     const bool smooth = p.testRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor colour = common::colourFromBgr(link.colour);
-    p.setPen(QPen(colour, 3, Qt::SolidLine, Qt::RoundCap));
+    // A flat-ended line takes the painter's quick line path, several times
+    // quicker on long links than a round-ended one, which is filled as a
+    // shape; the round ends are added as dots and look the same.
+    p.setPen(QPen(colour, 3, Qt::SolidLine, Qt::FlatCap));
     p.drawLine(link.line);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawEllipse(link.line.p1(), 1.5, 1.5);
+    p.drawEllipse(link.line.p2(), 1.5, 1.5);
+    p.setBrush(Qt::NoBrush);
     const Arrowhead head = arrowheadOf(link);
     if (head.shown) {
+        p.setPen(QPen(colour, 3, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(head.down);
         p.drawLine(head.up);
         p.drawLine(head.back);

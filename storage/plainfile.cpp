@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -24,25 +25,37 @@ PlainFile readPlainFile(const QString &path, qint64 most, bool followLink, const
         read.result = errno == ENOENT || errno == ENOTDIR ? PlainFile::Missing : PlainFile::NotPlain;
         return read;
     }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return read;
-    }
     struct stat info {
     };
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
         read.result = PlainFile::NotPlain;
         return read;
     }
     read.identity = u"%1.%2 %3"_s.arg(info.st_mtim.tv_sec).arg(info.st_mtim.tv_nsec).arg(info.st_size);
     if (!known.isEmpty() && read.identity == known) {
+        ::close(fd);
         read.result = PlainFile::Unchanged;
         return read;
     }
     // Read one byte beyond the most, in case the file grew since it was measured.
-    if (info.st_size <= most)
-        read.bytes = file.read(most + 1);
+    if (info.st_size <= most) {
+        read.bytes.resize(qsizetype(info.st_size) + 1);
+        qsizetype got = 0;
+        while (got < read.bytes.size() && got <= most) {
+            const ssize_t n = ::read(fd, read.bytes.data() + got, size_t(read.bytes.size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            // A read that fails keeps what came before it, as a short file.
+            if (n <= 0)
+                break;
+            got += n;
+            if (got == read.bytes.size() && got <= most)
+                read.bytes.resize(std::min<qint64>(got * 2, most + 1));
+        }
+        read.bytes.truncate(got);
+    }
+    ::close(fd);
     read.result = info.st_size > most || read.bytes.size() > most ? PlainFile::TooBig : PlainFile::Read;
     return read;
 }

@@ -6,7 +6,6 @@
 #include "common/textfile.h"
 #include "storage/plainfile.h"
 
-#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -56,9 +55,13 @@ QString Records::recordPath(const QString &name) const
 
 QString Records::timeStamp(const QString &path)
 {
-    const QFileInfo info(path);
-    // To the millisecond, so two changes within one second both show.
-    return info.exists() ? info.lastModified().toString(Qt::ISODateWithMs) : QString();
+    struct stat info {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    // To the nanosecond, so two changes within one second both show. Stamps
+    // are only ever compared with each other, never shown.
+    return QString::number(info.st_mtim.tv_sec) + u'.' + QString::number(info.st_mtim.tv_nsec);
 }
 
 QString Records::fileDateTimeIfFileExists(const QString &path)

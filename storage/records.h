@@ -84,7 +84,7 @@ public:
     // its ends cannot name two different ideas.
     std::optional<LinkRecord> readLink(const QString &name, QString &stamp);
 
-    // The record file's modification time to the millisecond, as text;
+    // The record file's modification time to the nanosecond, as text;
     // empty when the file is missing.
     QString stamp(const QString &name) const { return timeStamp(recordPath(name)); }
     static QString timeStamp(const QString &path);

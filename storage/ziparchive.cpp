@@ -10,9 +10,11 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace storage {
@@ -23,6 +25,20 @@ const QString kPassingName = QStringLiteral(".unpacking");
 
 // Files smaller than this go into the archive as they are.
 constexpr qint64 kStoredBelow = 4096;
+
+bool writeAll(int fd, const char *bytes, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, bytes, size_t(size));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        size -= written;
+    }
+    return true;
+}
 
 bool syncFile(const QString &path)
 {
@@ -154,6 +170,7 @@ bool ZipArchive::write()
 
 void ZipArchive::close()
 {
+    m_mayUnpack = false;
     if (m_zip) {
         zip_discard(m_zip);
         m_zip = nullptr;
@@ -179,6 +196,9 @@ bool ZipArchive::open(const QString &path)
 
 bool ZipArchive::mayUnpack(const QString &folder, const Limits &limits)
 {
+    m_mayUnpack = false;
+    if (!m_zip)
+        return fail(QStringLiteral("No archive"), ZIP_ER_INVAL);
     const zip_int64_t entries = zip_get_num_entries(m_zip, 0);
     if (entries < 0 || entries > limits.mostEntries)
         return fail(QStringLiteral("Too many entries"), ZIP_ER_INCONS);
@@ -201,6 +221,7 @@ bool ZipArchive::mayUnpack(const QString &folder, const Limits &limits)
     const QStorageInfo disk(folder);
     if (disk.isValid() && disk.bytesAvailable() < declared)
         return fail(QStringLiteral("Not enough room on the disk"), ZIP_ER_WRITE);
+    m_mayUnpack = true;
     return true;
 }
 
@@ -213,14 +234,23 @@ bool ZipArchive::extractEntry(qint64 index, const QString &folder, const QString
     zip_file_t *entry = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
     if (!entry)
         return false;
-    // Written under a passing name beside its place and renamed over it,
-    // so that no half file ever carries the entry's name and a link
-    // already there is replaced, never written through. Not synced to
-    // the disk file by file as QSaveFile does: that took most of the
-    // time of opening a map, and the map file is the lasting copy.
-    QFile::remove(passing);
-    QFile out(passing);
-    bool ok = out.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    const QByteArray path = QFile::encodeName(QDir(folder).filePath(QString::fromUtf8(stat.name)));
+    const QByteArray passingPath = QFile::encodeName(passing);
+    // Written straight under its name when nothing has that name yet, which
+    // an exclusive create finds out without ever following a link. A file
+    // or link already there is replaced, never written through: the entry
+    // is written under a passing name beside it and renamed over it. Not
+    // synced to the disk file by file: that took most of the time of
+    // opening a map, and the map file is the lasting copy.
+    constexpr int kCreate = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
+    const char *written = path.constData();
+    int out = ::open(written, kCreate, 0666);
+    if (out < 0 && errno == EEXIST) {
+        ::unlink(passingPath.constData());
+        written = passingPath.constData();
+        out = ::open(written, kCreate, 0666);
+    }
+    bool ok = out >= 0;
     qint64 total = 0;
     char buffer[64 * 1024];
     zip_int64_t got = 0;
@@ -228,27 +258,25 @@ bool ZipArchive::extractEntry(qint64 index, const QString &folder, const QString
         total += got;
         // The declared size may lie; the bytes may not run past it, so the
         // entries together never run past what was checked.
-        ok = total <= qint64(stat.size) && out.write(buffer, got) == got;
+        ok = total <= qint64(stat.size) && writeAll(out, buffer, got);
     }
-    ok = ok && got == 0 && out.flush();
+    ok = ok && got == 0;
     zip_fclose(entry);
-    out.close();
-    const QString path = QDir(folder).filePath(QString::fromUtf8(stat.name));
-    ok = ok && std::rename(QFile::encodeName(passing).constData(), QFile::encodeName(path).constData()) == 0;
-    if (!ok)
-        QFile::remove(passing);
+    if (out >= 0)
+        ok = ::close(out) == 0 && ok;
+    if (ok && written != path.constData())
+        ok = std::rename(written, path.constData()) == 0;
+    if (!ok && out >= 0)
+        ::unlink(written);
     return ok;
 }
 
-ZipArchive::Unpacked ZipArchive::extractAll(const QString &folder, const Limits &limits)
+ZipArchive::Unpacked ZipArchive::unpack(const QString &folder)
 {
-    if (!m_zip) {
-        fail(QStringLiteral("No archive"), ZIP_ER_INVAL);
+    if (!m_zip || !m_mayUnpack) {
+        fail(QStringLiteral("Not checked"), ZIP_ER_INVAL);
         return Unpacked::Refused;
     }
-    QDir().mkpath(folder);
-    if (!mayUnpack(folder, limits))
-        return Unpacked::Refused;
     const QString passing = QDir(folder).filePath(kPassingName);
     bool whole = true;
     const zip_int64_t entries = zip_get_num_entries(m_zip, 0);
@@ -258,6 +286,16 @@ ZipArchive::Unpacked ZipArchive::extractAll(const QString &folder, const Limits 
         return Unpacked::Whole;
     fail(QStringLiteral("Some entries could not be unpacked"), ZIP_ER_INCONS);
     return Unpacked::Partly;
+}
+
+ZipArchive::Unpacked ZipArchive::extractAll(const QString &folder, const Limits &limits)
+{
+    if (!m_zip) {
+        fail(QStringLiteral("No archive"), ZIP_ER_INVAL);
+        return Unpacked::Refused;
+    }
+    QDir().mkpath(folder);
+    return mayUnpack(folder, limits) ? unpack(folder) : Unpacked::Refused;
 }
 
 } // namespace storage

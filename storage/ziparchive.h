@@ -48,12 +48,17 @@ public:
     void close();
 
     bool open(const QString &path);
+    // Whether the open archive may be unpacked into the folder: its
+    // directory reads, every entry has a bare file name, and the entries are
+    // within the limits in number and in declared size, which the folder's
+    // disk has free.
+    bool mayUnpack(const QString &folder, const Limits &limits = {});
     // Writes every entry into the folder, replacing files of the same name,
-    // once the archive as a whole passes: its directory reads, every entry
-    // has a bare file name, and the entries are within the limits in number
-    // and in declared size, which the folder's disk has free. Otherwise
-    // Refused, with nothing written. An entry whose bytes cannot be read, or
-    // run past its declared size, is left out (Partly).
+    // once mayUnpack has passed for this archive; otherwise Refused, with
+    // nothing written. An entry whose bytes cannot be read, or run past its
+    // declared size, is left out (Partly).
+    Unpacked unpack(const QString &folder);
+    // mayUnpack, then unpack.
     Unpacked extractAll(const QString &folder, const Limits &limits = {});
 
     // The last failure, and its number (0 when none).
@@ -64,10 +69,7 @@ private:
     // An entry's name that can only land inside the target folder.
     static bool isBareFileName(const QString &name);
     bool fail(const QString &what, int number);
-    // The archive's checks before anything is written.
-    bool mayUnpack(const QString &folder, const Limits &limits);
-    // One entry into the folder, through a passing name; false when it was
-    // left out.
+    // One entry into the folder; false when it was left out.
     bool extractEntry(qint64 index, const QString &folder, const QString &passing);
 
     zip *m_zip = nullptr;
@@ -76,6 +78,7 @@ private:
     QString m_baseFolder;
     QString m_error;
     int m_errorNumber = 0;
+    bool m_mayUnpack = false;
 };
 
 } // namespace storage

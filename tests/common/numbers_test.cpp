@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -28,7 +29,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, NumberAtStart,
                                          NumberCase{u"1e", 1}, NumberCase{u"&H1F", 31}, NumberCase{u"&hff", 255},
                                          NumberCase{u"&H", 0}, NumberCase{u"&HFF0000", 16711680},
                                          NumberCase{u"= 300", 0}, NumberCase{u"1,5", 1},
-                                         NumberCase{u"1e-400", 0}, NumberCase{u"-1e-400", 0}));
+                                         NumberCase{u"1e-400", 0}, NumberCase{u"-1e-400", 0},
+                                         NumberCase{u"1D2", 100}, NumberCase{u"-2.5d-1", -0.25}, NumberCase{u"7.", 7},
+                                         NumberCase{u"+0.1e+1", 1}, NumberCase{u"-1e400", -HUGE_VAL}));
 
 TEST(RoundHalfEven, HalvesGoToTheEvenNumber)
 {

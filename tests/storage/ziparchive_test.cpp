@@ -154,14 +154,16 @@ TEST(ZipArchive, HostileArchivesNeverWriteOutside)
     ASSERT_TRUE(in.open(hostile));
     // one entry that could land elsewhere makes the archive no map
     EXPECT_EQ(in.extractAll(data), storage::ZipArchive::Unpacked::Refused);
+    // nor is it unpacked on its own once the checks have failed
+    EXPECT_EQ(in.unpack(data), storage::ZipArchive::Unpacked::Refused);
     EXPECT_EQ(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     EXPECT_EQ(QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList({u"data"_s, u"hostile.mlm"_s}));
 }
 
-// Unpacking writes each entry under a passing name first; an entry of that
-// name would be removed by the next one while unpacking still said all was
-// well. No map holds one: the archive is refused.
+// An entry that replaces a file is written under a passing name first; an
+// entry of that name would be removed by the next one while unpacking still
+// said all was well. No map holds one: the archive is refused.
 TEST(ZipArchive, AnEntryUnderThePassingNameIsNoMap)
 {
     QTemporaryDir root;
