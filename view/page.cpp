@@ -153,6 +153,8 @@ Page::Page(edit::MapDocument &document, PageHost &host, QWidget *parent)
     m_noMoreIdeasTimer.setInterval(3000);
     m_noMoreIdeasTimer.setSingleShot(true);
     connect(&m_noMoreIdeasTimer, &QTimer::timeout, m_redMessHolder, &QWidget::hide);
+    m_pictureMaker.setInterval(0);
+    connect(&m_pictureMaker, &QTimer::timeout, this, &Page::makeSomePictures);
 
 
     connect(&m_document, &edit::MapDocument::changed, this, &Page::onChanged);
@@ -253,6 +255,21 @@ const QPixmap &Page::ideaPicture(const Idea &idea)
     return painted.picture;
 }
 
+void Page::makeSomePictures()
+{
+    // A few at a time, so that a press or a key is never kept waiting.
+    constexpr int kPicturesAtATime = 20;
+    int made = 0;
+    for (const Idea *idea : m_ideas.stackedIdeas()) {
+        if (!m_painted.value(idea->tag).picture.isNull())
+            continue;
+        ideaPicture(*idea);
+        if (++made == kPicturesAtATime)
+            return;
+    }
+    m_pictureMaker.stop();
+}
+
 QString Page::ideaTip(const QString &tag) const
 {
     const Idea *idea = m_ideas.find(tag);
@@ -290,14 +307,31 @@ void Page::paintEvent(QPaintEvent *event)
         p.setPen(QPen(QColor(0x00, 0x00, 0xC0), 2, m_dragLineSolid ? Qt::SolidLine : Qt::DotLine));
         p.drawLine(m_dragLine);
     }
+    // The whole page, as when the window first shows, is drawn straight
+    // from the ideas, which is quicker than making their pictures first; the
+    // pictures are made once the page shows.
+    const bool wholePage = event->region().contains(rect());
+    bool drawnStraight = false;
     for (const Idea *idea : m_ideas.stackedIdeas()) {
         const QRect rect = idea->rect().toAlignedRect();
         Painted &painted = m_painted[idea->tag];
         painted.rect = QRect(rounded(idea->rect().topLeft()), rect.size());
         if (!event->region().intersects(painted.rect))
             continue;
-        p.drawPixmap(painted.rect.topLeft(), ideaPicture(*idea));
+        if (wholePage && painted.picture.isNull()) {
+            // Within the box, as its picture holds it.
+            p.save();
+            p.translate(painted.rect.topLeft());
+            p.setClipRect(0, 0, idea->frame.width(), idea->frame.height(), Qt::IntersectClip);
+            idea->frame.paint(p);
+            p.restore();
+            drawnStraight = true;
+        } else {
+            p.drawPixmap(painted.rect.topLeft(), ideaPicture(*idea));
+        }
     }
+    if (drawnStraight)
+        m_pictureMaker.start();
     if (const Link *selected = m_links.find(m_links.selectedName()))
         map::paintLinkSelection(p, *selected, handleRect(1), handleRect(2));
     if (m_rubberBandShown) {

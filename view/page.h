@@ -153,6 +153,8 @@ private:
     void textSizePressed();
     void textSizeReleased(bool bigger);
     const QPixmap &ideaPicture(const map::Idea &idea);
+    // Makes the pictures of ideas drawn without one, a few at a time.
+    void makeSomePictures();
 
     edit::MapDocument &m_document;
     map::Ideas &m_ideas;
@@ -195,12 +197,14 @@ private:
     // A press began a step that its release ends.
     bool m_stepOpen = false;
 
-    // Each idea drawn once into a picture, so that dragging only moves pictures.
+    // Ideas drawn into pictures the first time part of the page shows them,
+    // so that dragging only moves pictures.
     struct Painted {
         QPixmap picture;
         QRect rect;
     };
     QHash<QString, Painted> m_painted;
+    QTimer m_pictureMaker;
 };
 
 } // namespace view

@@ -380,6 +380,48 @@ TEST_F(PageTest, CtrlASelectsEveryIdeaAndBiggerTextGrowsThemAll)
     EXPECT_EQ(centreOf(a), centre);
 }
 
+// A whole page is drawn straight from the ideas, and the pictures made of
+// them afterwards draw the same page: a box or text out of place would show
+// as whole pixels changed, where the two ways of drawing differ by no more
+// than a shade or two at the edges.
+TEST_F(PageTest, AWholePageLooksTheSameBeforeAndAfterItsPicturesAreMade)
+{
+    makeIdea({100, 100}, u"river"_s);
+    makeIdea({260, 140}, u"rain"_s);
+    makeIdea({180, 300}, u"the sea, far away"_s);
+    const QString map = folder.filePath(u"water.mlm"_s);
+    ASSERT_TRUE(program.saveMapFile(map, 0xFFFFFF));
+    bool opened = false;
+    program.openMapFile(map, &opened);
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(ideasInUse(), 3);
+    const int a = ideas().ideaAt({100, 100});
+    click(centreOf(a), Qt::LeftButton, Qt::ShiftModifier);
+    ASSERT_EQ(ideas().numsel(), 1);
+
+    const QImage straight = page->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QTest::qWait(50);
+    const QImage fromPictures = page->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(straight.size(), fromPictures.size());
+    int differing = 0;
+    int furthest = 0;
+    for (int y = 0; y < straight.height(); ++y) {
+        for (int x = 0; x < straight.width(); ++x) {
+            const QRgb s = straight.pixel(x, y);
+            const QRgb p = fromPictures.pixel(x, y);
+            if (s == p)
+                continue;
+            ++differing;
+            furthest = std::max({furthest, std::abs(qRed(s) - qRed(p)), std::abs(qGreen(s) - qGreen(p)),
+                                 std::abs(qBlue(s) - qBlue(p))});
+        }
+    }
+    EXPECT_LE(furthest, 2);
+    EXPECT_LT(differing, 200);
+    // and the page shows the ideas at all
+    EXPECT_NE(straight.pixel(centreOf(a).toPoint()), straight.pixel(5, 5));
+}
+
 TEST_F(PageTest, IdeaLimitShowsTheRedNotice)
 {
     program.settings().maxNumIdeas = 1;
