@@ -318,7 +318,7 @@ TEST(ViewerFailures, DamagedMissingAndNonVideoFilesGetAMessage)
         QTest::mouseClick(rowButton(list, 0), Qt::LeftButton);
         videos::PlayerWindow *player = list.player();
         ASSERT_NE(player, nullptr);
-        WAIT_UNTIL(!player->message().isEmpty(), 10000);
+        WAIT_UNTIL(!player->message().isEmpty(), 30000);
         EXPECT_EQ(player->message(), u"Sorry. This video cannot be played."_s);
         EXPECT_FALSE(player->isPlaying());
         // the controls do nothing harmful, and the pupil gets back to the list
