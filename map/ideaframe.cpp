@@ -33,8 +33,8 @@ QFont IdeaFrame::font() const
 
 void IdeaFrame::setText(const QString &text)
 {
-    if (text == m_text)
-        return;
+    // Measured again even when the text is the same: the fonts the system
+    // offers may have changed since.
     m_text = text;
     layOut();
 }
