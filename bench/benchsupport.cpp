@@ -158,7 +158,7 @@ std::optional<DriverOptions> parseDriverOptions(QCoreApplication &application, c
             return std::nullopt;
         }
         options.x11 = x11;
-    } else if (parser.isSet(picturesOption)) {
+    } else if (x11DefaultRuns > 0 && parser.isSet(picturesOption)) {
         std::fprintf(stderr, "%s: --pictures goes with --x11\n", name);
         return std::nullopt;
     }

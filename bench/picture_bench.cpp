@@ -16,6 +16,7 @@
 #include "map/ideas.h"
 #include "platform/fonts.h"
 #include "storage/pictures.h"
+#include "storage/workingfolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -58,6 +59,10 @@ QByteArray ideaRecord(int n, const QByteArray &picture)
 bool writeRecords(const QString &folder, const QByteArray &picture)
 {
     if (!QDir().mkpath(folder))
+        return false;
+    // A shared map's folder, as the poll reads only one that has its marker.
+    QFile marker(QDir(folder).filePath(storage::sharedMarkerFile()));
+    if (!marker.open(QIODevice::WriteOnly))
         return false;
     for (int n = 1; n <= kRecords; ++n) {
         QFile file(QDir(folder).filePath(u"n%1.txt"_s.arg(n)));
