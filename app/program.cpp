@@ -15,7 +15,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
+#include <cstdio>
 #include <utility>
 
 namespace app {
@@ -208,16 +210,23 @@ std::optional<settings::Colour> Program::openMap(const QString &path, bool offer
         return std::nullopt;
     }
     const WaitCursor wait;
-    // unpackMapFile: the file is checked as a whole before anything is
-    // written, so that a file that is no map leaves the map on the page as
-    // it is.
-    if (!QDir().mkpath(m_folder.localDataFolder)) {
+    // unpackMapFile: into a folder of its own beside the map first, so that
+    // a file that is no map leaves the map on the page as it is, and a map
+    // cut short by a crash never passes for the working folder's map. A
+    // damaged record in a sound archive is left out, without a word.
+    QDir().mkpath(m_folder.localDataFolder);
+    QTemporaryDir staging(common::joinPath(m_folder.localDataFolder, QStringLiteral(".unpacking.XXXXXX")));
+    if (!staging.isValid()) {
         if (m_prompts)
             m_prompts->infoBox(QStringLiteral("Sorry. No map can be opened: this computer has no folder to keep it in."));
         return std::nullopt;
     }
     storage::ZipArchive archive;
-    if (!archive.open(path) || !archive.mayUnpack(m_folder.localDataFolder, m_unpackLimits)) {
+    const bool readable = archive.open(path);
+    const auto unpacked = readable ? archive.extractAll(staging.path(), m_unpackLimits) : storage::ZipArchive::Unpacked::Refused;
+    const QStringList names = archive.unpackedNames();
+    archive.close();
+    if (unpacked == storage::ZipArchive::Unpacked::Refused) {
         if (m_prompts)
             m_prompts->infoBox(failureText);
         return std::nullopt;
@@ -227,10 +236,14 @@ std::optional<settings::Colour> Program::openMap(const QString &path, bool offer
     if (offerSaveFirst && !m_access.sharedMode && offerSave() != SaveOutcome::Saved)
         return std::nullopt;
     startLocalMap();
-    // Straight into the working folder, now empty of records. A damaged
-    // record in a sound archive is left out, without a word.
-    archive.unpack(m_folder.path);
-    archive.close();
+    // Renamed over whatever has the name, a link included, never through it.
+    const QByteArray from = QFile::encodeName(staging.path()) + '/';
+    const QByteArray to = QFile::encodeName(m_folder.path) + '/';
+    for (const QString &name : names) {
+        const QByteArray file = QFile::encodeName(name);
+        if (std::rename((from + file).constData(), (to + file).constData()) != 0)
+            reportError(QStringLiteral("unpackMapFile"), QStringLiteral("Cannot write %1").arg(name));
+    }
     if (opened)
         *opened = true;
     const std::optional<settings::Colour> colour = m_records.loadBackgroundColour();

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStorageInfo>
 
 #include <zip.h>
@@ -170,7 +171,7 @@ bool ZipArchive::write()
 
 void ZipArchive::close()
 {
-    m_mayUnpack = false;
+    m_unpackedNames.clear();
     if (m_zip) {
         zip_discard(m_zip);
         m_zip = nullptr;
@@ -196,9 +197,6 @@ bool ZipArchive::open(const QString &path)
 
 bool ZipArchive::mayUnpack(const QString &folder, const Limits &limits)
 {
-    m_mayUnpack = false;
-    if (!m_zip)
-        return fail(QStringLiteral("No archive"), ZIP_ER_INVAL);
     const zip_int64_t entries = zip_get_num_entries(m_zip, 0);
     if (entries < 0 || entries > limits.mostEntries)
         return fail(QStringLiteral("Too many entries"), ZIP_ER_INCONS);
@@ -221,20 +219,20 @@ bool ZipArchive::mayUnpack(const QString &folder, const Limits &limits)
     const QStorageInfo disk(folder);
     if (disk.isValid() && disk.bytesAvailable() < declared)
         return fail(QStringLiteral("Not enough room on the disk"), ZIP_ER_WRITE);
-    m_mayUnpack = true;
     return true;
 }
 
-bool ZipArchive::extractEntry(qint64 index, const QString &folder, const QString &passing)
+std::optional<QString> ZipArchive::extractEntry(qint64 index, const QString &folder, const QString &passing)
 {
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &stat) != 0)
-        return false;
+        return std::nullopt;
     zip_file_t *entry = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
     if (!entry)
-        return false;
-    const QByteArray path = QFile::encodeName(QDir(folder).filePath(QString::fromUtf8(stat.name)));
+        return std::nullopt;
+    const QString name = QString::fromUtf8(stat.name);
+    const QByteArray path = QFile::encodeName(QDir(folder).filePath(name));
     const QByteArray passingPath = QFile::encodeName(passing);
     // Written straight under its name when nothing has that name yet, which
     // an exclusive create finds out without ever following a link. A file
@@ -268,34 +266,35 @@ bool ZipArchive::extractEntry(qint64 index, const QString &folder, const QString
         ok = std::rename(written, path.constData()) == 0;
     if (!ok && out >= 0)
         ::unlink(written);
-    return ok;
-}
-
-ZipArchive::Unpacked ZipArchive::unpack(const QString &folder)
-{
-    if (!m_zip || !m_mayUnpack) {
-        fail(QStringLiteral("Not checked"), ZIP_ER_INVAL);
-        return Unpacked::Refused;
-    }
-    const QString passing = QDir(folder).filePath(kPassingName);
-    bool whole = true;
-    const zip_int64_t entries = zip_get_num_entries(m_zip, 0);
-    for (zip_int64_t i = 0; i < entries; ++i)
-        whole = extractEntry(i, folder, passing) && whole;
-    if (whole)
-        return Unpacked::Whole;
-    fail(QStringLiteral("Some entries could not be unpacked"), ZIP_ER_INCONS);
-    return Unpacked::Partly;
+    return ok ? std::optional<QString>(name) : std::nullopt;
 }
 
 ZipArchive::Unpacked ZipArchive::extractAll(const QString &folder, const Limits &limits)
 {
+    m_unpackedNames.clear();
     if (!m_zip) {
         fail(QStringLiteral("No archive"), ZIP_ER_INVAL);
         return Unpacked::Refused;
     }
     QDir().mkpath(folder);
-    return mayUnpack(folder, limits) ? unpack(folder) : Unpacked::Refused;
+    if (!mayUnpack(folder, limits))
+        return Unpacked::Refused;
+    const QString passing = QDir(folder).filePath(kPassingName);
+    QSet<QString> written;
+    bool whole = true;
+    const zip_int64_t entries = zip_get_num_entries(m_zip, 0);
+    for (zip_int64_t i = 0; i < entries; ++i) {
+        const std::optional<QString> name = extractEntry(i, folder, passing);
+        whole = name && whole;
+        if (name && !written.contains(*name)) {
+            written.insert(*name);
+            m_unpackedNames.append(*name);
+        }
+    }
+    if (whole)
+        return Unpacked::Whole;
+    fail(QStringLiteral("Some entries could not be unpacked"), ZIP_ER_INCONS);
+    return Unpacked::Partly;
 }
 
 } // namespace storage

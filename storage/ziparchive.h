@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 
 struct zip;
@@ -48,18 +51,16 @@ public:
     void close();
 
     bool open(const QString &path);
-    // Whether the open archive may be unpacked into the folder: its
-    // directory reads, every entry has a bare file name, and the entries are
-    // within the limits in number and in declared size, which the folder's
-    // disk has free.
-    bool mayUnpack(const QString &folder, const Limits &limits = {});
     // Writes every entry into the folder, replacing files of the same name,
-    // once mayUnpack has passed for this archive; otherwise Refused, with
-    // nothing written. An entry whose bytes cannot be read, or run past its
-    // declared size, is left out (Partly).
-    Unpacked unpack(const QString &folder);
-    // mayUnpack, then unpack.
+    // once the archive as a whole passes: its directory reads, every entry
+    // has a bare file name, and the entries are within the limits in number
+    // and in declared size, which the folder's disk has free. Otherwise
+    // Refused, with nothing written. An entry whose bytes cannot be read, or
+    // run past its declared size, is left out (Partly).
     Unpacked extractAll(const QString &folder, const Limits &limits = {});
+    // The names the last extractAll wrote whole, each once, in the
+    // archive's order; kept until the archive is closed.
+    const QStringList &unpackedNames() const { return m_unpackedNames; }
 
     // The last failure, and its number (0 when none).
     const QString &errorString() const { return m_error; }
@@ -69,8 +70,10 @@ private:
     // An entry's name that can only land inside the target folder.
     static bool isBareFileName(const QString &name);
     bool fail(const QString &what, int number);
-    // One entry into the folder; false when it was left out.
-    bool extractEntry(qint64 index, const QString &folder, const QString &passing);
+    // The archive's checks before anything is written.
+    bool mayUnpack(const QString &folder, const Limits &limits);
+    // One entry into the folder; its name, or nothing when it was left out.
+    std::optional<QString> extractEntry(qint64 index, const QString &folder, const QString &passing);
 
     zip *m_zip = nullptr;
     QString m_target;
@@ -78,7 +81,7 @@ private:
     QString m_baseFolder;
     QString m_error;
     int m_errorNumber = 0;
-    bool m_mayUnpack = false;
+    QStringList m_unpackedNames;
 };
 
 } // namespace storage

@@ -52,6 +52,15 @@ QPoint rounded(QPointF p)
     return {static_cast<int>(common::roundHalfEven(p.x())), static_cast<int>(common::roundHalfEven(p.y()))};
 }
 
+// Whether the region covers three quarters or more of the rectangle.
+bool coversMostOf(const QRegion &region, const QRect &rect)
+{
+    qint64 covered = 0;
+    for (const QRect &r : region.intersected(rect))
+        covered += qint64(r.width()) * r.height();
+    return covered * 4 >= qint64(rect.width()) * rect.height() * 3;
+}
+
 // The shift state: Shift, Ctrl and Alt all count.
 Qt::KeyboardModifiers shiftState(const QInputEvent *event)
 {
@@ -247,7 +256,11 @@ const QPixmap &Page::ideaPicture(const Idea &idea)
     Painted &painted = m_painted[idea.tag];
     if (painted.picture.isNull()) {
         const IdeaFrame &frame = idea.frame;
-        painted.picture = QPixmap(std::max(frame.width(), 1), std::max(frame.height(), 1));
+        // As sharp as the screen, as the box drawn straight on the page is.
+        const qreal ratio = devicePixelRatioF();
+        const QSize size(std::max(frame.width(), 1), std::max(frame.height(), 1));
+        painted.picture = QPixmap((QSizeF(size) * ratio).toSize());
+        painted.picture.setDevicePixelRatio(ratio);
         painted.picture.fill(Qt::transparent);
         QPainter p(&painted.picture);
         frame.paint(p);
@@ -268,6 +281,11 @@ void Page::makeSomePictures()
             return;
     }
     m_pictureMaker.stop();
+}
+
+bool Page::hasIdeaPicture(const QString &tag) const
+{
+    return !m_painted.value(tag).picture.isNull();
 }
 
 QString Page::ideaTip(const QString &tag) const
@@ -307,10 +325,12 @@ void Page::paintEvent(QPaintEvent *event)
         p.setPen(QPen(QColor(0x00, 0x00, 0xC0), 2, m_dragLineSolid ? Qt::SolidLine : Qt::DotLine));
         p.drawLine(m_dragLine);
     }
-    // The whole page, as when the window first shows, is drawn straight
-    // from the ideas, which is quicker than making their pictures first; the
-    // pictures are made once the page shows.
-    const bool wholePage = event->region().contains(rect());
+    // Most of the page at once, as when the window first shows, is drawn
+    // straight from the ideas, which is quicker than making their pictures
+    // first; the pictures are made once the page shows. (Widgets lying over
+    // the page's edges keep even a whole page's repaint from covering all
+    // of it.)
+    const bool mostOfThePage = coversMostOf(event->region(), rect());
     bool drawnStraight = false;
     for (const Idea *idea : m_ideas.stackedIdeas()) {
         const QRect rect = idea->rect().toAlignedRect();
@@ -318,7 +338,7 @@ void Page::paintEvent(QPaintEvent *event)
         painted.rect = QRect(rounded(idea->rect().topLeft()), rect.size());
         if (!event->region().intersects(painted.rect))
             continue;
-        if (wholePage && painted.picture.isNull()) {
+        if (mostOfThePage && painted.picture.isNull()) {
             // Within the box, as its picture holds it.
             p.save();
             p.translate(painted.rect.topLeft());

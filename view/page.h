@@ -86,6 +86,10 @@ public:
     bool showAuthors() const { return m_showAuthors; }
     // The tip for an idea: its notes, with the author when asked for.
     QString ideaTip(const QString &tag) const;
+    // Whether the idea's picture, which dragging moves, is made: most of the
+    // page drawn at once draws its ideas straight and makes their pictures
+    // after.
+    bool hasIdeaPicture(const QString &tag) const;
 
     TypingBox *textEdit() const { return m_textEdit; }
     // The idea bin `IdeasBin`, drawn under the ideas so that an idea held

@@ -82,6 +82,32 @@ TEST(ZipArchive, FolderPackedByPatternsAndUnpacked)
     names.sort();
     expected.sort();
     EXPECT_EQ(names, expected);
+    // every name written is told, the replaced one included
+    QStringList told = in.unpackedNames();
+    told.sort();
+    EXPECT_EQ(told, expected);
+}
+
+// An entry whose bytes do not match their checksum is left out: no file of
+// its name, and not among the names written; the others come whole.
+TEST(ZipArchive, ADamagedEntryIsLeftOutAndNotTold)
+{
+    QTemporaryDir root;
+    const QString map = root.filePath(u"damaged.mlm"_s);
+    const QByteArray plain = "q7Zk2Vx9Lm4Rt8Wp1Yc6Hb3Nd5Fg0Js";
+    makeArchive(map, {{"n1.txt", "\"sun\"\r\n"}, {"n2.txt", plain}, {"n3.txt", "\"rain\"\r\n"}});
+    QByteArray bytes = contents(map);
+    const qsizetype at = bytes.indexOf(plain);
+    ASSERT_GE(at, 0) << "the entry is expected to be stored as it is";
+    bytes[at + 3] = 'X';
+    put(map, bytes);
+
+    const QString data = root.filePath(u"data"_s);
+    storage::ZipArchive in;
+    ASSERT_TRUE(in.open(map));
+    EXPECT_EQ(in.extractAll(data), storage::ZipArchive::Unpacked::Partly);
+    EXPECT_EQ(in.unpackedNames(), QStringList({u"n1.txt"_s, u"n3.txt"_s}));
+    EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::Hidden), QStringList({u"n1.txt"_s, u"n3.txt"_s}));
 }
 
 TEST(ZipArchive, AnEmptyFolderGivesAnEmptyArchive)
@@ -154,8 +180,6 @@ TEST(ZipArchive, HostileArchivesNeverWriteOutside)
     ASSERT_TRUE(in.open(hostile));
     // one entry that could land elsewhere makes the archive no map
     EXPECT_EQ(in.extractAll(data), storage::ZipArchive::Unpacked::Refused);
-    // nor is it unpacked on its own once the checks have failed
-    EXPECT_EQ(in.unpack(data), storage::ZipArchive::Unpacked::Refused);
     EXPECT_EQ(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     EXPECT_EQ(QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList({u"data"_s, u"hostile.mlm"_s}));

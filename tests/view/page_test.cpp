@@ -381,9 +381,10 @@ TEST_F(PageTest, CtrlASelectsEveryIdeaAndBiggerTextGrowsThemAll)
 }
 
 // A whole page is drawn straight from the ideas, and the pictures made of
-// them afterwards draw the same page: a box or text out of place would show
-// as whole pixels changed, where the two ways of drawing differ by no more
-// than a shade or two at the edges.
+// them afterwards draw the same page: a box or text out of place, or a
+// picture less sharp than the screen, would show as whole pixels changed,
+// where the two ways of drawing differ by no more than a shade or two at
+// the edges. Also run at twice the pixels, as on a high-resolution screen.
 TEST_F(PageTest, AWholePageLooksTheSameBeforeAndAfterItsPicturesAreMade)
 {
     makeIdea({100, 100}, u"river"_s);
@@ -398,9 +399,16 @@ TEST_F(PageTest, AWholePageLooksTheSameBeforeAndAfterItsPicturesAreMade)
     const int a = ideas().ideaAt({100, 100});
     click(centreOf(a), Qt::LeftButton, Qt::ShiftModifier);
     ASSERT_EQ(ideas().numsel(), 1);
+    const auto pictured = [&] {
+        int n = 0;
+        for (int slot = 1; slot <= ideas().numideas(); ++slot)
+            n += ideas().inUse(slot) && page->hasIdeaPicture(ideas().idea(slot)->tag) ? 1 : 0;
+        return n;
+    };
 
     const QImage straight = page->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QTest::qWait(50);
+    EXPECT_EQ(pictured(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pictured() == 3; }, 5000));
     const QImage fromPictures = page->grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(straight.size(), fromPictures.size());
     int differing = 0;
@@ -417,9 +425,30 @@ TEST_F(PageTest, AWholePageLooksTheSameBeforeAndAfterItsPicturesAreMade)
         }
     }
     EXPECT_LE(furthest, 2);
-    EXPECT_LT(differing, 200);
+    EXPECT_LT(differing, 200 * straight.devicePixelRatio() * straight.devicePixelRatio());
     // and the page shows the ideas at all
-    EXPECT_NE(straight.pixel(centreOf(a).toPoint()), straight.pixel(5, 5));
+    const QPoint centre = (centreOf(a) * straight.devicePixelRatio()).toPoint();
+    EXPECT_NE(straight.pixel(centre), straight.pixel(5, 5));
+}
+
+// A picture is made again for an idea that changes, the first time part of
+// the page shows it, and the page shows the change.
+TEST_F(PageTest, AChangedIdeaGetsANewPictureWhenPartOfThePageIsDrawn)
+{
+    const int a = makeIdea({100, 100}, u"cloud"_s);
+    const QString tag = ideas().idea(a)->tag;
+    page->repaint(ideas().idea(a)->rect().toAlignedRect());
+    ASSERT_TRUE(page->hasIdeaPicture(tag));
+    const QImage before = page->grab(ideas().idea(a)->rect().toAlignedRect()).toImage();
+
+    click(centreOf(a));
+    QTest::keyClicks(page->textEdit(), u"s"_s);
+    QTest::keyClick(page->textEdit(), Qt::Key_Return);
+    ASSERT_NE(ideas().idea(a)->frame.text(), u"cloud"_s);
+    EXPECT_FALSE(page->hasIdeaPicture(tag));
+    page->repaint(ideas().idea(a)->rect().toAlignedRect());
+    EXPECT_TRUE(page->hasIdeaPicture(tag));
+    EXPECT_NE(page->grab(ideas().idea(a)->rect().toAlignedRect()).toImage(), before);
 }
 
 TEST_F(PageTest, IdeaLimitShowsTheRedNotice)
