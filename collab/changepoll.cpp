@@ -74,7 +74,10 @@ void ChangePoll::lookAndPass(bool noticed)
     // The times are taken before the pass: a change during it shows at the
     // next look.
     const qint64 lookedMs = m_clock.elapsed();
-    const bool needed = m_look.passNeeded(readFolderTimes(folder), lookedMs);
+    const std::optional<FolderTimes> times = readFolderTimes(folder);
+    if (times)
+        m_records.setFolderModified(folder, times->modifiedNs);
+    const bool needed = m_look.passNeeded(times, lookedMs);
     // While the folder is away, or changes wait to be written, every look
     // tries again.
     if (!needed && !noticed && !m_folderAway && !m_records.hasUnwritten())

@@ -6,6 +6,7 @@
 #include "common/textfile.h"
 #include "storage/plainfile.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -53,15 +54,21 @@ QString Records::recordPath(const QString &name) const
     return common::joinPath(m_host.workingFolder().path, name + kTxt);
 }
 
-QString Records::timeStamp(const QString &path)
+QString Records::timeStamp(const QString &path) const
 {
     struct stat info {
     };
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return {};
-    // To the nanosecond, so two changes within one second both show. Stamps
-    // are only ever compared with each other, never shown.
-    return QString::number(info.st_mtim.tv_sec) + u'.' + QString::number(info.st_mtim.tv_nsec);
+    QString stamp = QString::number(info.st_mtim.tv_sec) + u'.' + QString::number(info.st_mtim.tv_nsec) + u' ' +
+                    QString::number(info.st_size);
+    const qint64 modifiedNs = qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+    if (!m_timedFolder.isEmpty() && m_timedFolder == folder() && modifiedNs >= m_folderModifiedNs - kCoarseNs) {
+        const PlainFile read = readPlainFile(path, kMostRecordBytes, true);
+        if (read.result == PlainFile::Read)
+            stamp += u' ' + QString::fromLatin1(QCryptographicHash::hash(read.bytes, QCryptographicHash::Sha1).toHex());
+    }
+    return stamp;
 }
 
 QString Records::fileDateTimeIfFileExists(const QString &path)

@@ -84,10 +84,23 @@ public:
     // its ends cannot name two different ideas.
     std::optional<LinkRecord> readLink(const QString &name, QString &stamp);
 
-    // The record file's modification time to the nanosecond, as text;
-    // empty when the file is missing.
+    // What tells one version of a record file from the next, as text: its
+    // modification time to the nanosecond and its size, and while that time
+    // is among the folder's latest, a digest of what it holds; empty when
+    // the file is missing. Only ever compared with other stamps.
     QString stamp(const QString &name) const { return timeStamp(recordPath(name)); }
-    static QString timeStamp(const QString &path);
+    QString timeStamp(const QString &path) const;
+    // The working folder's modification time (ns) at the latest look at it,
+    // which counts while that folder is the working folder. A record rewritten in the same tick of a coarse
+    // clock (whole seconds on a network share) keeps its time, and most
+    // likely its size: records written up to kCoarseNs before the folder's
+    // latest change are told apart by what they hold.
+    void setFolderModified(const QString &folder, qint64 ns)
+    {
+        m_timedFolder = folder;
+        m_folderModifiedNs = ns;
+    }
+    static constexpr qint64 kCoarseNs = 3'000'000'000;
     // The same, with the "NOT EXIST" notice when the file is missing.
     QString fileDateTimeIfFileExists(const QString &path);
 
@@ -136,6 +149,8 @@ private:
     static constexpr qint64 kRefusalMs = 30'000;
     QHash<QString, Refusal> m_refused;
     QElapsedTimer m_clock;
+    QString m_timedFolder;
+    qint64 m_folderModifiedNs = 0;
     // Names of the records whose last write failed.
     QSet<QString> m_unwritten;
 };

@@ -28,6 +28,9 @@
 
 #include <optional>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -349,6 +352,33 @@ TEST_F(SharedFolder, AKeptChangeNeverOverwritesALaterOneOrBringsBackADeletedIdea
         ASSERT_TRUE(teacher.poll());
         EXPECT_EQ(teacher.texts(), ann.texts());
     }
+}
+
+// A server whose clock ticks in whole seconds gives a record rewritten
+// within the same second the same time, and a text of the same length the
+// same size: what the record holds still tells the other copy.
+TEST_F(SharedFolder, ARecordRewrittenWithinOneTickOfACoarseClockIsStillSeen)
+{
+    Copy ann(shared, u"Ann"_s);
+    Copy ben(shared, u"Ben"_s);
+    const QString sun = ann.tag(ann.type({100, 100}, u"sun"_s));
+    ben.program.changePoll().folderNoticed();
+    ASSERT_EQ(ben.texts(), QStringList({u"sun"_s}));
+
+    const QByteArray path = QFile::encodeName(common::joinPath(shared, sun + u".txt"_s));
+    struct stat before {
+    };
+    ASSERT_EQ(::stat(path.constData(), &before), 0);
+    ann.retype(u"sun"_s, u"sea"_s);
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
+    struct stat after {
+    };
+    ASSERT_EQ(::stat(path.constData(), &after), 0);
+    ASSERT_EQ(after.st_size, before.st_size);
+
+    ben.program.changePoll().folderNoticed();
+    EXPECT_EQ(ben.texts(), QStringList({u"sea"_s}));
 }
 
 TEST_F(SharedFolder, ATidyUpKeepsWhatItCannotReadJustNow)
