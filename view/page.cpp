@@ -270,15 +270,19 @@ const QPixmap &Page::ideaPicture(const Idea &idea)
 
 void Page::makeSomePictures()
 {
-    // A few at a time, so that a press or a key is never kept waiting.
+    // A few at a time, so that a press or a key is never kept waiting; one
+    // sweep over the ideas, so that a picture that cannot be made is not
+    // tried for ever.
     constexpr int kPicturesAtATime = 20;
+    const auto ideas = m_ideas.stackedIdeas();
     int made = 0;
-    for (const Idea *idea : m_ideas.stackedIdeas()) {
-        if (!m_painted.value(idea->tag).picture.isNull())
+    for (; m_nextPicture < qsizetype(ideas.size()); ++m_nextPicture) {
+        const Idea &idea = *ideas[m_nextPicture];
+        if (!m_painted.value(idea.tag).picture.isNull())
             continue;
-        ideaPicture(*idea);
-        if (++made == kPicturesAtATime)
+        if (made++ == kPicturesAtATime)
             return;
+        ideaPicture(idea);
     }
     m_pictureMaker.stop();
 }
@@ -350,8 +354,10 @@ void Page::paintEvent(QPaintEvent *event)
             p.drawPixmap(painted.rect.topLeft(), ideaPicture(*idea));
         }
     }
-    if (drawnStraight)
+    if (drawnStraight) {
+        m_nextPicture = 0;
         m_pictureMaker.start();
+    }
     if (const Link *selected = m_links.find(m_links.selectedName()))
         map::paintLinkSelection(p, *selected, handleRect(1), handleRect(2));
     if (m_rubberBandShown) {

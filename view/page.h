@@ -209,6 +209,7 @@ private:
     };
     QHash<QString, Painted> m_painted;
     QTimer m_pictureMaker;
+    qsizetype m_nextPicture = 0;
 };
 
 } // namespace view
