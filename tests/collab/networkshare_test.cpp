@@ -12,8 +12,9 @@
 #include "platform/fonts.h"
 #include "storage/recordformat.h"
 #include "storage/records.h"
-#include "tests/support/pupilanswers.h"
 #include "tests/support/folders.h"
+#include "tests/support/mapcontents.h"
+#include "tests/support/pupilanswers.h"
 #include "tests/support/typing.h"
 
 #include <QCoreApplication>
@@ -124,13 +125,13 @@ struct Pupil {
         return c;
     }
 
-    int slotOf(const QString &text)
+    int slotOf(const QString &text) { return testsupport::slotOfText(program.ideas(), text); }
+    // The idea alone selected, as a click on it leaves it.
+    void select(const QString &text)
     {
-        for (int slot = 1; slot <= program.ideas().numideas(); ++slot) {
-            if (program.ideas().inUse(slot) && program.ideas().idea(slot)->frame.text() == text)
-                return slot;
-        }
-        return 0;
+        program.ideas().deselectAll();
+        program.ideas().setCurIdea(slotOf(text));
+        program.ideas().selectCurrent();
     }
     QString tagOf(const QString &text)
     {
@@ -215,9 +216,7 @@ TEST_F(NetworkShare, EachCopySeesTheOthersChangesThroughItsOwnMount)
     ann.program.document().addLink(ann.tagOf(u"sea"_s), ann.tagOf(u"rivers"_s));
     ann.released();
     const QString rain = ann.tagOf(u"rain"_s);
-    ann.program.ideas().deselectAll();
-    ann.program.ideas().setCurIdea(ann.slotOf(u"rain"_s));
-    ann.program.ideas().selectCurrent();
+    ann.select(u"rain"_s);
     ann.program.document().dragIdeas(rain, {130, 90}, false);
     ann.program.document().finishDrag(rain, false, kPage);
     ann.released();
@@ -235,16 +234,12 @@ TEST_F(NetworkShare, EachCopySeesTheOthersChangesThroughItsOwnMount)
     EXPECT_TRUE(seenByOther(1)) << "ben:" << ben.shown() << "\nann:" << ann.shown();
 
     // A deleted idea goes with its links, on both pages.
-    ann.program.ideas().deselectAll();
-    ann.program.ideas().setCurIdea(ann.slotOf(u"rivers"_s));
-    ann.program.ideas().selectCurrent();
+    ann.select(u"rivers"_s);
     ann.program.document().deleteSelectedIdeas();
     ann.released();
     EXPECT_EQ(ann.slotOf(u"rivers"_s), 0);
     EXPECT_TRUE(seenByOther(0)) << "ann:" << ann.shown() << "\nben:" << ben.shown();
-    ben.program.ideas().deselectAll();
-    ben.program.ideas().setCurIdea(ben.slotOf(u"clouds"_s));
-    ben.program.ideas().selectCurrent();
+    ben.select(u"clouds"_s);
     ben.program.document().deleteSelectedIdeas();
     ben.released();
     EXPECT_TRUE(seenByOther(1)) << "ben:" << ben.shown() << "\nann:" << ann.shown();

@@ -15,6 +15,7 @@
 #include "storage/recordformat.h"
 #include "storage/records.h"
 #include "storage/workingfolder.h"
+#include "tests/support/mapcontents.h"
 #include "tests/support/printers.h"
 #include "tests/support/typing.h"
 
@@ -151,30 +152,14 @@ struct Copy {
     }
     int type(QPointF at, const QString &text) { return testsupport::typeIdea(program.document(), at, text); }
     QString tag(int slot) { return program.ideas().idea(slot)->tag; }
-    int slotOf(const QString &text)
-    {
-        for (int slot = 1; slot <= program.ideas().numideas(); ++slot) {
-            if (program.ideas().inUse(slot) && program.ideas().idea(slot)->frame.text() == text)
-                return slot;
-        }
-        return 0;
-    }
+    int slotOf(const QString &text) { return testsupport::slotOfText(program.ideas(), text); }
     void retype(const QString &text, const QString &to)
     {
         program.ideas().editIdeaText(slotOf(text), false);
         program.ideas().setTypedText(to);
         program.document().commitTyping();
     }
-    QStringList texts()
-    {
-        QStringList found;
-        for (int slot = 1; slot <= program.ideas().numideas(); ++slot) {
-            if (program.ideas().inUse(slot))
-                found << program.ideas().idea(slot)->frame.text();
-        }
-        found.sort();
-        return found;
-    }
+    QStringList texts() { return testsupport::ideaTexts(program); }
     int linksShown()
     {
         int n = 0;
@@ -203,8 +188,11 @@ QString recordText(const QString &folder, const QString &tag)
 class SharedFolder : public testing::Test
 {
 protected:
-    SharedFolder()
+    SharedFolder() { freshFolder(); }
+    // An empty shared map's folder, as the teacher makes it.
+    void freshFolder()
     {
+        QDir(shared).removeRecursively();
         QDir().mkpath(shared);
         app::Program::writeSharedMarkers(shared);
     }
@@ -222,9 +210,7 @@ TEST_F(SharedFolder, NothingLeavesThePageWhileTheFolderIsAway)
     enum class Away { Unreachable, ShownEmpty };
     for (const Away how : {Away::Unreachable, Away::ShownEmpty}) {
         SCOPED_TRACE(how == Away::Unreachable ? "unreachable" : "shown empty");
-        QDir(shared).removeRecursively();
-        QDir().mkpath(shared);
-        app::Program::writeSharedMarkers(shared);
+        freshFolder();
         Copy ann(shared, u"Ann"_s);
         const QString sun = ann.tag(ann.type({100, 100}, u"sun"_s));
         const QString rain = ann.tag(ann.type({500, 400}, u"rain"_s));
@@ -316,9 +302,7 @@ TEST_F(SharedFolder, AKeptChangeNeverOverwritesALaterOneOrBringsBackADeletedIdea
     enum class Meanwhile { Changed, Deleted };
     for (const Meanwhile what : {Meanwhile::Changed, Meanwhile::Deleted}) {
         SCOPED_TRACE(what == Meanwhile::Changed ? "changed meanwhile" : "deleted meanwhile");
-        QDir(shared).removeRecursively();
-        QDir().mkpath(shared);
-        app::Program::writeSharedMarkers(shared);
+        freshFolder();
         Copy ann(shared, u"Ann"_s);
         Copy teacher(shared, u"teacher"_s);
         const QString sun = ann.tag(ann.type({100, 100}, u"sun"_s));

@@ -5,6 +5,7 @@
 
 #include "common/paths.h"
 #include "platform/fonts.h"
+#include "tests/support/mapcontents.h"
 #include "tests/support/printers.h"
 #include "tests/support/typing.h"
 
@@ -46,14 +47,7 @@ struct Copy {
         gesture();
         program.document().endStep();
     }
-    int slotOf(const QString &text)
-    {
-        for (int slot = 1; slot <= program.ideas().numideas(); ++slot) {
-            if (const map::Idea *i = program.ideas().idea(slot); i && !i->tag.isEmpty() && i->frame.text() == text)
-                return slot;
-        }
-        return 0;
-    }
+    int slotOf(const QString &text) { return testsupport::slotOfText(program.ideas(), text); }
     int linkBetween(const QString &a, const QString &b)
     {
         const QString ends[] = {program.ideas().idea(slotOf(a))->tag, program.ideas().idea(slotOf(b))->tag};

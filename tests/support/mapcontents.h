@@ -19,6 +19,16 @@ inline QStringList ideaTexts(app::Program &program)
     return found;
 }
 
+// The slot of the idea with this text on the copy's page; 0 when none.
+inline int slotOfText(const map::Ideas &ideas, const QString &text)
+{
+    for (int slot = 1; slot <= ideas.numideas(); ++slot) {
+        if (const map::Idea *idea = ideas.idea(slot); idea && !idea->tag.isEmpty() && idea->frame.text() == text)
+            return slot;
+    }
+    return 0;
+}
+
 // The ideas another copy finds in a map file, sorted; "<not opened>" when
 // it opens no map.
 inline QStringList ideasInMapFile(const QString &mapFile)
