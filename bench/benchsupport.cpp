@@ -27,7 +27,6 @@
 using namespace Qt::StringLiterals;
 
 namespace bench {
-namespace {
 
 QString lastLines(const QString &path)
 {
@@ -36,8 +35,6 @@ QString lastLines(const QString &path)
         return QString();
     return QString::fromLocal8Bit(file.readAll().right(4000)).trimmed();
 }
-
-} // namespace
 
 qint64 monotonicNs()
 {
@@ -172,8 +169,6 @@ std::optional<DriverOptions> parseDriverOptions(QCoreApplication &application, c
         return std::nullopt;
     }
     options.platform = parser.value(platformOption);
-    if (options.x11)
-        options.platform = u"xcb"_s;
     if (options.platform.isEmpty())
         options.platform = qEnvironmentVariable("QT_QPA_PLATFORM");
     if (options.platform.isEmpty())

@@ -60,6 +60,9 @@ bool makeRingMap(app::Program &program, int ideas, int links);
 
 // Writes to stdout without buffering: a child's report survives _Exit.
 void writeStdout(const QByteArray &text);
+// The end of a log file (its last 4000 bytes), for a failure's message;
+// empty when it cannot be read.
+QString lastLines(const QString &path);
 
 // The X11 mode: the program drawn on the real display of $DISPLAY, next to
 // the bare window, whose pictures may be kept in a folder.

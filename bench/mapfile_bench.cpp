@@ -263,15 +263,10 @@ int runDriver(int argc, char *argv[])
                     kIdeas, kLinks, double(QFileInfo(mapPath).size()) / 1024.0, qgetenv("DISPLAY").constData(), runs,
                     runs == 1 ? "" : "s");
         std::printf("(time from process start to the last large repaint before the screen goes quiet)\n");
-        bench::FloorComparison comparison;
-        bench::FloorComparison::printHeader("map drawn");
-        for (int i = 1; i <= runs; ++i) {
-            // One argument, quotes and all, as a file manager passes it.
-            if (!bench::compareWithFloor("mapfile_bench", i, bench::mindloomProgram(), {u"\""_s + mapPath + u"\""_s},
-                                         *options->x11, work.path(), comparison))
-                return 1;
-        }
-        comparison.printSummary("map drawn", kX11TimeGoal, kX11MemoryGoal);
+        // One argument, quotes and all, as a file manager passes it.
+        if (!bench::compareRunsWithFloor("mapfile_bench", "map", {u"\""_s + mapPath + u"\""_s}, *options->x11, runs,
+                                         work.path(), kX11TimeGoal, kX11MemoryGoal))
+            return 1;
         std::printf("median saveMapFile, in process:             %6.1f ms   goal: < %.0f ms (%s)\n",
                     bench::median(saves), kSaveGoalMs, bench::verdict(bench::median(saves) < kSaveGoalMs));
         return 0;

@@ -16,7 +16,6 @@
 #include "map/ideas.h"
 #include "platform/fonts.h"
 #include "storage/pictures.h"
-#include "storage/workingfolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -60,9 +59,8 @@ bool writeRecords(const QString &folder, const QByteArray &picture)
 {
     if (!QDir().mkpath(folder))
         return false;
-    // A shared map's folder, as the poll reads only one that has its marker.
-    QFile marker(QDir(folder).filePath(storage::sharedMarkerFile()));
-    if (!marker.open(QIODevice::WriteOnly))
+    // A shared map's folder, which is what the poll reads.
+    if (!app::Program::writeSharedMarkers(folder))
         return false;
     for (int n = 1; n <= kRecords; ++n) {
         QFile file(QDir(folder).filePath(u"n%1.txt"_s.arg(n)));

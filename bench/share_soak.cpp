@@ -73,8 +73,7 @@ constexpr int kQuietRounds = 3;
 // After the pupils stop, the copies go on polling on their own schedules
 // for this long before they settle: the last changes are timed too.
 constexpr qint64 kLastChangesNs = 10'000'000'000;
-// How long after the server is back a page may still lack an idea without
-// that counting as lost: none; the outage window ends when it is back.
+// One second, in ns.
 constexpr qint64 kSecond = 1'000'000'000;
 
 qint64 now() { return bench::monotonicNs(); }
@@ -528,7 +527,7 @@ public:
 private:
     void startRun(int copy);
     void kill(int copy);
-    bool readLogs();
+    void readLogs();
     void matchSightings();
     void checkPages();
     void checkOutage();
@@ -549,8 +548,6 @@ private:
     qint64 m_settleAt = 0;
     qint64 m_outageFrom = -1;
     qint64 m_outageUntil = -1;
-    qint64 m_killedAt = -1;
-    int m_killed = -1;
     std::vector<std::unique_ptr<QProcess>> m_processes; // per copy, the current one
     std::vector<Run> m_runs;
     std::vector<int> m_currentRun; // per copy
@@ -614,9 +611,7 @@ void Driver::startRun(int copy)
 
 void Driver::kill(int copy)
 {
-    m_killedAt = now();
-    m_killed = copy;
-    m_runs[m_currentRun[copy]].stopped = m_killedAt;
+    m_runs[m_currentRun[copy]].stopped = now();
     m_processes[copy]->kill(); // SIGKILL: no goodbye
     m_processes[copy]->waitForFinished(10000);
 }
@@ -747,7 +742,7 @@ int Driver::run()
     return differences == 0 && m_problems.isEmpty() ? 0 : 1;
 }
 
-bool Driver::readLogs()
+void Driver::readLogs()
 {
     for (int r = 0; r < static_cast<int>(m_runs.size()); ++r) {
         Run &run = m_runs[r];
@@ -799,7 +794,6 @@ bool Driver::readLogs()
     std::sort(m_writes.begin(), m_writes.end(), [](const Write &a, const Write &b) { return a.ended < b.ended; });
     for (int k = 0; k < static_cast<int>(m_writes.size()); ++k)
         m_writesOf[m_writes[k].key].push_back(k);
-    return true;
 }
 
 const Write *Driver::lastWrite(const QString &key, qint64 after) const
@@ -1128,7 +1122,7 @@ void Driver::report()
         std::printf("  message window x%d: %s\n", count, qPrintable(text));
 }
 
-std::optional<Options> parseOptions(const QStringList &args)
+Options parseOptions(const QStringList &args)
 {
     Options options;
     options.seed = QRandomGenerator::system()->generate();
@@ -1174,16 +1168,14 @@ int main(int argc, char *argv[])
     if (args.contains(u"--child"_s))
         return runChild(args);
 
-    const std::optional<Options> options = parseOptions(args);
-    if (!options)
-        return 2;
+    const Options options = parseOptions(args);
     QTemporaryDir root;
     if (!root.isValid()) {
         std::fprintf(stderr, "share_soak: no temporary folder\n");
         return 1;
     }
-    if (!options->logs.isEmpty())
-        QDir().mkpath(options->logs);
-    Driver driver(*options, options->logs.isEmpty() ? root.path() : options->logs);
+    if (!options.logs.isEmpty())
+        QDir().mkpath(options.logs);
+    Driver driver(options, options.logs.isEmpty() ? root.path() : options.logs);
     return driver.run();
 }

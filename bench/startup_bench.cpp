@@ -94,15 +94,10 @@ int runX11(const bench::DriverOptions &options, const QString &logFolder)
     std::printf("mindloom start screen on the X display %s, %d run%s interleaved with the bare window\n",
                 qgetenv("DISPLAY").constData(), options.runs, options.runs == 1 ? "" : "s");
     std::printf("(time from process start to the last large repaint before the screen goes quiet)\n");
-    bench::FloorComparison comparison;
-    bench::FloorComparison::printHeader("start screen");
-    for (int i = 1; i <= options.runs; ++i) {
-        if (!bench::compareWithFloor("startup_bench", i, bench::mindloomProgram(), {}, *options.x11, logFolder,
-                                     comparison))
-            return 1;
-    }
-    comparison.printSummary("start screen drawn", kX11TimeGoal, kX11MemoryGoal);
-    return 0;
+    return bench::compareRunsWithFloor("startup_bench", "start screen", {}, *options.x11, options.runs, logFolder,
+                                       kX11TimeGoal, kX11MemoryGoal)
+               ? 0
+               : 1;
 }
 
 int runDriver(int argc, char *argv[])

@@ -38,6 +38,10 @@ namespace {
 constexpr qint64 kRepaintGapNs = 4'000'000;
 // A program told to end that has not ended by then is killed.
 constexpr int kEndWaitMs = 3000;
+// No large repaint for this long: the screen has gone quiet.
+constexpr qint64 kQuietNs = 1'500'000'000;
+// A program still repainting after this long is given up on.
+constexpr int kTimeoutMs = 60'000;
 
 class Connection
 {
@@ -205,7 +209,7 @@ void endAndReap(pid_t pid)
 } // namespace
 
 bool watchDrawing(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment,
-                  const QString &logPath, const DrawWatchOptions &options, DrawnRun &run, QString &error)
+                  const QString &logPath, bool pictures, DrawnRun &run, QString &error)
 {
     Connection connection;
     if (connection.failed()) {
@@ -238,7 +242,7 @@ bool watchDrawing(const QString &program, const QStringList &arguments, const QP
     qint64 cpuAtLastLarge = 0;
     RepaintLog log(screenArea, [&] {
         cpuAtLastLarge = mainThreadCpuNs(pid);
-        if (options.pictures)
+        if (pictures)
             run.atLastLarge = grabScreen(c, screen);
     });
 
@@ -261,14 +265,12 @@ bool watchDrawing(const QString &program, const QStringList &arguments, const QP
     }
 
     const int damageEvent = extension->first_event + XCB_DAMAGE_NOTIFY;
-    const qint64 quietNs = qint64(options.quietMs) * 1'000'000;
-    const qint64 giveUpAt = run.spawnedAt + qint64(options.timeoutMs) * 1'000'000;
+    const qint64 giveUpAt = run.spawnedAt + qint64(kTimeoutMs) * 1'000'000;
     bool endedByItself = false;
     for (;;) {
         const qint64 now = monotonicNs();
         log.tick(now);
-        const qint64 quietFrom = log.lastLarge() ? log.lastLarge() : run.spawnedAt;
-        if (!log.open() && log.large() > 0 && now - quietFrom >= quietNs)
+        if (!log.open() && log.large() > 0 && now - log.lastLarge() >= kQuietNs)
             break;
         if (now >= giveUpAt)
             break;
@@ -298,16 +300,15 @@ bool watchDrawing(const QString &program, const QStringList &arguments, const QP
         }
     }
     log.close();
-    if (options.pictures)
+    if (pictures)
         run.atQuiet = grabScreen(c, screen);
     xcb_damage_destroy(c, damage);
     xcb_flush(c);
 
     if (endedByItself) {
-        QFile output(logPath);
         error = u"%1 ended by itself"_s.arg(program);
-        if (output.open(QIODevice::ReadOnly))
-            error += u"\n--- its output ---\n"_s + QString::fromLocal8Bit(output.readAll().right(4000)).trimmed();
+        if (const QString output = lastLines(logPath); !output.isEmpty())
+            error += u"\n--- its output ---\n"_s + output;
         return false;
     }
     run.peakResidentMb = ownPeakMb(pid);
@@ -319,7 +320,7 @@ bool watchDrawing(const QString &program, const QStringList &arguments, const QP
     if (!error.isEmpty())
         return false;
     if (run.largeRepaints == 0) {
-        error = u"%1 drew nothing large within %2 s"_s.arg(program).arg(options.timeoutMs / 1000);
+        error = u"%1 drew nothing large within %2 s"_s.arg(program).arg(kTimeoutMs / 1000);
         return false;
     }
     return true;
@@ -328,7 +329,7 @@ bool watchDrawing(const QString &program, const QStringList &arguments, const QP
 #else
 
 bool watchDrawing(const QString &, const QStringList &, const QProcessEnvironment &, const QString &,
-                  const DrawWatchOptions &, DrawnRun &, QString &error)
+                  bool, DrawnRun &, QString &error)
 {
     error = u"this build cannot watch an X display (no xcb-damage when it was configured): run scripts/packages.sh "
             "bench, then configure and build again"_s;
@@ -336,6 +337,23 @@ bool watchDrawing(const QString &, const QStringList &, const QProcessEnvironmen
 }
 
 #endif
+
+namespace {
+
+// The pairs of runs so far, and the figures printed of them.
+struct FloorComparison {
+    std::vector<double> bareMs;
+    std::vector<double> programMs;
+    std::vector<double> bareMb;
+    std::vector<double> programMb;
+    std::vector<double> bareCpuMs;
+    std::vector<double> programCpuMs;
+    // Adds one pair of runs and prints its row.
+    void add(int run, const DrawnRun &bare, const DrawnRun &program);
+    static void printHeader(const char *what);
+    // Prints the medians as ratios to the bare window's, next to the goals.
+    void printSummary(const char *what, double timeGoal, double memoryGoal) const;
+};
 
 void FloorComparison::printHeader(const char *what)
 {
@@ -365,7 +383,7 @@ void FloorComparison::printSummary(const char *what, double timeGoal, double mem
     const double time = median(programMs);
     const double bareMemory = median(bareMb);
     const double memory = median(programMb);
-    std::printf("\nmedian %s: %.1f ms, the bare window drawn: %.1f ms\n", what, time, bareTime);
+    std::printf("\nmedian %s drawn: %.1f ms, the bare window drawn: %.1f ms\n", what, time, bareTime);
     std::printf("  ratio to the bare window: %.2fx   goal: <= %.1fx (%s)\n", time / bareTime, timeGoal,
                 verdict(time / bareTime <= timeGoal));
     const double bareCpu = median(bareCpuMs);
@@ -378,11 +396,12 @@ void FloorComparison::printSummary(const char *what, double timeGoal, double mem
                 verdict(memory / bareMemory <= memoryGoal));
 }
 
-bool compareWithFloor(const char *name, int run, const QString &program, const QStringList &arguments,
-                      const X11Options &x11, const QString &logFolder, FloorComparison &comparison)
+// One run of the bare window and one of mindloom, in an order that
+// alternates with `run`, added to `comparison`.
+bool compareWithFloor(const char *name, int run, const QStringList &arguments, const X11Options &x11,
+                      const QString &logFolder, FloorComparison &comparison)
 {
-    DrawWatchOptions options;
-    options.pictures = !x11.picturesFolder.isEmpty();
+    const bool pictures = !x11.picturesFolder.isEmpty();
     DrawnRun bare;
     DrawnRun drawn;
     // The order alternates, so that neither gains from going second.
@@ -397,14 +416,14 @@ bool compareWithFloor(const char *name, int run, const QString &program, const Q
         const QString who = bareTurn ? u"bare"_s : u"mindloom"_s;
         DrawnRun &into = bareTurn ? bare : drawn;
         QString error;
-        if (!watchDrawing(bareTurn ? x11.bareWindow : program, bareTurn ? QStringList() : arguments,
+        if (!watchDrawing(bareTurn ? x11.bareWindow : mindloomProgram(), bareTurn ? QStringList() : arguments,
                           firstStartEnvironment(programDir.path(), homeDir.path(), u"xcb"_s),
-                          QDir(logFolder).filePath(u"%1-%2.log"_s.arg(who).arg(run)), options, into, error)) {
+                          QDir(logFolder).filePath(u"%1-%2.log"_s.arg(who).arg(run)), pictures, into, error)) {
             std::fprintf(stderr, "%s: run %d of the %s: %s\n", name, run,
                          bareTurn ? "bare window" : "program", qPrintable(error));
             return false;
         }
-        if (options.pictures) {
+        if (pictures) {
             const QDir folder(x11.picturesFolder);
             const QString stem = u"%1-%2-run%3"_s.arg(QString::fromLatin1(name), who).arg(run);
             into.atLastLarge.save(folder.filePath(stem + u"-last-large.png"_s));
@@ -412,6 +431,21 @@ bool compareWithFloor(const char *name, int run, const QString &program, const Q
         }
     }
     comparison.add(run, bare, drawn);
+    return true;
+}
+
+} // namespace
+
+bool compareRunsWithFloor(const char *name, const char *what, const QStringList &arguments, const X11Options &x11,
+                          int runs, const QString &logFolder, double timeGoal, double memoryGoal)
+{
+    FloorComparison comparison;
+    FloorComparison::printHeader(what);
+    for (int run = 1; run <= runs; ++run) {
+        if (!compareWithFloor(name, run, arguments, x11, logFolder, comparison))
+            return false;
+    }
+    comparison.printSummary(what, timeGoal, memoryGoal);
     return true;
 }
 
