@@ -16,6 +16,11 @@ using namespace Qt::StringLiterals;
 
 namespace storage {
 
+QString fileIdentity(qint64 seconds, qint64 nanoseconds, qint64 size)
+{
+    return u"%1.%2 %3"_s.arg(seconds).arg(nanoseconds).arg(size);
+}
+
 PlainFile readPlainFile(const QString &path, qint64 most, bool followLink, const QString &known)
 {
     PlainFile read;
@@ -32,7 +37,8 @@ PlainFile readPlainFile(const QString &path, qint64 most, bool followLink, const
         read.result = PlainFile::NotPlain;
         return read;
     }
-    read.identity = u"%1.%2 %3"_s.arg(info.st_mtim.tv_sec).arg(info.st_mtim.tv_nsec).arg(info.st_size);
+    read.identity = fileIdentity(info.st_mtim.tv_sec, info.st_mtim.tv_nsec, info.st_size);
+    read.modifiedNs = qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
     if (!known.isEmpty() && read.identity == known) {
         ::close(fd);
         read.result = PlainFile::Unchanged;

@@ -14,7 +14,13 @@ struct PlainFile {
     QByteArray bytes;
     // Modification time and size, as found when it was opened.
     QString identity;
+    // The modification time alone, in ns.
+    qint64 modifiedNs = 0;
 };
+
+// A file's identity as PlainFile gives it: its modification time to the
+// nanosecond and its size, as text.
+QString fileIdentity(qint64 seconds, qint64 nanoseconds, qint64 size);
 
 // Opens the file without waiting (a named pipe or a device under a record's
 // name would stop the poll for good) and, unless asked to, without following

@@ -54,21 +54,30 @@ QString Records::recordPath(const QString &name) const
     return common::joinPath(m_host.workingFolder().path, name + kTxt);
 }
 
+bool Records::amongLatest(qint64 modifiedNs) const
+{
+    return !m_timedFolder.isEmpty() && m_timedFolder == folder() && modifiedNs >= m_folderModifiedNs - kCoarseNs;
+}
+
+QString Records::stampOf(const PlainFile &read) const
+{
+    if (!amongLatest(read.modifiedNs))
+        return read.identity;
+    return read.identity + u' ' + QString::fromLatin1(QCryptographicHash::hash(read.bytes, QCryptographicHash::Sha1).toHex());
+}
+
 QString Records::timeStamp(const QString &path) const
 {
     struct stat info {
     };
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return {};
-    QString stamp = QString::number(info.st_mtim.tv_sec) + u'.' + QString::number(info.st_mtim.tv_nsec) + u' ' +
-                    QString::number(info.st_size);
-    const qint64 modifiedNs = qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
-    if (!m_timedFolder.isEmpty() && m_timedFolder == folder() && modifiedNs >= m_folderModifiedNs - kCoarseNs) {
+    if (amongLatest(qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec)) {
         const PlainFile read = readPlainFile(path, kMostRecordBytes, true);
         if (read.result == PlainFile::Read)
-            stamp += u' ' + QString::fromLatin1(QCryptographicHash::hash(read.bytes, QCryptographicHash::Sha1).toHex());
+            return stampOf(read);
     }
-    return stamp;
+    return fileIdentity(info.st_mtim.tv_sec, info.st_mtim.tv_nsec, info.st_size);
 }
 
 QString Records::fileDateTimeIfFileExists(const QString &path)
@@ -229,10 +238,9 @@ std::optional<QStringList> Records::list(const QString &pattern, const QString &
     return files;
 }
 
-std::optional<QByteArray> Records::readRecord(const QString &path, const QString &procedure, QString &identity)
+std::optional<QByteArray> Records::readRecord(const QString &path, const QString &procedure, PlainFile &read)
 {
-    const PlainFile read = readPlainFile(path, kMostRecordBytes, false);
-    identity = read.identity;
+    read = readPlainFile(path, kMostRecordBytes, false);
     if (read.result == PlainFile::Missing) {
         m_refused.remove(path);
         if (!procedure.isEmpty())
@@ -272,17 +280,17 @@ std::optional<IdeaRecord> Records::readIdea(const QString &tag, const QString &p
 {
     if (!isIdeaName(tag))
         return std::nullopt;
-    // The time is taken before the contents: a record rewritten meanwhile
-    // then shows a newer time at the next poll and is read again.
+    // Stamped as the file was opened, with what was read from it: a record
+    // rewritten meanwhile shows another stamp at the next poll.
     const QString path = recordPath(tag);
-    stamp = timeStamp(path);
-    QString identity;
-    const std::optional<QByteArray> bytes = readRecord(path, procedure, identity);
+    PlainFile read;
+    const std::optional<QByteArray> bytes = readRecord(path, procedure, read);
+    stamp = read.result == PlainFile::Missing ? QString() : stampOf(read);
     if (!bytes)
         return std::nullopt;
     std::optional<IdeaRecord> record = readIdeaRecord(*bytes);
     if (!record) {
-        refuse(path, identity, procedure, QStringLiteral("Input past end of file"));
+        refuse(path, read.identity, procedure, QStringLiteral("Input past end of file"));
         return std::nullopt;
     }
     m_refused.remove(path);
@@ -294,16 +302,16 @@ std::optional<LinkRecord> Records::readLink(const QString &name, QString &stamp)
     if (!isRecordName(name, u'c'))
         return std::nullopt;
     const QString path = recordPath(name);
-    stamp = timeStamp(path);
-    QString identity;
-    const std::optional<QByteArray> bytes = readRecord(path, QString(), identity);
+    PlainFile read;
+    const std::optional<QByteArray> bytes = readRecord(path, QString(), read);
+    stamp = read.result == PlainFile::Missing ? QString() : stampOf(read);
     if (!bytes)
         return std::nullopt;
     LinkRecord r = readLinkRecord(*bytes);
     // Ends that name no idea the program could ever have, or one idea twice,
     // give no line to draw.
     if (!isIdeaName(r.end1) || !isIdeaName(r.end2) || r.end1 == r.end2) {
-        refuse(path, identity, QString(), QString());
+        refuse(path, read.identity, QString(), QString());
         return std::nullopt;
     }
     m_refused.remove(path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/plainfile.h"
 #include "storage/recordformat.h"
 #include "storage/workingfolder.h"
 
@@ -128,10 +129,15 @@ Q_SIGNALS:
 
 private:
     // The record's bytes; nothing when it is missing, no plain file, too big,
-    // or refused before and unchanged since. `identity` tells the file's
-    // version apart, for refuse(). Failures are reported under `procedure`,
-    // unless it is empty.
-    std::optional<QByteArray> readRecord(const QString &path, const QString &procedure, QString &identity);
+    // or refused before and unchanged since. `read` is the file as found;
+    // its identity tells its version apart for refuse(). Failures are
+    // reported under `procedure`, unless it is empty.
+    std::optional<QByteArray> readRecord(const QString &path, const QString &procedure, PlainFile &read);
+    // Whether a record file of this modification time (ns) is among the
+    // working folder's latest changes, and so told apart by what it holds.
+    bool amongLatest(qint64 modifiedNs) const;
+    // The stamp of a record file as it was read.
+    QString stampOf(const PlainFile &read) const;
     // Remembers a record that cannot be taken as it is, so that it is read
     // again only once it changes.
     void refuse(const QString &path, const QString &identity, const QString &procedure, const QString &why);
