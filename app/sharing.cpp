@@ -19,7 +19,6 @@
 namespace app {
 namespace {
 
-const QString kSharedMarker = storage::sharedMarkerFile();
 const QString kJoinMarker = QStringLiteral("join in.mlm");
 const QString kMarkerLine = QStringLiteral("This file is just here to tell mindloom this is a shared mindloom folder.");
 // What nameCap shows when the pupil gave no name; typed as a name it means
@@ -36,7 +35,7 @@ QStringList Program::sharedMapNames(const QString &rootFolder)
     QStringList maps;
     // A linked folder could lead the pupil's records out of the shared folder.
     for (const QString &name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name)) {
-        if (QFileInfo(common::joinPath(root.filePath(name), kSharedMarker)).isFile())
+        if (storage::isSharedMapFolder(root.filePath(name)))
             maps.append(name);
     }
     return maps;
@@ -62,7 +61,7 @@ bool Program::sharingAvailable() const
 bool Program::writeSharedMarkers(const QString &folder)
 {
     bool ok = true;
-    for (const QString &marker : {kSharedMarker, kJoinMarker})
+    for (const QString &marker : {storage::sharedMarkerFile(), kJoinMarker})
         ok = common::writeTextFileLines(common::joinPath(folder, marker), {kMarkerLine}) && ok;
     return ok;
 }
@@ -100,7 +99,7 @@ void Program::joinSharedMap(const QString &joinInPath)
     // Only a folder that holds both markers is a shared map; any other path
     // ending in the marker's name leaves the map as it is.
     const QString folder = QFileInfo(joinInPath).absolutePath();
-    if (!QFileInfo(joinInPath).isFile() || !QFileInfo(common::joinPath(folder, kSharedMarker)).isFile()) {
+    if (!QFileInfo(joinInPath).isFile() || !storage::isSharedMapFolder(folder)) {
         if (m_prompts)
             m_prompts->infoBox(QStringLiteral("Sorry. This file cannot be opened."));
         return;

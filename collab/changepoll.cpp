@@ -111,9 +111,7 @@ bool ChangePoll::poll()
 bool ChangePoll::folderThere()
 {
     const QString folder = m_records.folder();
-    const bool there =
-        QDir(folder).exists() && (!m_host.access().sharedMode ||
-                                  QFileInfo::exists(common::joinPath(folder, storage::sharedMarkerFile())));
+    const bool there = m_host.access().sharedMode ? storage::isSharedMapFolder(folder) : QDir(folder).exists();
     if (!there)
         m_host.reportError(QStringLiteral("lookForNewNodeData"), QStringLiteral("Path not found"));
     setFolderAway(!there);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "common/paths.h"
+
+#include <QFileInfo>
 #include <QString>
 
 namespace storage {
@@ -8,6 +11,12 @@ namespace storage {
 inline QString sharedMarkerFile()
 {
     return QStringLiteral("mindloom.bin");
+}
+
+// Whether the folder holds the marker of a shared map.
+inline bool isSharedMapFolder(const QString &folder)
+{
+    return QFileInfo(common::joinPath(folder, sharedMarkerFile())).isFile();
 }
 
 // The folder whose record files are the map being edited, and where its
