@@ -614,17 +614,10 @@ bool MapDocument::ideaRecordAdded(const QString &tag)
     const std::optional<storage::IdeaRecord> record = m_records.readIdea(tag, procedure, stamp);
     if (!record)
         return false;
-    const int slot = m_ideas.slotForRecord();
-    if (slot == 0) {
+    if (addIdeaFromRecord(tag, *record, stamp) == 0) {
         m_host.reportError(procedure, QStringLiteral("Overflow"));
         return false;
     }
-    applyIdeaRecord(slot, *record);
-    m_ideas.updateIdea(slot, [&](map::Idea &i) {
-        i.tag = tag;
-        i.visible = true;
-    });
-    m_ideas.setTimeStamp(slot, stamp);
     // Links that were waiting for this idea are drawn now.
     m_links.redrawAllLinks();
     return true;
@@ -665,14 +658,32 @@ void MapDocument::linkRecordAdded(const QString &name)
     if (m_links.numlinks() >= map::Links::kSlots - 1)
         return;
     QString stamp;
-    const std::optional<storage::LinkRecord> r = readLink(name, stamp);
-    if (!r)
-        return;
-    const int slot = m_links.appendSlot();
+    if (const std::optional<storage::LinkRecord> r = readLink(name, stamp))
+        addLinkFromRecord(name, *r, stamp);
+}
+
+int MapDocument::addIdeaFromRecord(const QString &tag, const storage::IdeaRecord &record, const QString &stamp)
+{
+    const int slot = m_ideas.slotForRecord();
     if (slot == 0)
-        return;
+        return 0;
+    applyIdeaRecord(slot, record);
+    m_ideas.updateIdea(slot, [&](map::Idea &i) {
+        i.tag = tag;
+        i.visible = true;
+    });
+    m_ideas.setTimeStamp(slot, stamp);
+    return slot;
+}
+
+int MapDocument::addLinkFromRecord(const QString &name, const storage::LinkRecord &r, const QString &stamp)
+{
+    const int slot = m_links.numlinks() < map::Links::kSlots - 1 ? m_links.appendSlot() : 0;
+    if (slot == 0)
+        return 0;
     m_links.setTimeStamp(slot, stamp);
-    m_links.setFromRecord(slot, name, r->end1, r->end2, r->colour, r->arrowState, r->owner);
+    m_links.setFromRecord(slot, name, r.end1, r.end2, r.colour, r.arrowState, r.owner);
+    return slot;
 }
 
 void MapDocument::linkRecordChanged(const QString &name)
@@ -697,24 +708,13 @@ void MapDocument::restoreUnread(const QList<std::pair<QString, QByteArray>> &pag
         const bool idea = isIdea(name);
         if ((idea ? m_ideas.ideaByTag(name) : m_links.linkByName(name)) != 0 || !stillThere(file))
             continue;
+        // No stamp: the next pass reads each record again.
         if (idea) {
             const std::optional<storage::IdeaRecord> r = storage::readIdeaRecord(bytes);
-            const int slot = r ? m_ideas.slotForRecord() : 0;
-            if (slot == 0)
-                continue;
-            applyIdeaRecord(slot, *r);
-            m_ideas.updateIdea(slot, [&](map::Idea &i) {
-                i.tag = name;
-                i.visible = true;
-            });
+            restored = (r && addIdeaFromRecord(name, *r, QString()) != 0) || restored;
         } else {
-            const storage::LinkRecord r = storage::readLinkRecord(bytes);
-            const int slot = m_links.numlinks() < map::Links::kSlots - 1 ? m_links.appendSlot() : 0;
-            if (slot == 0)
-                continue;
-            m_links.setFromRecord(slot, name, r.end1, r.end2, r.colour, r.arrowState, r.owner);
+            restored = addLinkFromRecord(name, storage::readLinkRecord(bytes), QString()) != 0 || restored;
         }
-        restored = true;
     }
     if (restored)
         m_links.redrawAllLinks();

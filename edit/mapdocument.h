@@ -207,6 +207,10 @@ private:
     bool removeIdeaFiles(const QString &tag);
     bool removeLinkRecord(const QString &name);
     void applyIdeaRecord(int slot, const storage::IdeaRecord &record);
+    // An idea or link read from its record put on the page, in a slot of
+    // its own; its slot, or 0 when its table is full.
+    int addIdeaFromRecord(const QString &tag, const storage::IdeaRecord &record, const QString &stamp);
+    int addLinkFromRecord(const QString &name, const storage::LinkRecord &record, const QString &stamp);
     std::optional<storage::LinkRecord> readLink(const QString &name, QString &stamp);
     QList<std::pair<QString, QByteArray>> pageRecords(const std::function<bool(const QString &)> &wanted) const;
     // This copy is about to write or delete the record.
