@@ -120,10 +120,11 @@ int runIdleChild(const QStringList &args)
 // strace through the first mount, and prints what it asked.
 int measureIdleCopy(int seconds)
 {
-    const QString exported = qEnvironmentVariable("MINDLOOM_SHARE_EXPORT");
-    const QStringList mounts = qEnvironmentVariable("MINDLOOM_SHARE_MOUNTS").split(u':', Qt::SkipEmptyParts);
+    const testsupport::ShareRig share = testsupport::shareRig();
+    const QString &exported = share.exported;
+    const QStringList &mounts = share.mounts;
     const QString strace = QStandardPaths::findExecutable(u"strace"_s);
-    if (exported.isEmpty() || mounts.isEmpty()) {
+    if (!share.running()) {
         std::printf("idle copy on a network share: no share (run through scripts/network-share.sh with ...)\n");
         return 0;
     }

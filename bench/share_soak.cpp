@@ -540,6 +540,7 @@ private:
 
     Options m_options;
     QString m_root;
+    const testsupport::ShareRig m_share = testsupport::shareRig();
     QString m_shared; // the folder as this driver reads it
     QStringList m_mounts;
     std::vector<QString> m_joinIn; // per copy
@@ -620,8 +621,8 @@ int Driver::run()
 {
     const bool network = !m_options.local;
     if (network) {
-        m_shared = qEnvironmentVariable("MINDLOOM_SHARE_EXPORT");
-        m_mounts = qEnvironmentVariable("MINDLOOM_SHARE_MOUNTS").split(u':', Qt::SkipEmptyParts);
+        m_shared = m_share.exported;
+        m_mounts = m_share.mounts;
         testsupport::emptyFolder(m_shared);
         // The teacher shares the map through the first mount.
         app::Program::writeSharedMarkers(m_mounts.front());
@@ -681,9 +682,8 @@ int Driver::run()
     std::fflush(stdout);
     if (network && m_options.outage > 0) {
         sleepUntil(m_actFrom + m_options.seconds * kSecond * 3 / 5);
-        const QString script = qEnvironmentVariable("MINDLOOM_SHARE_SCRIPT");
         m_outageFrom = now();
-        const int status = QProcess::execute(script, {u"outage"_s, QString::number(m_options.outage)});
+        const int status = QProcess::execute(m_share.script, {u"outage"_s, QString::number(m_options.outage)});
         m_outageUntil = now();
         std::printf("  %.1f s to %.1f s: the server away (sshd stopped for %d s)\n", (m_outageFrom - m_actFrom) / 1e9,
                     (m_outageUntil - m_actFrom) / 1e9, m_options.outage);
@@ -1143,9 +1143,7 @@ Options parseOptions(const QStringList &args)
         // bench/run hands every benchmark the same arguments; the others'
         // options are not ours.
     }
-    if (!options.local && (qEnvironmentVariableIsEmpty("MINDLOOM_SHARE_MOUNTS") ||
-                           qEnvironmentVariableIsEmpty("MINDLOOM_SHARE_EXPORT") ||
-                           qEnvironmentVariableIsEmpty("MINDLOOM_SHARE_SCRIPT"))) {
+    if (!options.local && !testsupport::shareRig().running()) {
         std::printf("share_soak: no network share (start it with scripts/network-share.sh with ...); "
                     "running on a local folder instead\n");
         options.local = true;

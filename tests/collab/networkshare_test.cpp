@@ -151,9 +151,10 @@ class NetworkShare : public testing::Test
 protected:
     void SetUp() override
     {
-        m_exported = qEnvironmentVariable("MINDLOOM_SHARE_EXPORT");
-        m_mounts = qEnvironmentVariable("MINDLOOM_SHARE_MOUNTS").split(u':', Qt::SkipEmptyParts);
-        if (m_exported.isEmpty() || m_mounts.size() < 2)
+        const testsupport::ShareRig share = testsupport::shareRig();
+        m_exported = share.exported;
+        m_mounts = share.mounts;
+        if (!share.running() || m_mounts.size() < 2)
             GTEST_SKIP() << "no network share: run through scripts/network-share.sh with";
         platform::installFontSubstitutions();
         // What an earlier run left on the server.

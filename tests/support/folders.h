@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <QStringList>
 
 namespace testsupport {
 
@@ -20,6 +21,23 @@ inline void emptyFolder(const QString &path)
         else
             QFile::remove(inside);
     }
+}
+
+// The network share that scripts/network-share.sh runs a program with: the
+// server's folder, its mounts and the script itself (for an outage);
+// empty outside the script.
+struct ShareRig {
+    QString exported;
+    QStringList mounts;
+    QString script;
+    bool running() const { return !exported.isEmpty() && !mounts.isEmpty() && !script.isEmpty(); }
+};
+
+inline ShareRig shareRig()
+{
+    return {qEnvironmentVariable("MINDLOOM_SHARE_EXPORT"),
+            qEnvironmentVariable("MINDLOOM_SHARE_MOUNTS").split(u':', Qt::SkipEmptyParts),
+            qEnvironmentVariable("MINDLOOM_SHARE_SCRIPT")};
 }
 
 } // namespace testsupport
