@@ -162,7 +162,7 @@ std::optional<QSet<QString>> ChangePoll::readPass(const Pass &pass)
                 Q_EMIT redNotice(pass.vanishedNotice);
             continue;
         }
-        if (stamp != pass.storedStamp(slot))
+        if (!storage::Records::sameVersion(stamp, pass.storedStamp(slot)))
             pass.change(name);
     }
     QSet<QString> names(listed->begin(), listed->end());
@@ -203,8 +203,10 @@ void ChangePoll::removeAnyDeletedIdeas(const QSet<QString> &listed)
         if (typing.open && typing.isNewIdea && typing.slot == slot)
             continue;
         const map::Idea *i = m_ideas.idea(slot);
-        // A change the folder could not take yet is the page's to keep.
-        if (i && !listed.contains(i->tag + QStringLiteral(".txt")) && !m_records.isUnwritten(i->tag))
+        // A change the folder could not take yet is the page's to keep, and
+        // so is a record the listing left out but the folder still has.
+        if (i && !listed.contains(i->tag + QStringLiteral(".txt")) && !m_records.isUnwritten(i->tag) &&
+            (i->tag.isEmpty() || m_records.isGone(i->tag)))
             m_ideas.removeIdea(slot);
     }
     tidyIfDue();
@@ -233,8 +235,9 @@ void ChangePoll::removeDeletedLinks(const QSet<QString> &listed)
         const map::Link *l = m_links.link(slot);
         // Free slots have no name and are deleted again; each counts towards
         // the tidy-up, which then compacts them away.
-        if (l && !listed.contains(map::linkName(l->tag) + QStringLiteral(".txt")) &&
-            !m_records.isUnwritten(map::linkName(l->tag)))
+        const QString name = l ? map::linkName(l->tag) : QString();
+        if (l && !listed.contains(name + QStringLiteral(".txt")) && !m_records.isUnwritten(name) &&
+            (l->tag.isEmpty() || m_records.isGone(name)))
             m_links.removeLink(slot);
     }
     tidyIfDue();

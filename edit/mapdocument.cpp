@@ -483,7 +483,7 @@ void MapDocument::writeKeptRecords()
         const QString now = m_records.stamp(name);
         if (now.isEmpty() && !known.isEmpty() && !QFileInfo(m_records.folder()).isDir())
             break;
-        if (now == known) {
+        if (storage::Records::sameVersion(now, known)) {
             // As this copy last saw it (or still missing, for a new one).
             if (idea)
                 writeIdeaRecord(name);

@@ -66,6 +66,20 @@ QString Records::stampOf(const PlainFile &read) const
     return read.identity + u' ' + QString::fromLatin1(QCryptographicHash::hash(read.bytes, QCryptographicHash::Sha1).toHex());
 }
 
+bool Records::sameVersion(const QString &a, const QString &b)
+{
+    // A stamp is "seconds.nanoseconds size", and then perhaps " digest".
+    const auto digestAt = [](const QString &stamp) {
+        const qsizetype space = stamp.indexOf(u' ');
+        return space < 0 ? qsizetype(-1) : stamp.indexOf(u' ', space + 1);
+    };
+    const qsizetype da = digestAt(a);
+    const qsizetype db = digestAt(b);
+    if (da >= 0 && db >= 0)
+        return a == b;
+    return QStringView(a).left(da < 0 ? a.size() : da) == QStringView(b).left(db < 0 ? b.size() : db);
+}
+
 QString Records::timeStamp(const QString &path) const
 {
     struct stat info {
@@ -78,6 +92,13 @@ QString Records::timeStamp(const QString &path) const
             return stampOf(read);
     }
     return fileIdentity(info.st_mtim.tv_sec, info.st_mtim.tv_nsec, info.st_size);
+}
+
+bool Records::isGone(const QString &name) const
+{
+    struct stat info {
+    };
+    return ::stat(QFile::encodeName(recordPath(name)).constData(), &info) != 0 && errno == ENOENT;
 }
 
 QString Records::fileDateTimeIfFileExists(const QString &path)

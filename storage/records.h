@@ -63,6 +63,11 @@ public:
     // The last write of the record failed: the page holds a change the
     // folder does not, kept until it is written or given up.
     bool isUnwritten(const QString &name) const { return m_unwritten.contains(name); }
+    // Whether the record file is surely gone: a look at the file itself finds
+    // no such file. A listing of a network share that is going away may
+    // leave out records that are still there (an old listing kept by the
+    // share's cache); the look tells them apart.
+    bool isGone(const QString &name) const;
     bool hasUnwritten() const { return !m_unwritten.isEmpty(); }
     // Their names, ideas before links, each kind in name order.
     QStringList unwritten() const;
@@ -90,6 +95,11 @@ public:
     // is among the folder's latest, a digest of what it holds; empty when
     // the file is missing. Only ever compared with other stamps.
     QString stamp(const QString &name) const { return timeStamp(recordPath(name)); }
+    // Whether two stamps are of one version of a record: the same time and
+    // size, and the same contents when both stamps carry a digest. Whether a
+    // stamp carries one depends on the folder's latest change when it was
+    // taken, so a stamp of a record no longer among the latest has none.
+    static bool sameVersion(const QString &a, const QString &b);
     QString timeStamp(const QString &path) const;
     // The working folder's modification time (ns) at the latest look at it,
     // which counts while that folder is the working folder. A record rewritten in the same tick of a coarse

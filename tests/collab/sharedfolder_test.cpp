@@ -338,6 +338,29 @@ TEST_F(SharedFolder, AKeptChangeNeverOverwritesALaterOneOrBringsBackADeletedIdea
     }
 }
 
+// Stamps are of one version when time and size agree, and the contents
+// too when both stamps carry a digest: a stamp taken once the record is no
+// longer among the folder's latest changes carries none.
+TEST(RecordStamps, OneVersionByTimeSizeAndDigestWhenBothHaveOne)
+{
+    const struct {
+        const char16_t *a;
+        const char16_t *b;
+        bool same;
+    } cases[] = {
+        {u"1.5 10", u"1.5 10", true},           {u"1.5 10 ab12", u"1.5 10", true},
+        {u"1.5 10 ab12", u"1.5 10 ab12", true}, {u"1.5 10 ab12", u"1.5 10 cd34", false},
+        {u"1.5 10", u"1.6 10", false},          {u"1.5 10 ab12", u"1.5 11", false},
+        {u"", u"", true},                       {u"", u"1.5 10", false},
+    };
+    for (const auto &c : cases) {
+        const QString a = QString::fromUtf16(c.a);
+        const QString b = QString::fromUtf16(c.b);
+        EXPECT_EQ(storage::Records::sameVersion(a, b), c.same) << a.toStdString() << " / " << b.toStdString();
+        EXPECT_EQ(storage::Records::sameVersion(b, a), c.same) << b.toStdString() << " / " << a.toStdString();
+    }
+}
+
 // A server whose clock ticks in whole seconds gives a record rewritten
 // within the same second the same time, and a text of the same length the
 // same size: what the record holds still tells the other copy.
