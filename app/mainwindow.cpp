@@ -351,7 +351,7 @@ void MainWindow::leavePage()
 {
     m_paper->closePanels(QString());
     m_paper->commitTyping();
-    m_program.ideas().deselectAll();
+    m_program.document().deselectAll();
 }
 
 void MainWindow::applySettings()

@@ -31,7 +31,6 @@ Program::Program(QString programFolder)
     : m_programFolder(std::move(programFolder)),
       m_errorLog(settings::errorLogPath(m_programFolder))
 {
-    m_ideas.setLinks(&m_links);
     // The page hears every red notice from the map document, the poll's too.
     QObject::connect(&m_poll, &collab::ChangePoll::redNotice, &m_document, &edit::MapDocument::redNotice);
 }
@@ -247,8 +246,7 @@ std::optional<settings::Colour> Program::openMap(const QString &path, bool offer
     if (opened)
         *opened = true;
     const std::optional<settings::Colour> colour = m_records.loadBackgroundColour();
-    m_poll.lookForNewNodeData();
-    m_poll.lookForNewLineData();
+    m_document.load();
     return colour;
 }
 
@@ -308,7 +306,7 @@ Program::SaveOutcome Program::showSaveDialog()
     case SaveType::Map:
         return saveMapFile(path, m_document.pageColour()) ? SaveOutcome::Saved : SaveOutcome::Failed;
     case SaveType::Pagewright:
-        if (m_ideas.curIdea() == 0)
+        if (m_document.editing().current.isEmpty())
             m_prompts->infoBox(QStringLiteral("Click an idea to start from."));
         return SaveOutcome::Cancelled;
     case SaveType::Collaborative:
@@ -426,7 +424,7 @@ void Program::clearMap()
 void Program::newMap()
 {
     startLocalMap();
-    m_ideas.createIdea(QPointF(m_view.pageSize.width() / 2.0, m_view.pageSize.height() / 2.0));
+    m_document.createIdea(QPointF(m_view.pageSize.width() / 2.0, m_view.pageSize.height() / 2.0));
 }
 
 void Program::undo()

@@ -58,8 +58,9 @@ public:
     settings::Settings &settings() override { return m_settings; }
     const settings::Settings &settings() const override { return m_settings; }
 
-    map::Ideas &ideas() { return m_ideas; }
-    map::Links &links() { return m_links; }
+    // The map as it stands; it changes only through the document.
+    const map::Ideas &ideas() const { return m_ideas; }
+    const map::Links &links() const { return m_links; }
     storage::Records &records() { return m_records; }
     collab::ChangePoll &changePoll() { return m_poll; }
 
@@ -270,8 +271,8 @@ private:
     std::function<void()> m_sharingChanged;
     bool m_dataFolderWritable = true;
     storage::ZipArchive::Limits m_unpackLimits;
-    map::Ideas m_ideas{*this};
-    map::Links m_links{*this, m_ideas};
+    map::Ideas m_ideas;
+    map::Links m_links{m_ideas};
     storage::Records m_records{*this};
     edit::MapDocument m_document{*this, m_ideas, m_links, m_records};
     collab::ChangePoll m_poll{*this, m_document, m_records};

@@ -86,6 +86,7 @@ bool Program::joinSharedFolder(const QString &name)
         return false;
     clearMap();
     enterSharedFolder(common::normalisePath(common::joinPath(m_settings.rootSharedFolder, name)));
+    m_document.load();
     return true;
 }
 
@@ -106,6 +107,7 @@ void Program::joinSharedMap(const QString &joinInPath)
     }
     clearMap();
     enterSharedFolder(folder);
+    m_document.load();
     askPupilName();
 }
 

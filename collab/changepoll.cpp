@@ -101,7 +101,7 @@ bool ChangePoll::poll()
         const bool links = lookForNewLineData();
         whole = ideas && links;
     }
-    m_links.redrawAllLinks();
+    m_document.redrawAllLinks();
     m_polling = wasPolling;
     // The passes' own checks are refused while the poll runs; this one is not.
     tidyIfDue();
@@ -165,10 +165,7 @@ std::optional<QSet<QString>> ChangePoll::readPass(const Pass &pass)
         if (!storage::Records::sameVersion(stamp, pass.storedStamp(slot)))
             pass.change(name);
     }
-    QSet<QString> names(listed->begin(), listed->end());
-    if (m_tidying)
-        m_tidyListed.unite(names);
-    return names;
+    return QSet<QString>(listed->begin(), listed->end());
 }
 
 bool ChangePoll::lookForNewNodeData()
@@ -182,11 +179,9 @@ bool ChangePoll::lookForNewNodeData()
     // The highest slot of each name, as the lookup by tag finds it. The
     // idea being typed for the first time has no record: a record of its
     // name is somebody else's idea.
-    const map::Typing &typing = m_ideas.typing();
     for (int slot = 1; slot <= m_ideas.numideas(); ++slot) {
-        if (typing.open && typing.isNewIdea && typing.slot == slot)
-            continue;
-        if (const map::Idea *i = m_ideas.idea(slot); i && !i->tag.isEmpty())
+        const map::Idea *i = m_ideas.idea(slot);
+        if (i && !i->tag.isEmpty() && !m_document.editing().typingNew(i->tag))
             pass.known.insert(i->tag, slot);
     }
     const std::optional<QSet<QString>> listed = readPass(pass);
@@ -197,17 +192,16 @@ bool ChangePoll::lookForNewNodeData()
 
 void ChangePoll::removeAnyDeletedIdeas(const QSet<QString> &listed)
 {
-    const map::Typing &typing = m_ideas.typing();
     for (int slot = 1; slot <= m_ideas.numideas(); ++slot) {
-        // The idea being typed for the first time has no record yet.
-        if (typing.open && typing.isNewIdea && typing.slot == slot)
-            continue;
         const map::Idea *i = m_ideas.idea(slot);
+        // The idea being typed for the first time has no record yet.
+        if (i && m_document.editing().typingNew(i->tag))
+            continue;
         // A change the folder could not take yet is the page's to keep, and
         // so is a record the listing left out but the folder still has.
         if (i && !listed.contains(i->tag + QStringLiteral(".txt")) && !m_records.isUnwritten(i->tag) &&
             (i->tag.isEmpty() || m_records.isGone(i->tag)))
-            m_ideas.removeIdea(slot);
+            m_document.ideaRecordGone(slot);
     }
     tidyIfDue();
 }
@@ -220,8 +214,8 @@ bool ChangePoll::lookForNewLineData()
               [this](const QString &name) { m_document.linkRecordAdded(name); },
               [this](const QString &name) { m_document.linkRecordChanged(name); }};
     for (int slot = 1; slot <= m_links.numlinks(); ++slot) {
-        if (const map::Link *l = m_links.link(slot); l && !l->tag.isEmpty())
-            pass.known.insert(map::linkName(l->tag), slot);
+        if (const map::Link *l = m_links.link(slot); l && !l->name.isEmpty())
+            pass.known.insert(l->name, slot);
     }
     const std::optional<QSet<QString>> listed = readPass(pass);
     if (listed)
@@ -235,17 +229,17 @@ void ChangePoll::removeDeletedLinks(const QSet<QString> &listed)
         const map::Link *l = m_links.link(slot);
         // Free slots have no name and are deleted again; each counts towards
         // the tidy-up, which then compacts them away.
-        const QString name = l ? map::linkName(l->tag) : QString();
+        const QString name = l ? l->name : QString();
         if (l && !listed.contains(name + QStringLiteral(".txt")) && !m_records.isUnwritten(name) &&
-            (l->tag.isEmpty() || m_records.isGone(name)))
-            m_links.removeLink(slot);
+            (name.isEmpty() || m_records.isGone(name)))
+            m_document.linkRecordGone(slot);
     }
     tidyIfDue();
 }
 
 void ChangePoll::tidyIfDue()
 {
-    if (m_ideas.deletions() + m_links.deletions() > m_host.settings().NumberOfDeletions2TidyAfter)
+    if (m_document.deletions() > m_host.settings().NumberOfDeletions2TidyAfter)
         tidyUp();
 }
 
@@ -253,7 +247,7 @@ void ChangePoll::tidyUp()
 {
     // Not under a running poll or write, and not while a new idea is typed:
     // it has no record yet and would be lost. The next check tries again.
-    const map::Typing &typing = m_ideas.typing();
+    const edit::Typing &typing = m_document.editing().typing;
     if (m_tidying)
         return;
     // Nor while changes wait for the folder, or the folder is away: the
@@ -267,18 +261,12 @@ void ChangePoll::tidyUp()
     QElapsedTimer took;
     took.start();
     const QList<std::pair<QString, QByteArray>> page = m_document.pageRecords();
-    m_ideas.deselectAll();
-    m_ideas.setCurIdea(0);
-    m_ideas.clear();
-    m_links.clear();
-    // The rebuild's own reading passes may count deletions again (records
-    // that cannot be read whole); they never start another tidy-up.
     m_tidying = true;
-    m_tidyListed.clear();
-    const bool whole = lookForNewNodeData() && lookForNewLineData();
+    killStupidNoNameFile();
+    const edit::MapDocument::Loaded loaded = m_document.load();
     // What is still listed but could not be read stays on the page;
     // everything does when the folder went away meanwhile.
-    m_document.restoreUnread(page, [&](const QString &file) { return !whole || m_tidyListed.contains(file); });
+    m_document.restoreUnread(page, [&](const QString &file) { return !loaded.whole || loaded.listed.contains(file); });
     m_tidying = false;
     if (warnMode())
         Q_EMIT redNotice(QStringLiteral("Tidied up in ") +

@@ -96,8 +96,6 @@ private:
     // names listed, or nothing when the pass ended early (an unreadable
     // folder, or this copy writing).
     std::optional<QSet<QString>> readPass(const Pass &pass);
-    // The record files the passes of the tidy-up found listed.
-    QSet<QString> m_tidyListed;
     void removeAnyDeletedIdeas(const QSet<QString> &listed);
     void removeDeletedLinks(const QSet<QString> &listed);
     bool warnMode() const;
@@ -109,8 +107,8 @@ private:
 
     map::Host &m_host;
     edit::MapDocument &m_document;
-    map::Ideas &m_ideas;
-    map::Links &m_links;
+    const map::Ideas &m_ideas;
+    const map::Links &m_links;
     storage::Records &m_records;
     int m_elapsedMs = 0;
     bool m_tidying = false;

@@ -1,22 +1,24 @@
 #include "edit/mapdocument.h"
 
+#include "common/numbers.h"
 #include "common/paths.h"
 #include "common/pathtokens.h"
+#include "common/textsizes.h"
+#include "edit/maprules.h"
 #include "map/access.h"
 #include "map/host.h"
-#include "map/ideas.h"
-#include "map/links.h"
+#include "map/names.h"
 #include "settings/settings.h"
-#include "storage/plainfile.h"
 #include "storage/recordformat.h"
 #include "storage/records.h"
+#include "storage/workingfolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
-#include <QSet>
 
+#include <algorithm>
 #include <utility>
 
 namespace edit {
@@ -66,7 +68,6 @@ QString fittingText(const QString &text, const QFont &font)
     return text;
 }
 
-
 } // namespace
 
 // One edit of the pupil's: part of the gesture's step, or a step of its
@@ -106,6 +107,7 @@ public:
         if (!std::exchange(m_done, false))
             go(false);
     }
+    bool mayGo(bool back) const { return m_document.mayApply(m_changes, back); }
 
 private:
     void go(bool back)
@@ -149,7 +151,6 @@ private:
         m_document.m_records.noteChanged();
     }
 
-
     MapDocument &m_document;
     map::Colour m_before;
     map::Colour m_after;
@@ -163,8 +164,6 @@ MapDocument::MapDocument(map::Host &host, map::Ideas &ideas, map::Links &links, 
     // The page hears every notice from here.
     connect(&m_ideas, &map::Ideas::changed, this, &MapDocument::changed);
     connect(&m_links, &map::Links::changed, this, &MapDocument::changed);
-    connect(&m_ideas, &map::Ideas::redNotice, this, &MapDocument::redNotice);
-    connect(&m_links, &map::Links::redNotice, this, &MapDocument::redNotice);
     connect(&m_records, &storage::Records::redNotice, this, &MapDocument::redNotice);
     // The first record that cannot be written outside a shared map brings
     // the notice that the map is not being kept.
@@ -178,64 +177,548 @@ MapDocument::MapDocument(map::Host &host, map::Ideas &ideas, map::Links &links, 
     });
 }
 
+MapDocument::~MapDocument()
+{
+    // The steps go before the folder that keeps their files.
+    m_stack.clear();
+}
+
+// ---- who may change what ------------------------------------------------------
+
+bool MapDocument::mayEdit(const map::Idea *idea) const
+{
+    return idea && !idea->tag.isEmpty() && mayChange(m_host.access(), idea->frame.owner);
+}
+
+bool MapDocument::mayEdit(const map::Link *link) const
+{
+    return link && !link->name.isEmpty() && mayChange(m_host.access(), link->owner);
+}
+
+bool MapDocument::mayEditIdea(const QString &tag) const
+{
+    return mayEdit(m_ideas.find(tag));
+}
+
+bool MapDocument::mayEditLink(const QString &name) const
+{
+    return mayEdit(m_links.find(name));
+}
+
+bool MapDocument::sharedAndSingleSelect() const
+{
+    return m_host.access().sharedMode && !m_host.settings().AllowMultiSelectInCollabMode;
+}
+
+// ---- the pupil's editing state --------------------------------------------------
+
+void MapDocument::setSelected(const QString &tag, bool selected)
+{
+    const map::Idea *idea = m_ideas.find(tag);
+    if (!idea)
+        return;
+    // The outline is sized to the box at this moment only.
+    if (selected)
+        m_editing.selected.insert(tag, idea->frame.selectionOutline());
+    else if (!m_editing.selected.remove(tag))
+        return;
+    Q_EMIT changed(map::Change::Selection, tag);
+}
+
+void MapDocument::selectAll()
+{
+    if (sharedAndSingleSelect())
+        return;
+    for (int slot = 1; slot <= m_ideas.numideas(); ++slot) {
+        const map::Idea *idea = m_ideas.idea(slot);
+        if (m_ideas.inUse(slot) && mayEdit(idea))
+            setSelected(idea->tag, true);
+    }
+}
+
+void MapDocument::deselectAll()
+{
+    const QStringList tags = m_editing.selected.keys();
+    for (const QString &tag : tags) {
+        m_editing.selected.remove(tag);
+        Q_EMIT changed(map::Change::Selection, tag);
+    }
+}
+
+void MapDocument::toggleSelected(const QString &tag)
+{
+    if (m_ideas.find(tag))
+        setSelected(tag, !m_editing.isSelected(tag));
+}
+
+void MapDocument::selectInRect(const QRectF &rect)
+{
+    for (int slot = 1; slot <= m_ideas.numideas(); ++slot) {
+        const map::Idea *i = m_ideas.idea(slot);
+        if (!i || i->tag.isEmpty())
+            continue;
+        const QPoint c = m_ideas.ideaCentre(slot);
+        const bool inside = rect.left() < c.x() && c.x() < rect.right() && rect.top() < c.y() && c.y() < rect.bottom()
+                            && i->visible && mayEdit(i);
+        if (m_editing.isSelected(i->tag) != inside)
+            setSelected(i->tag, inside);
+    }
+}
+
+void MapDocument::setCurrent(const QString &tag, bool alone)
+{
+    m_editing.current = m_ideas.find(tag) ? tag : QString();
+    if (!alone)
+        return;
+    deselectAll();
+    setSelected(m_editing.current, true);
+}
+
+void MapDocument::currentFromSelection()
+{
+    for (int slot = m_ideas.numideas(); slot >= 1; --slot) {
+        const map::Idea *i = m_ideas.idea(slot);
+        if (i && m_editing.isSelected(i->tag)) {
+            m_editing.current = i->tag;
+            return;
+        }
+    }
+}
+
+void MapDocument::selectLink(const QString &name)
+{
+    if (!m_links.find(name))
+        return;
+    const QString before = std::exchange(m_editing.selectedLink, name);
+    if (!before.isEmpty() && before != name)
+        Q_EMIT changed(map::Change::LinkSelection, before);
+    placeLinkHandles();
+}
+
+void MapDocument::placeLinkHandles()
+{
+    m_editing.handles = m_links.handleCentres(m_editing.selectedLink);
+    Q_EMIT changed(map::Change::LinkSelection, m_editing.selectedLink);
+}
+
+void MapDocument::clearLinkSelection()
+{
+    const QString name = std::exchange(m_editing.selectedLink, QString());
+    if (name.isEmpty())
+        return;
+    // A handle let go anywhere leaves the link drawn between its ideas.
+    if (const int slot = m_links.linkByName(name))
+        m_links.drawLink(slot);
+    Q_EMIT changed(map::Change::LinkSelection, name);
+}
+
+void MapDocument::bringToFront(const QString &tag)
+{
+    if (const int slot = m_ideas.ideaByTag(tag))
+        m_ideas.bringToFront(slot);
+}
+
+void MapDocument::openTyping(const QString &tag, bool isNewIdea)
+{
+    m_editing.current = tag;
+    m_editing.typing = Typing{true, isNewIdea, tag};
+    setCurrent(tag, true);
+    Q_EMIT changed(map::Change::Typing, tag);
+}
+
+void MapDocument::closeTyping()
+{
+    if (!m_editing.typing.open)
+        return;
+    const QString tag = std::exchange(m_editing.typing, Typing{}).tag;
+    deselectAll();
+    Q_EMIT changed(map::Change::Typing, tag);
+}
+
+void MapDocument::editIdeaText(const QString &tag)
+{
+    if (m_ideas.inUse(tag) && mayEditIdea(tag))
+        openTyping(tag, false);
+}
+
+void MapDocument::cancelTyping()
+{
+    closeTyping();
+}
+
+bool MapDocument::emptyTextLosesMore(const QString &text) const
+{
+    const Typing &typing = m_editing.typing;
+    const map::Idea *i = m_ideas.find(typing.tag);
+    if (!typing.open || !text.isEmpty() || !i)
+        return false;
+    const bool hasSound = QFile::exists(common::joinPath(m_host.recordFolder(), i->tag + QStringLiteral(".wav")));
+    return !i->frame.notes.isEmpty() || hasSound || i->frame.hasPicture();
+}
+
+void MapDocument::forgetIdea(const QString &tag)
+{
+    if (tag.isEmpty())
+        return;
+    if (m_editing.selected.remove(tag))
+        Q_EMIT changed(map::Change::Selection, tag);
+    if (m_editing.current == tag)
+        m_editing.current.clear();
+    if (m_editing.typing.open && m_editing.typing.tag == tag) {
+        m_editing.typing = Typing{};
+        Q_EMIT changed(map::Change::Typing, tag);
+    }
+}
+
+// ---- the tables' changes ----------------------------------------------------------
+
+std::optional<QByteArray> MapDocument::pageBytes(const QString &name) const
+{
+    return isIdea(name) ? ideaBytes(name) : lineBytes(name);
+}
+
+void MapDocument::noteChange(const QString &name, bool write)
+{
+    if (name.isEmpty())
+        return;
+    if (recording() && !m_applying && !m_before.contains(name))
+        m_before.insert(name, pageBytes(name));
+    if (write)
+        m_pending.write(name);
+}
+
+void MapDocument::noteRemoval(const QString &name)
+{
+    if (name.isEmpty())
+        return;
+    if (recording() && !m_applying && !m_before.contains(name))
+        m_before.insert(name, pageBytes(name));
+    m_pending.remove(name);
+    // A record that never reached the folder has nothing there to delete,
+    // even while the folder is away.
+    if (neverInFolder(name)) {
+        m_pending.removed.removeAll(name);
+        m_records.forgetUnwritten(name);
+    }
+}
+
+bool MapDocument::neverInFolder(const QString &name) const
+{
+    if (!m_records.isUnwritten(name))
+        return false;
+    if (isIdea(name)) {
+        const map::Idea *idea = m_ideas.find(name);
+        return idea && idea->timeStamp.isEmpty();
+    }
+    const map::Link *link = m_links.find(name);
+    return link && link->timeStamp.isEmpty();
+}
+
+void MapDocument::changeIdea(int slot, const std::function<void(map::Idea &)> &change)
+{
+    const map::Idea *idea = m_ideas.idea(slot);
+    if (!idea || slot == 0)
+        return;
+    noteChange(idea->tag);
+    m_ideas.updateIdea(slot, change);
+}
+
+void MapDocument::changeLink(int slot, const std::function<void(map::Link &)> &change, bool write)
+{
+    const map::Link *link = m_links.link(slot);
+    if (!link || slot == 0)
+        return;
+    noteChange(link->name, write);
+    m_links.updateLink(slot, change);
+}
+
+void MapDocument::moveIdeaBy(int slot, QPointF by)
+{
+    const map::Idea *idea = m_ideas.idea(slot);
+    if (!idea || slot == 0)
+        return;
+    // Written where the move ends, not at every step of a drag.
+    noteChange(idea->tag, false);
+    m_ideas.moveIdea(slot, idea->left + by.x(), idea->top + by.y());
+    m_links.redrawLinksOf(idea->tag);
+}
+
+void MapDocument::keepIdeaOnPage(int slot, QSize page)
+{
+    const map::Idea *i = m_ideas.idea(slot);
+    if (!i || slot == 0)
+        return;
+    double left = std::max(i->left, 0.0);
+    double top = std::max(i->top, 0.0);
+    // The right and bottom edges win, so a box larger than the page ends
+    // up with its right or bottom edge on the page's edge.
+    left = std::min(left, double(page.width() - i->frame.width()));
+    top = std::min(top, double(page.height() - i->frame.height()));
+    moveIdeaBy(slot, QPointF(left - i->left, top - i->top));
+}
+
+bool MapDocument::makeLink(const QString &end1, const QString &end2)
+{
+    // The limits hold for links made automatically too.
+    if (const QString refusal = newLinkRefusal(m_host, m_links); !refusal.isEmpty()) {
+        Q_EMIT redNotice(refusal);
+        return false;
+    }
+    int slot = m_links.freeSlot();
+    if (slot == 0)
+        slot = m_links.appendSlot();
+    if (slot == 0)
+        return false;
+    const QString name = map::unusedName(u'c', m_host, m_ideas, &m_links);
+    noteChange(name);
+    const settings::Settings &s = m_host.settings();
+    m_links.updateLink(slot, [&](map::Link &l) {
+        l = map::Link{};
+        l.name = name;
+        l.end1 = end1;
+        l.end2 = end2;
+        l.colour = s.defaultLineColour;
+        l.arrowState = map::defaultArrowState(s.ArrowHeadsVisible);
+        l.owner = m_host.access().userName;
+    });
+    return true;
+}
+
+void MapDocument::dropLink(int slot)
+{
+    const map::Link *link = m_links.link(slot);
+    if (!link || slot == 0)
+        return;
+    const QString name = link->name;
+    noteRemoval(name);
+    if (m_editing.selectedLink == name && !name.isEmpty()) {
+        m_editing.selectedLink.clear();
+        Q_EMIT changed(map::Change::LinkSelection, name);
+    }
+    m_links.removeLink(slot);
+}
+
+void MapDocument::dropIdea(int slot)
+{
+    const map::Idea *idea = m_ideas.idea(slot);
+    if (!idea || slot == 0)
+        return;
+    const QString tag = idea->tag;
+    // A new idea whose first text was never committed has no record.
+    const bool recorded = !tag.isEmpty() && !m_editing.typingNew(tag);
+    if (recorded)
+        noteRemoval(tag);
+    for (int link : m_links.linksOf(tag))
+        dropLink(link);
+    forgetIdea(tag);
+    m_ideas.removeIdea(slot, recorded);
+}
+
 // ---- the pupil's edits ------------------------------------------------------
 
 void MapDocument::createIdea(QPointF centre)
 {
     const Edit edit(*this);
-    // The tables keep the limits and say when one is reached.
-    m_ideas.createIdea(centre);
+    if (const QString refusal = newIdeaRefusal(m_host, m_ideas); !refusal.isEmpty()) {
+        Q_EMIT redNotice(refusal);
+        return;
+    }
+    const int slot = m_ideas.slotForIdea();
+    if (slot == 0)
+        return;
+    const settings::Settings &s = m_host.settings();
+    const QString tag = map::unusedName(u'n', m_host, m_ideas, &m_links);
+    // No record until its first text is committed: nothing is noted.
+    m_ideas.updateIdea(slot, [&](map::Idea &i) {
+        map::IdeaFrame &f = i.frame;
+        f.backColour = s.defaultBackColour;
+        f.fontColour = s.defaultFontColour;
+        f.setIdeaFontSize(s.defaultFontSize);
+        f.setIdeaFontName(s.DefaultFontName);
+        f.setText(QString());
+        f.setItalic(false);
+        f.setHasPicture(false);
+        f.picture = QImage();
+        f.picRelFileName.clear();
+        f.owner = m_host.access().userName;
+        f.notes.clear();
+        f.linkedFile.clear();
+        f.borderColour = s.defaultBorderColour;
+        f.hasBorder = s.defaultIdeaHasBorder;
+        // Centred on the point with the empty box's size; a box made near an
+        // edge may stick out until it is next dragged.
+        i.left = centre.x() - f.width() / 2.0;
+        i.top = centre.y() - f.height() / 2.0;
+        i.tag = tag;
+        i.timeStamp.clear();
+        i.visible = true;
+    });
+    openTyping(tag, true);
 }
 
-void MapDocument::commitTyping(map::EmptyText whenEmpty)
+void MapDocument::commitTyping(const QString &typed, EmptyText whenEmpty)
 {
-    const map::Typing typing = m_ideas.typing();
+    const Typing typing = m_editing.typing;
     if (!typing.open)
         return;
     const Edit edit(*this);
-    const map::Idea *idea = m_ideas.idea(typing.slot);
-    // An emptied idea's files go first: one that cannot be deleted keeps
-    // the idea as it was. A new idea has no files yet; its name may even
-    // have been taken meanwhile by somebody else's.
-    if (idea && !typing.isNewIdea && typing.text.isEmpty() && whenEmpty == map::EmptyText::Delete
-        && !removeIdeaFiles(idea->tag)) {
-        m_ideas.cancelTyping();
+    const int slot = m_ideas.ideaByTag(typing.tag);
+    if (slot == 0) {
+        closeTyping();
         return;
     }
-    m_ideas.commitIdeaText(whenEmpty);
+    QString text = typed;
+    if (text.isEmpty() && whenEmpty == EmptyText::Delete) {
+        // An emptied idea's files go first: one that cannot be deleted keeps
+        // the idea as it was. A new idea has no files yet; its name may even
+        // have been taken meanwhile by somebody else's.
+        if (!typing.isNewIdea && !removeIdeaFiles(typing.tag)) {
+            closeTyping();
+            return;
+        }
+        dropIdea(slot);
+        closeTyping();
+        return;
+    }
+    // Kept: the idea is left with a single blank.
+    if (text.isEmpty())
+        text = QStringLiteral(" ");
+    QString tag = typing.tag;
+    // Noted while a new idea is still without a record.
+    noteChange(tag);
+    if (typing.isNewIdea && map::nameInFolder(m_host, tag)) {
+        // The name was free when the idea was made; somebody's record may
+        // have taken it while the text was typed.
+        tag = map::unusedName(u'n', m_host, m_ideas, &m_links);
+        noteChange(tag);
+        m_ideas.updateIdea(slot, [&](map::Idea &i) { i.tag = tag; });
+    }
+    closeTyping();
+    const bool italic = typing.isNewIdea && m_host.access().sharedMode && m_host.settings().showOwnIdeasAsItalics;
+    const int pageWidth = m_host.pageSize().width();
+    changeIdea(slot, [&](map::Idea &i) {
+        i.frame.setText(text);
+        if (italic)
+            i.frame.setItalic(true);
+        // A box that grew past the page's right edge as its text was typed
+        // moves back, as its text box did, to end at the edge.
+        if (pageWidth > 0 && i.left + i.frame.width() > pageWidth)
+            i.left = std::max(0.0, double(pageWidth - i.frame.width()));
+    });
+    m_links.redrawLinksOf(tag);
+    if (typing.isNewIdea) {
+        if (const QString near = autoLinkTarget(m_host, m_ideas, tag); !near.isEmpty())
+            makeLink(tag, near);
+    }
 }
 
 void MapDocument::dragIdeas(const QString &tag, QPointF by, bool group)
 {
     const int slot = m_ideas.ideaByTag(tag);
-    if (!m_ideas.mayEditIdea(slot) || !m_ideas.inUse(slot))
+    if (!mayEdit(m_ideas.idea(slot)) || !m_ideas.inUse(slot))
         return;
     const Edit edit(*this);
-    m_ideas.moveBy(slot, by.x(), by.y(), group);
-    m_links.relinkDraggedIdea(m_ideas.curIdea());
+    for (int s = 1; s <= m_ideas.numideas(); ++s) {
+        const map::Idea *i = m_ideas.idea(s);
+        if (i && (s == slot || (group && m_editing.isSelected(i->tag))))
+            moveIdeaBy(s, by);
+    }
+    const Relink relink = relinkTarget(m_host, m_ideas, m_links, m_editing.current);
+    if (!relink.linkTo.isEmpty()) {
+        makeLink(m_editing.current, relink.linkTo);
+    } else if (!relink.link.isEmpty()) {
+        // The far end moves to the closer idea; the dragged idea keeps its
+        // end and the link its name.
+        const QString dragged = m_editing.current;
+        changeLink(m_links.linkByName(relink.link), [&](map::Link &l) {
+            if (l.end1 == dragged)
+                l.end2 = relink.farEnd;
+            else
+                l.end1 = relink.farEnd;
+        });
+    }
 }
 
 void MapDocument::finishDrag(const QString &tag, bool group, QSize page)
 {
     const Edit edit(*this);
-    m_ideas.finishMove(m_ideas.ideaByTag(tag), group, page);
+    for (int s = 1; s <= m_ideas.numideas(); ++s) {
+        const map::Idea *i = m_ideas.idea(s);
+        if (mayEdit(i) && (group ? m_editing.isSelected(i->tag) : i->tag == tag)) {
+            keepIdeaOnPage(s, page);
+            noteChange(i->tag);
+        }
+    }
+}
+
+void MapDocument::moveIdea(const QString &tag, QPointF topLeft)
+{
+    const int slot = m_ideas.ideaByTag(tag);
+    const map::Idea *idea = m_ideas.idea(slot);
+    if (!mayEdit(idea))
+        return;
+    const Edit edit(*this);
+    moveIdeaBy(slot, topLeft - QPointF(idea->left, idea->top));
+    keepIdeaOnPage(slot, m_host.pageSize());
+    noteChange(tag);
+}
+
+void MapDocument::changeIdeas(const QStringList &tags, const std::function<void(map::IdeaFrame &)> &change)
+{
+    const Edit edit(*this);
+    for (const QString &tag : tags) {
+        const int slot = m_ideas.ideaByTag(tag);
+        if (!mayEdit(m_ideas.idea(slot)) || m_editing.typingNew(tag))
+            continue;
+        changeIdea(slot, [&](map::Idea &i) { change(i.frame); });
+        m_links.redrawLinksOf(tag);
+    }
 }
 
 void MapDocument::resizeText(bool bigger)
 {
     const Edit edit(*this);
-    m_ideas.resizeText(bigger);
+    std::vector<int> targets;
+    const int numsel = m_editing.numsel();
+    if (!sharedAndSingleSelect()) {
+        for (int slot = 1; slot <= m_ideas.numideas(); ++slot) {
+            const map::Idea *i = m_ideas.idea(slot);
+            if (m_ideas.inUse(slot) && mayEdit(i) && (numsel == 0 || m_editing.isSelected(i->tag)))
+                targets.push_back(slot);
+        }
+    } else if (const int current = m_ideas.ideaByTag(m_editing.current); numsel == 1 && m_ideas.inUse(current)) {
+        targets.push_back(current);
+    }
+    for (int slot : targets) {
+        const map::Idea *idea = m_ideas.idea(slot);
+        const auto step = std::find(common::kFontSizes.begin(), common::kFontSizes.end(), idea->frame.ideaFontSize());
+        if (step == common::kFontSizes.end())
+            continue;
+        const auto next = bigger ? std::min(step + 1, common::kFontSizes.end() - 1)
+                                 : std::max(step - 1, common::kFontSizes.begin());
+        changeIdea(slot, [&](map::Idea &i) {
+            const int oldWidth = i.frame.width();
+            const int oldHeight = i.frame.height();
+            i.frame.setIdeaFontSize(*next);
+            // The box grows or shrinks about its centre.
+            i.left += oldWidth / 2.0 - i.frame.width() / 2.0;
+            i.top += oldHeight / 2.0 - i.frame.height() / 2.0;
+        });
+        // A selected box's outline fits it again.
+        if (m_editing.isSelected(idea->tag))
+            setSelected(idea->tag, true);
+    }
+    m_links.redrawAllLinks();
 }
 
 void MapDocument::deleteIdea(const QString &tag)
 {
     const int slot = m_ideas.ideaByTag(tag);
-    const map::Idea *i = m_ideas.idea(slot);
-    if (!i || slot == 0 || !m_ideas.mayEditIdea(slot))
+    if (!mayEdit(m_ideas.idea(slot)))
         return;
     const Edit edit(*this);
-    if (removeIdeaFiles(i->tag))
-        m_ideas.deleteIdea(slot);
+    if (neverInFolder(tag) || removeIdeaFiles(tag))
+        dropIdea(slot);
 }
 
 void MapDocument::deleteSelectedIdeas()
@@ -244,11 +727,11 @@ void MapDocument::deleteSelectedIdeas()
     const int last = m_ideas.numideas();
     for (int slot = 1; slot <= last; ++slot) {
         const map::Idea *i = m_ideas.idea(slot);
-        if (i && i->frame.isSelected())
+        if (i && m_editing.isSelected(i->tag))
             deleteIdea(i->tag);
     }
-    m_ideas.deselectAll();
-    m_ideas.setCurIdea(0);
+    deselectAll();
+    m_editing.current.clear();
 }
 
 void MapDocument::addLink(const QString &end1, const QString &end2)
@@ -256,62 +739,87 @@ void MapDocument::addLink(const QString &end1, const QString &end2)
     if (end1.isEmpty() || end2.isEmpty())
         return;
     const Edit edit(*this);
-    // The link table keeps the limits, which hold for automatic links too.
-    m_links.addLink(end1, end2);
+    makeLink(end1, end2);
 }
 
 void MapDocument::dragLinkEnd(int end, QPointF centre)
 {
-    if (!m_links.mayEditLink(m_links.selectedLink()))
+    const int slot = m_links.linkByName(m_editing.selectedLink);
+    const map::Link *l = m_links.link(slot);
+    if (!mayEdit(l))
         return;
     const Edit edit(*this);
-    m_links.dragHandle(end, centre);
+    m_editing.handles[end == 1 ? 0 : 1] = centre;
+    const QString other = end == 1 ? l->end2 : l->end1;
+    QString endTag = end == 1 ? l->end1 : l->end2;
+    for (int idea = 1; idea <= m_ideas.numideas(); ++idea) {
+        const map::Idea *i = m_ideas.idea(idea);
+        // An end never re-ends on the idea at the link's other end.
+        if (i && !i->tag.isEmpty() && i->tag != other && m_ideas.pointInIdea(centre, idea) && !m_links.linked(i->tag, other))
+            endTag = i->tag;
+    }
+    if (endTag != (end == 1 ? l->end1 : l->end2)) {
+        changeLink(slot, [&](map::Link &link) { (end == 1 ? link.end1 : link.end2) = endTag; }, false);
+    }
+    // The line follows the handles until they are let go.
+    m_links.setLine(slot, QLineF(m_editing.handles[0], m_editing.handles[1]));
+    Q_EMIT changed(map::Change::LinkSelection, m_editing.selectedLink);
 }
 
 void MapDocument::finishLinkEndDrag()
 {
-    if (!m_links.mayEditLink(m_links.selectedLink()))
+    const int slot = m_links.linkByName(m_editing.selectedLink);
+    if (!mayEdit(m_links.link(slot)))
         return;
     const Edit edit(*this);
-    m_links.finishHandleDrag();
+    noteChange(m_editing.selectedLink);
+    m_links.drawLink(slot);
+    placeLinkHandles();
 }
 
 void MapDocument::recolourLink(const QString &name, map::Colour colour)
 {
     const int slot = m_links.linkByName(name);
-    if (slot <= 0 || !m_links.mayEditLink(slot))
+    if (!mayEdit(m_links.link(slot)))
         return;
     const Edit edit(*this);
-    m_links.setColour(slot, colour);
+    changeLink(slot, [&](map::Link &l) { l.colour = colour; });
 }
 
 void MapDocument::setArrowState(const QString &name, int state)
 {
     const int slot = m_links.linkByName(name);
-    if (slot <= 0 || !m_links.mayEditLink(slot))
+    if (!mayEdit(m_links.link(slot)))
         return;
     const Edit edit(*this);
-    m_links.setArrowState(slot, QString::number(state));
+    changeLink(slot, [&](map::Link &l) { l.arrowState = QString::number(state); });
 }
 
 void MapDocument::deleteLink(const QString &name)
 {
     const int slot = m_links.linkByName(name);
-    if (slot <= 0 || !m_links.mayEditLink(slot))
+    if (!mayEdit(m_links.link(slot)))
         return;
     const Edit edit(*this);
     // A link whose record cannot be deleted (the shared folder is away)
     // stays, as an idea does, rather than coming back from the folder.
-    if (removeLinkRecord(name))
-        m_links.deleteLink(slot);
+    if (neverInFolder(name) || removeLinkRecord(name))
+        dropLink(slot);
 }
 
 bool MapDocument::toggleArrowhead()
 {
-    if (!m_links.mayEditLink(m_links.selectedLink()))
+    const int slot = m_links.linkByName(m_editing.selectedLink);
+    const map::Link *l = m_links.link(slot);
+    if (!mayEdit(l) || !map::arrowheadsSelectable(m_host.settings().ArrowHeadsVisible))
         return false;
     const Edit edit(*this);
-    return m_links.toggleArrowhead();
+    // 0, 1, 2, 0 ...
+    int next = static_cast<int>(common::numberAtStart(l->arrowState)) + 1;
+    if (next == 3)
+        next = 0;
+    changeLink(slot, [&](map::Link &link) { link.arrowState = QString::number(next); });
+    return true;
 }
 
 void MapDocument::resetArrowheads()
@@ -320,8 +828,8 @@ void MapDocument::resetArrowheads()
     const Edit edit(*this);
     for (int slot = 1; slot <= m_links.numlinks(); ++slot) {
         const map::Link *link = m_links.link(slot);
-        if (link && !link->tag.isEmpty() && link->arrowState != state && m_links.mayEditLink(slot))
-            m_links.setArrowState(slot, state);
+        if (mayEdit(link) && link->arrowState != state)
+            changeLink(slot, [&](map::Link &l) { l.arrowState = state; });
     }
 }
 
@@ -345,19 +853,28 @@ void MapDocument::showPageColour(map::Colour colour)
 
 bool MapDocument::writePending()
 {
-    const map::PendingRecords ideas = m_ideas.takePending();
-    const map::PendingRecords links = m_links.takePending();
+    const PendingRecords pending = std::exchange(m_pending, {});
+    if (recording() && !m_applying) {
+        for (const QString &name : pending.written)
+            m_committed.insert(name);
+        for (const QString &name : pending.removed)
+            m_committed.insert(name);
+    }
     // Ideas are written before the links that end on them, and links
     // deleted before their ideas.
     bool whole = true;
-    for (const QString &tag : ideas.written)
-        whole = writeIdeaRecord(tag) && whole;
-    for (const QString &name : links.written)
-        whole = writeLinkRecord(name) && whole;
-    for (const QString &name : links.removed)
-        whole = removeLinkRecord(name) && whole;
-    for (const QString &tag : ideas.removed)
-        whole = removeIdeaFiles(tag) && whole;
+    for (bool ideas : {true, false}) {
+        for (const QString &name : pending.written) {
+            if (isIdea(name) == ideas)
+                whole = (ideas ? writeIdeaRecord(name) : writeLinkRecord(name)) && whole;
+        }
+    }
+    for (bool ideas : {false, true}) {
+        for (const QString &name : pending.removed) {
+            if (isIdea(name) == ideas)
+                whole = (ideas ? removeIdeaFiles(name) : removeLinkRecord(name)) && whole;
+        }
+    }
     return whole;
 }
 
@@ -367,13 +884,16 @@ bool MapDocument::removeIdeaFiles(const QString &tag)
     // somebody else's file.
     if (tag.isEmpty())
         return true;
-    recordAboutToChange(tag);
+    // A map kept only on the page has no files to delete.
+    if (!m_host.access().sharedMode && !QFileInfo(m_records.folder()).isDir())
+        return true;
     return m_records.remove(tag, [this](const QString &path) { return discardIdeaFile(path); });
 }
 
 bool MapDocument::removeLinkRecord(const QString &name)
 {
-    recordAboutToChange(name);
+    if (!m_host.access().sharedMode && !QFileInfo(m_records.folder()).isDir())
+        return true;
     return m_records.remove(name);
 }
 
@@ -383,8 +903,7 @@ std::optional<QByteArray> MapDocument::ideaBytes(const QString &tag) const
 {
     const int slot = m_ideas.ideaByTag(tag);
     const map::Idea *idea = m_ideas.idea(slot);
-    const map::Typing &typing = m_ideas.typing();
-    if (slot == 0 || !idea || (typing.open && typing.isNewIdea && typing.slot == slot))
+    if (slot == 0 || !idea || m_editing.typingNew(tag))
         return std::nullopt;
     const QSize page = m_host.pageSize();
     const QPoint centre = m_ideas.ideaCentre(slot);
@@ -412,13 +931,10 @@ std::optional<QByteArray> MapDocument::ideaBytes(const QString &tag) const
 
 std::optional<QByteArray> MapDocument::lineBytes(const QString &name) const
 {
-    const int slot = m_links.linkByName(name);
-    const map::Link *link = m_links.link(slot);
-    if (!link || slot == 0 || link->tag.isEmpty())
+    const map::Link *link = m_links.find(name);
+    if (!link)
         return std::nullopt;
-    const storage::LinkRecord r{map::linkEnd1(link->tag), map::linkEnd2(link->tag), link->colour, link->arrowState,
-                                link->owner};
-    return storage::linkRecordBytes(r);
+    return storage::linkRecordBytes({link->end1, link->end2, link->colour, link->arrowState, link->owner});
 }
 
 bool MapDocument::writeIdeaRecord(const QString &tag)
@@ -426,7 +942,6 @@ bool MapDocument::writeIdeaRecord(const QString &tag)
     const std::optional<QByteArray> bytes = ideaBytes(tag);
     if (!bytes)
         return true;
-    recordAboutToChange(tag);
     if (!m_records.write(tag, *bytes, true))
         return false;
     m_ideas.setTimeStamp(m_ideas.ideaByTag(tag), m_records.fileDateTimeIfFileExists(m_records.recordPath(tag)));
@@ -438,7 +953,6 @@ bool MapDocument::writeLinkRecord(const QString &name)
     const std::optional<QByteArray> bytes = lineBytes(name);
     if (!bytes)
         return true;
-    recordAboutToChange(name);
     if (!m_records.write(name, *bytes))
         return false;
     m_links.setTimeStamp(m_links.linkByName(name), m_records.fileDateTimeIfFileExists(m_records.recordPath(name)));
@@ -453,10 +967,9 @@ void MapDocument::writeAllRecords()
     }
     for (int slot = 1; slot <= m_links.numlinks(); ++slot) {
         if (const map::Link *l = m_links.link(slot))
-            writeLinkRecord(map::linkName(l->tag));
+            writeLinkRecord(l->name);
     }
 }
-
 QString MapDocument::keptNotice()
 {
     return QStringLiteral("The shared folder cannot be reached. Your changes are kept and will be written when it is back.");
@@ -529,7 +1042,7 @@ MapDocument::pageRecords(const std::function<bool(const QString &)> &wanted) con
     }
     for (int slot = 1; slot <= m_links.numlinks(); ++slot) {
         if (const map::Link *link = m_links.link(slot))
-            add(map::linkName(link->tag), lineBytes(map::linkName(link->tag)));
+            add(link->name, lineBytes(link->name));
     }
     return records;
 }
@@ -538,6 +1051,7 @@ QList<std::pair<QString, QByteArray>> MapDocument::pageRecords() const
 {
     return pageRecords([](const QString &) { return true; });
 }
+
 
 QList<std::pair<QString, QByteArray>> MapDocument::recordsNotInFolder() const
 {
@@ -550,10 +1064,39 @@ void MapDocument::clear()
 {
     // The caller beeps.
     m_records.clearFolder();
+    deselectAll();
+    clearLinkSelection();
+    closeTyping();
+    m_editing = EditingState{};
+    m_pending = {};
     m_ideas.clear();
     m_links.clear();
-    m_ideas.deselectAll();
     // The window shows or hides the sharing sign as the sharing state changes.
+}
+
+MapDocument::Loaded MapDocument::load()
+{
+    deselectAll();
+    clearLinkSelection();
+    closeTyping();
+    m_editing = EditingState{};
+    m_ideas.clear();
+    m_links.clear();
+    storage::FolderRecords found =
+        m_records.readFolder(m_host.access().sharedMode ? storage::sharedMarkerFile() : QString());
+    for (const auto &idea : std::as_const(found.ideas)) {
+        if (addIdeaFromRecord(idea.tag, idea.record, idea.stamp) == 0)
+            m_host.reportError(QStringLiteral("AddNodeFromFile"), QStringLiteral("Overflow"));
+    }
+    for (const auto &link : std::as_const(found.links)) {
+        QString stamp = link.stamp;
+        storage::LinkRecord record = link.record;
+        if (!storage::isColour(record.colour))
+            record.colour = m_host.settings().defaultLineColour;
+        addLinkFromRecord(link.name, record, stamp);
+    }
+    m_links.redrawAllLinks();
+    return {found.whole, std::move(found.listed)};
 }
 
 // ---- other pupils' changes ------------------------------------------------------
@@ -664,7 +1207,7 @@ void MapDocument::linkRecordAdded(const QString &name)
 
 int MapDocument::addIdeaFromRecord(const QString &tag, const storage::IdeaRecord &record, const QString &stamp)
 {
-    const int slot = m_ideas.slotForRecord();
+    const int slot = m_ideas.slotForIdea();
     if (slot == 0)
         return 0;
     applyIdeaRecord(slot, record);
@@ -676,13 +1219,26 @@ int MapDocument::addIdeaFromRecord(const QString &tag, const storage::IdeaRecord
     return slot;
 }
 
+void MapDocument::applyLinkRecord(int slot, const QString &name, const storage::LinkRecord &r)
+{
+    m_links.updateLink(slot, [&](map::Link &l) {
+        l.name = name;
+        l.end1 = r.end1;
+        l.end2 = r.end2;
+        l.colour = r.colour;
+        l.arrowState = r.arrowState;
+        l.owner = r.owner;
+    });
+}
+
 int MapDocument::addLinkFromRecord(const QString &name, const storage::LinkRecord &r, const QString &stamp)
 {
-    const int slot = m_links.numlinks() < map::Links::kSlots - 1 ? m_links.appendSlot() : 0;
+    // A link read from its record always takes a new slot at the end.
+    const int slot = m_links.appendSlot();
     if (slot == 0)
         return 0;
     m_links.setTimeStamp(slot, stamp);
-    m_links.setFromRecord(slot, name, r.end1, r.end2, r.colour, r.arrowState, r.owner);
+    applyLinkRecord(slot, name, r);
     return slot;
 }
 
@@ -696,7 +1252,28 @@ void MapDocument::linkRecordChanged(const QString &name)
     if (!r)
         return;
     m_links.setTimeStamp(slot, stamp);
-    m_links.setFromRecord(slot, name, r->end1, r->end2, r->colour, r->arrowState, r->owner);
+    applyLinkRecord(slot, name, *r);
+}
+
+void MapDocument::ideaRecordGone(int slot)
+{
+    const map::Idea *idea = m_ideas.idea(slot);
+    if (!idea || slot == 0)
+        return;
+    forgetIdea(idea->tag);
+    m_ideas.removeIdea(slot);
+}
+
+void MapDocument::linkRecordGone(int slot)
+{
+    const map::Link *link = m_links.link(slot);
+    if (!link || slot == 0)
+        return;
+    if (!link->name.isEmpty() && m_editing.selectedLink == link->name) {
+        m_editing.selectedLink.clear();
+        Q_EMIT changed(map::Change::LinkSelection, link->name);
+    }
+    m_links.removeLink(slot);
 }
 
 void MapDocument::restoreUnread(const QList<std::pair<QString, QByteArray>> &page,
@@ -720,24 +1297,15 @@ void MapDocument::restoreUnread(const QList<std::pair<QString, QByteArray>> &pag
         m_links.redrawAllLinks();
 }
 
-MapDocument::~MapDocument()
-{
-    // The steps go before the folder that keeps their files.
-    m_stack.clear();
-}
+// ---- the history -----------------------------------------------------------------
 
 void MapDocument::beginStep()
 {
     if (m_depth++ == 0) {
         m_before.clear();
+        m_committed.clear();
         m_discarded.clear();
     }
-}
-
-void MapDocument::recordAboutToChange(const QString &name)
-{
-    if (recording() && !m_applying && !m_before.contains(name))
-        m_before.insert(name, m_records.folderRecord(name));
 }
 
 void MapDocument::endStep()
@@ -746,11 +1314,14 @@ void MapDocument::endStep()
         return;
     QList<RecordChange> changes;
     for (auto it = m_before.cbegin(); it != m_before.cend(); ++it) {
-        std::optional<QByteArray> after = m_records.folderRecord(it.key());
+        if (!m_committed.contains(it.key()))
+            continue;
+        std::optional<QByteArray> after = pageBytes(it.key());
         if (after != it.value())
             changes.append({it.key(), it.value(), std::move(after)});
     }
     m_before.clear();
+    m_committed.clear();
     QHash<QString, QString> files = std::exchange(m_discarded, {});
     if (changes.isEmpty())
         dropKeptFiles(files);
@@ -784,14 +1355,26 @@ void MapDocument::dropKeptFiles(const QHash<QString, QString> &files)
 
 void MapDocument::undo()
 {
-    if (m_depth == 0)
-        m_stack.undo();
+    if (m_depth != 0 || !m_stack.canUndo())
+        return;
+    const auto *step = dynamic_cast<const MapStep *>(m_stack.command(m_stack.index() - 1));
+    if (step && !step->mayGo(true)) {
+        Q_EMIT redNotice(QStringLiteral("This cannot be undone until the shared folder is back."));
+        return;
+    }
+    m_stack.undo();
 }
 
 void MapDocument::redo()
 {
-    if (m_depth == 0)
-        m_stack.redo();
+    if (m_depth != 0 || !m_stack.canRedo())
+        return;
+    const auto *step = dynamic_cast<const MapStep *>(m_stack.command(m_stack.index()));
+    if (step && !step->mayGo(false)) {
+        Q_EMIT redNotice(QStringLiteral("This cannot be done again until the shared folder is back."));
+        return;
+    }
+    m_stack.redo();
 }
 
 void MapDocument::clearHistory()
@@ -799,18 +1382,38 @@ void MapDocument::clearHistory()
     m_stack.clear();
     m_depth = 0;
     m_before.clear();
+    m_committed.clear();
     dropKeptFiles(std::exchange(m_discarded, {}));
+}
+
+bool MapDocument::mayApply(const QList<RecordChange> &changes, bool toBefore) const
+{
+    if (!m_host.access().sharedMode || storage::isSharedMapFolder(m_records.folder()))
+        return true;
+    // A deletion cannot wait for the folder as a write can, unless the
+    // record never reached it.
+    return std::none_of(changes.begin(), changes.end(), [&](const RecordChange &c) {
+        return !(toBefore ? c.before : c.after) && !neverInFolder(c.name);
+    });
 }
 
 bool MapDocument::linkedOutsideStep(const QString &idea, const QList<RecordChange> &changes) const
 {
     QSet<QString> stepLinks;
     for (const RecordChange &c : changes)
-        stepLinks.insert(c.name + QStringLiteral(".txt"));
-    // The folder, not the page: another pupil's link may not have been read yet.
+        stepLinks.insert(c.name);
+    for (int slot = 1; slot <= m_links.numlinks(); ++slot) {
+        const map::Link *link = m_links.link(slot);
+        if (link && !link->name.isEmpty() && !stepLinks.contains(link->name) && link->touches(idea))
+            return true;
+    }
+    // The folder too, when it can be read: another pupil's link may not
+    // have been read yet.
     const QDir folder(m_records.folder());
+    if (!folder.exists())
+        return false;
     for (const QString &file : folder.entryList({QStringLiteral("c*.txt")}, QDir::Files)) {
-        if (stepLinks.contains(file))
+        if (stepLinks.contains(file.chopped(4)))
             continue;
         const std::optional<QByteArray> bytes = m_records.folderRecord(file.chopped(4));
         if (!bytes)
@@ -824,11 +1427,18 @@ bool MapDocument::linkedOutsideStep(const QString &idea, const QList<RecordChang
 
 bool MapDocument::changedBySomeoneElse(const QList<RecordChange> &changes, bool toBefore) const
 {
-    for (const RecordChange &c : changes) {
-        // What this copy left in the folder when it last changed the record.
-        const std::optional<QByteArray> &left = toBefore ? c.after : c.before;
-        if (m_records.folderRecord(c.name) != left)
-            return true;
+    // Checked against the folder whenever it can be read; a record whose
+    // last write failed is not in the folder as this copy left it, and the
+    // kept changes' own check decides when it is written.
+    if (QFileInfo(m_records.folder()).isDir()) {
+        for (const RecordChange &c : changes) {
+            if (m_records.isUnwritten(c.name))
+                continue;
+            // What this copy left in the folder when it last changed the record.
+            const std::optional<QByteArray> &left = toBefore ? c.after : c.before;
+            if (m_records.folderRecord(c.name) != left)
+                return true;
+        }
     }
     // An idea that would go must not leave another pupil's link behind.
     for (const RecordChange &c : changes) {
@@ -847,13 +1457,18 @@ bool MapDocument::apply(const QList<RecordChange> &changes, bool toBefore, const
         return toBefore ? c.before : c.after;
     };
     m_applying = true;
-    m_ideas.deselectAll();
-    m_links.clearLinkSelection();
+    closeTyping();
+    deselectAll();
+    clearLinkSelection();
     // Links go before their ideas and come after them.
     for (bool ideas : {false, true}) {
         for (const RecordChange &c : changes) {
-            if (isIdea(c.name) == ideas && !target(c))
-                removeRecord(c.name);
+            if (isIdea(c.name) != ideas || target(c))
+                continue;
+            if (ideas)
+                dropIdea(m_ideas.ideaByTag(c.name));
+            else
+                dropLink(m_links.linkByName(c.name));
         }
     }
     bool whole = true;
@@ -869,7 +1484,7 @@ bool MapDocument::apply(const QList<RecordChange> &changes, bool toBefore, const
                 QFile::remove(path);
                 whole = QFile::copy(*kept, path) && whole;
             }
-            whole = putRecord(c.name, *target(c)) && whole;
+            whole = putOnPage(c.name, *target(c)) && whole;
         }
     }
     whole = writePending() && whole;
@@ -880,27 +1495,26 @@ bool MapDocument::apply(const QList<RecordChange> &changes, bool toBefore, const
     return true;
 }
 
-bool MapDocument::putRecord(const QString &name, const QByteArray &bytes)
-{
-    if (!m_records.write(name, bytes))
-        return false;
-    if (isIdea(name))
-        return m_ideas.ideaByTag(name) != 0 ? ideaRecordChanged(name) : ideaRecordAdded(name);
-    if (m_links.linkByName(name) != 0)
-        linkRecordChanged(name);
-    else
-        linkRecordAdded(name);
-    return true;
-}
-
-void MapDocument::removeRecord(const QString &name)
+bool MapDocument::putOnPage(const QString &name, const QByteArray &bytes)
 {
     if (isIdea(name)) {
-        if (const int slot = m_ideas.ideaByTag(name))
-            m_ideas.deleteIdea(slot);
-    } else if (const int slot = m_links.linkByName(name)) {
-        m_links.deleteLink(slot);
+        const std::optional<storage::IdeaRecord> record = storage::readIdeaRecord(bytes);
+        if (!record)
+            return false;
+        const int slot = m_ideas.ideaByTag(name);
+        if (slot != 0)
+            applyIdeaRecord(slot, *record);
+        else if (addIdeaFromRecord(name, *record, QString()) == 0)
+            return false;
+    } else {
+        storage::LinkRecord record = storage::readLinkRecord(bytes);
+        if (const int slot = m_links.linkByName(name))
+            applyLinkRecord(slot, name, record);
+        else if (addLinkFromRecord(name, record, QString()) == 0)
+            return false;
     }
+    m_pending.write(name);
+    return true;
 }
 
 } // namespace edit

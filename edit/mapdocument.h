@@ -1,6 +1,9 @@
 #pragma once
 
+#include "edit/editingstate.h"
+#include "edit/pending.h"
 #include "map/ideas.h"
+#include "map/links.h"
 #include "storage/pictures.h"
 #include "storage/recordformat.h"
 
@@ -9,8 +12,10 @@
 #include <QList>
 #include <QObject>
 #include <QPointF>
+#include <QSet>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QUndoStack>
 
@@ -21,7 +26,6 @@
 
 namespace map {
 class Host;
-class Links;
 } // namespace map
 namespace storage {
 class Records;
@@ -29,28 +33,34 @@ class Records;
 
 namespace edit {
 
-// A record as one step found it and left it in the working folder: its
-// bytes, or nothing when there was no such record.
+// A record as one step found it and left it on the page: its bytes, or
+// nothing when the page had no such idea or link.
 struct RecordChange {
     QString name;
     std::optional<QByteArray> before;
     std::optional<QByteArray> after;
 };
 
-// The map document: every change the pupil makes to the map goes through
-// it. Each edit checks what the pupil may do, changes the idea and link
-// tables, and writes or deletes the records the tables noted as changed.
+// What committing an empty text does to its idea.
+enum class EmptyText { Delete, KeepBlank };
+
+// The map document: every change to the map goes through it, and nothing
+// else changes the idea and link tables. Each edit of the pupil's checks
+// what the pupil may do (the limits, the owner rule), changes the tables,
+// and writes or deletes the records it changed. Beside the map it keeps the
+// pupil's editing state: the selection, the current idea and the idea being
+// typed, which are never written.
 //
 // It also keeps the map's undo history. Every gesture of the pupil's (a
-// press to its release, a key, a button) that wrote or deleted records
-// becomes one step, kept as those records, by name, as the folder held them
-// before and after.
-// Undoing and redoing write the records back as the edits did and apply
-// them through the same readers as another pupil's changes, so the poll and
-// other copies see ordinary changes. Only this copy's own writes make
-// steps, so other pupils' changes read meanwhile are never part of one; a
-// step whose records someone else changed since is skipped whole, never
-// overwriting or orphaning another pupil's work.
+// press to its release, a key, a button) that changed records becomes one
+// step, kept as those records, by name, as the page held them before and
+// after. Undoing and redoing put the records back on the page through the
+// same readers as another pupil's changes and write them as any edit does,
+// so they work where nothing can be written, and the poll and other copies
+// see ordinary changes. Only this copy's own edits make steps, so other
+// pupils' changes read meanwhile are never part of one; a step whose
+// records someone else changed since (as far as the folder can be read) is
+// skipped whole, never overwriting or orphaning another pupil's work.
 class MapDocument : public QObject
 {
     Q_OBJECT
@@ -61,19 +71,49 @@ public:
     MapDocument(map::Host &host, map::Ideas &ideas, map::Links &links, storage::Records &records);
     ~MapDocument() override;
 
-    map::Ideas &ideas() { return m_ideas; }
     const map::Ideas &ideas() const { return m_ideas; }
-    map::Links &links() { return m_links; }
     const map::Links &links() const { return m_links; }
+    const EditingState &editing() const { return m_editing; }
+
+    // The owner rule, for the idea or link by its tag or name: false for
+    // one that is not on the page.
+    bool mayEditIdea(const QString &tag) const;
+    bool mayEditLink(const QString &name) const;
+    // A shared map without multiple selection: one idea at a time.
+    bool sharedAndSingleSelect() const;
+
+    // ---- the pupil's editing state: no records, no steps ----------------
+    void selectAll();
+    void deselectAll();
+    // Shift- or Ctrl-click: flips the idea's selection.
+    void toggleSelected(const QString &tag);
+    // The selection rectangle: exactly the ideas the pupil may change whose
+    // centres lie strictly inside it.
+    void selectInRect(const QRectF &rect);
+    // The current idea; with `alone`, it is selected and nothing else is.
+    void setCurrent(const QString &tag, bool alone = false);
+    // The last selected idea in slot order becomes the current one.
+    void currentFromSelection();
+    void selectLink(const QString &name);
+    void clearLinkSelection();
+    // The idea comes on top of the others.
+    void bringToFront(const QString &tag);
+    // The typing box opens over the idea, which alone is selected.
+    void editIdeaText(const QString &tag);
+    // The typing box closes and the idea stays as it was.
+    void cancelTyping();
+    // Committing this text would empty the idea being typed, which holds
+    // notes, a sound or a picture: whoever commits it asks the pupil first.
+    bool emptyTextLosesMore(const QString &text) const;
 
     // ---- the pupil's edits ------------------------------------------------
     // A new idea, centred on the point, opened for typing (within the idea
     // limits, else a red notice).
     void createIdea(QPointF centre);
-    // The idea being typed takes its text; a new one gets its name and its
+    // The idea being typed takes the text; a new one gets its name and its
     // automatic link. An empty text deletes the idea, or keeps it with a
     // blank: the caller asks the pupil when emptyTextLosesMore().
-    void commitTyping(map::EmptyText whenEmpty = map::EmptyText::Delete);
+    void commitTyping(const QString &text, EmptyText whenEmpty = EmptyText::Delete);
     // A drag step: the idea (or with a group every selected idea) moves by
     // the distance; an unlinked idea links to the first idea it comes near,
     // an idea with one link hands it on to a closer idea. Ideas the pupil
@@ -81,6 +121,11 @@ public:
     void dragIdeas(const QString &tag, QPointF by, bool group);
     // The end of a drag: kept on the page and written.
     void finishDrag(const QString &tag, bool group, QSize page);
+    // The idea's top-left corner put at the point, kept on the page.
+    void moveIdea(const QString &tag, QPointF topLeft);
+    // The ideas the pupil may change take what `change` does to their boxes
+    // (colours, font, border ...): one edit, their links drawn anew.
+    void changeIdeas(const QStringList &tags, const std::function<void(map::IdeaFrame &)> &change);
     // One text size up or down: the selected ideas, or every idea.
     void resizeText(bool bigger);
     // The idea goes with its links, record, picture and sound. An idea whose
@@ -115,13 +160,13 @@ public:
     // The colour a map file or the settings give the page: no step.
     void showPageColour(map::Colour colour);
 
-    // Gestures may nest; what is written between the outermost begin and
-    // end is one step. Steps that change nothing are dropped.
+    // Gestures may nest; what changes between the outermost begin and end
+    // is one step. Steps that change nothing are dropped.
     void beginStep();
     void endStep();
     bool recording() const { return m_depth > 0; }
-    // Writes and deletes the records the tables noted since the last time:
-    // every edit ends with it. False when one of them could not be.
+    // Writes and deletes the records changed since the last time: every
+    // edit ends with it. False when one of them could not be.
     bool writePending();
 
     // ---- the map's records ------------------------------------------------
@@ -157,6 +202,17 @@ public:
     // colour and the history stay.
     void clear();
 
+    // The one way a folder of records becomes the map: the page is emptied
+    // (the folder is not) and every idea and link record of the working
+    // folder is read onto it. `whole` is false when the folder could not be
+    // listed (or, shared, lost its marker); `listed` holds the record files
+    // the folder listed.
+    struct Loaded {
+        bool whole = false;
+        QSet<QString> listed;
+    };
+    Loaded load();
+
     // ---- other pupils' changes ---------------------------------------------
     // What the poll reads from the folder enters here: it is applied to the
     // page only, never written back and never part of an undo step.
@@ -170,6 +226,10 @@ public:
     // ends cannot name two different ideas, is passed over without a word.
     void linkRecordAdded(const QString &name);
     void linkRecordChanged(const QString &name);
+    // The record is gone from the folder: the idea or link leaves the page
+    // (a free slot's name is empty and it is freed again).
+    void ideaRecordGone(int slot);
+    void linkRecordGone(int slot);
     // After the page was read anew from the folder (the tidy-up): the ideas
     // and links of `page` (pageRecords() before) that are missing from the
     // page although their record files are still there (`stillThere`, by
@@ -178,6 +238,10 @@ public:
     // that the next poll reads them again. Nothing is written.
     void restoreUnread(const QList<std::pair<QString, QByteArray>> &page,
                        const std::function<bool(const QString &file)> &stillThere);
+    // The tidy-up's count of ideas and links deleted since it last ran.
+    int deletions() const { return m_ideas.deletions() + m_links.deletions(); }
+    // Links redrawn between their ideas, as after a pass over the folder.
+    void redrawAllLinks() { m_links.redrawAllLinks(); }
 
     QUndoStack &undoStack() { return m_stack; }
     bool canUndo() const { return m_stack.canUndo(); }
@@ -189,9 +253,9 @@ public:
     void clearHistory();
 
 Q_SIGNALS:
-    // The map changed: what, and the tag of the idea or name of the link it
-    // happened to. Every change of the tables, the pupil's or another's,
-    // comes through here.
+    // The map or the editing state changed: what, and the tag of the idea
+    // or name of the link it happened to. Every change of the tables, the
+    // pupil's or another's, comes through here.
     void changed(map::Change change, const QString &tagOrName);
     // The red notice strip should show this text.
     void redNotice(const QString &text);
@@ -202,6 +266,38 @@ private:
     friend class PageColourStep;
     friend class Edit;
 
+    bool mayEdit(const map::Idea *idea) const;
+    bool mayEdit(const map::Link *link) const;
+    // The tables' changes, each noted first for the open step and for
+    // writing.
+    void changeIdea(int slot, const std::function<void(map::Idea &)> &change);
+    void changeLink(int slot, const std::function<void(map::Link &)> &change, bool write = true);
+    // A new place only, written by whoever ends the move.
+    void moveIdeaBy(int slot, QPointF by);
+    void keepIdeaOnPage(int slot, QSize page);
+    // A link between two ideas, named anew; false with a red notice when
+    // the pupil may make no more.
+    bool makeLink(const QString &end1, const QString &end2);
+    // The idea and its links leave the page, their records noted as
+    // removed (the idea's only when it has one).
+    void dropIdea(int slot);
+    void dropLink(int slot);
+    // The idea or link is about to change: its record as the page has it
+    // now is kept for the open step, and it is noted for writing unless
+    // whoever ends the change writes it.
+    void noteChange(const QString &name, bool write = true);
+    void noteRemoval(const QString &name);
+    std::optional<QByteArray> pageBytes(const QString &name) const;
+    // The record's every write failed since the idea or link was made or
+    // read: the folder has never held it.
+    bool neverInFolder(const QString &name) const;
+    // The editing state follows an idea or link that left the page.
+    void forgetIdea(const QString &tag);
+    void setSelected(const QString &tag, bool selected);
+    void openTyping(const QString &tag, bool isNewIdea);
+    void closeTyping();
+    void placeLinkHandles();
+
     // The idea's record, picture and sound; false, with the error reported,
     // when one of them stays.
     bool removeIdeaFiles(const QString &tag);
@@ -211,35 +307,42 @@ private:
     // its own; its slot, or 0 when its table is full.
     int addIdeaFromRecord(const QString &tag, const storage::IdeaRecord &record, const QString &stamp);
     int addLinkFromRecord(const QString &name, const storage::LinkRecord &record, const QString &stamp);
+    void applyLinkRecord(int slot, const QString &name, const storage::LinkRecord &record);
     std::optional<storage::LinkRecord> readLink(const QString &name, QString &stamp);
     QList<std::pair<QString, QByteArray>> pageRecords(const std::function<bool(const QString &)> &wanted) const;
-    // This copy is about to write or delete the record.
-    void recordAboutToChange(const QString &name);
     // An idea's picture or sound deleted within a step goes to a private
     // folder (removed at exit) instead, so that undo can bring it back.
     bool discardIdeaFile(const QString &path);
 
-    // Puts every record of the step on the side asked for, with the files
-    // kept for its ideas; false, changing nothing, when someone else
-    // changed one of them since.
+    // Puts every record of the step on the page on the side asked for, with
+    // the files kept for its ideas, and writes them; false, changing
+    // nothing, when someone else changed one of them since.
     bool apply(const QList<RecordChange> &changes, bool toBefore, const QHash<QString, QString> &files);
     bool changedBySomeoneElse(const QList<RecordChange> &changes, bool toBefore) const;
-    // A link record in the folder, not one of the step's, that ends on the idea.
+    // Whether a step that deletes records may run now: not while a shared
+    // folder is away, where a deletion cannot be kept for later.
+    bool mayApply(const QList<RecordChange> &changes, bool toBefore) const;
+    // A link of someone else's, on the page or in the folder and not one of
+    // the step's, that ends on the idea.
     bool linkedOutsideStep(const QString &idea, const QList<RecordChange> &changes) const;
-    bool putRecord(const QString &name, const QByteArray &bytes);
-    void removeRecord(const QString &name);
+    // The record's bytes put on the page as another pupil's change would be.
+    bool putOnPage(const QString &name, const QByteArray &bytes);
     void dropKeptFiles(const QHash<QString, QString> &files);
 
     map::Host &m_host;
     map::Ideas &m_ideas;
     map::Links &m_links;
     storage::Records &m_records;
+    EditingState m_editing;
+    PendingRecords m_pending;
     QUndoStack m_stack;
     int m_depth = 0;
     bool m_applying = false;
-    // The records written or deleted during the open step, as the folder
-    // held them before the first change.
+    // The records changed during the open step, as the page held them
+    // before the first change, and those written or deleted: only these
+    // make the step, as a drag that ends where it began writes nothing.
     QHash<QString, std::optional<QByteArray>> m_before;
+    QSet<QString> m_committed;
     // Picture and sound files deleted during the open step: file name and
     // where it is kept.
     QHash<QString, QString> m_discarded;

@@ -71,17 +71,10 @@ void IdeaFrame::setPicSize(int width, int height)
     layOut();
 }
 
-void IdeaFrame::setSelected(bool selected)
-{
-    m_selected = selected;
-    if (selected)
-        m_selectionOutline = QRectF(2, 2, width() - 3, height() - 3);
-}
-
 void IdeaFrame::paint(QPainter &painter) const
 {
     const QRectF box(0, 0, width(), height());
-    const qreal radius = std::min(box.width(), box.height()) / 6;
+    const qreal radius = cornerRadius();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
 
@@ -105,12 +98,6 @@ void IdeaFrame::paint(QPainter &painter) const
     painter.setFont(font());
     painter.setPen(common::colourFromBgr(fontColour));
     painter.drawText(m_layout.text, Qt::AlignCenter | Qt::TextSingleLine, m_text);
-
-    if (m_selected) {
-        painter.setPen(QPen(QColor(0, 0, 192), 4));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(m_selectionOutline, radius, radius);
-    }
     painter.restore();
 }
 

@@ -6,6 +6,8 @@
 #include <QRectF>
 #include <QString>
 
+#include <algorithm>
+
 class QPainter;
 
 namespace map {
@@ -71,14 +73,13 @@ public:
     QString owner;
     QString linkedFile;
 
-    bool isSelected() const { return m_selected; }
-    // The outline is sized to the box at this moment only: a selected box
-    // that grows keeps its old outline until it is selected again.
-    void setSelected(bool selected);
-    QRectF selectionOutline() const { return m_selectionOutline; }
+    // The selection outline of a box of this size.
+    QRectF selectionOutline() const { return QRectF(2, 2, width() - 3, height() - 3); }
+    // The corners' radius of the box and of its outline.
+    qreal cornerRadius() const { return std::min(width(), height()) / 6.0; }
 
     // Draws the box with its top-left corner at 0, 0: background, picture,
-    // border, text, and the selection outline on top.
+    // border and text.
     void paint(QPainter &painter) const;
 
     const BoxLayout &layout() const { return m_layout; }
@@ -95,8 +96,6 @@ private:
     bool m_hasPicture = false;
     int m_picWidth = 48;
     int m_picHeight = 48;
-    bool m_selected = false;
-    QRectF m_selectionOutline;
     BoxLayout m_layout;
 };
 

@@ -65,6 +65,20 @@ void paintIdea(QPainter &p, const Idea &idea)
     p.restore();
 }
 
+void paintIdeaSelection(QPainter &p, const Idea &idea, const QRectF &outline)
+{
+    if (!idea.visible)
+        return;
+    const qreal radius = idea.frame.cornerRadius();
+    p.save();
+    p.translate(common::roundHalfEven(idea.left), common::roundHalfEven(idea.top));
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 0, 192), 4));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(outline, radius, radius);
+    p.restore();
+}
+
 void paintLinks(QPainter &p, const Links &links, const QRegion &area)
 {
     for (int slot = 1; slot <= links.numlinks(); ++slot) {

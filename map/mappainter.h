@@ -27,8 +27,13 @@ void paintLinkSelection(QPainter &painter, const Link &link, const QRectF &handl
 void paintLinks(QPainter &painter, const Links &links, const QRegion &area);
 // An idea's box at its place on the page.
 void paintIdea(QPainter &painter, const Idea &idea);
+// A selected idea's outline over its box: the outline as it was sized when
+// the idea was selected (a selected box that grows keeps its old outline
+// until it is selected again).
+void paintIdeaSelection(QPainter &painter, const Idea &idea, const QRectF &outline);
 // The whole map within the area: the links under the ideas, the ideas
-// from back to front.
+// from back to front. What the pupil has selected is the page's to draw,
+// so that a printed or exported map never shows it.
 void paintMap(QPainter &painter, const Ideas &ideas, const Links &links, const QRegion &area);
 
 } // namespace map

@@ -17,7 +17,7 @@ bool linkMentions(const Links &links, const QString &name)
 {
     for (int slot = 1; slot <= links.numlinks(); ++slot) {
         const Link *l = links.link(slot);
-        if (l && (linkName(l->tag) == name || linkEnd1(l->tag) == name || linkEnd2(l->tag) == name))
+        if (l && (l->name == name || l->touches(name)))
             return true;
     }
     return false;

@@ -339,6 +339,36 @@ std::optional<LinkRecord> Records::readLink(const QString &name, QString &stamp)
     return r;
 }
 
+FolderRecords Records::readFolder(const QString &mustHold)
+{
+    FolderRecords found;
+    const std::optional<QStringList> ideas = list(QStringLiteral("n*.txt"), mustHold);
+    if (!ideas) {
+        m_host.reportError(QStringLiteral("lookForNewNodeData"), QStringLiteral("Path not found"));
+        return found;
+    }
+    const std::optional<QStringList> links = list(QStringLiteral("c*.txt"), mustHold);
+    if (!links)
+        m_host.reportError(QStringLiteral("lookForNewLineData"), QStringLiteral("Path not found"));
+    const QString procedure = QStringLiteral("AddNodeFromFile");
+    for (const QString &file : *ideas) {
+        found.listed.insert(file);
+        const QString tag = file.chopped(4);
+        QString stamp;
+        if (std::optional<IdeaRecord> record = readIdea(tag, procedure, stamp))
+            found.ideas.append({tag, std::move(*record), stamp});
+    }
+    for (const QString &file : links.value_or(QStringList())) {
+        found.listed.insert(file);
+        const QString name = file.chopped(4);
+        QString stamp;
+        if (std::optional<LinkRecord> record = readLink(name, stamp))
+            found.links.append({name, std::move(*record), stamp});
+    }
+    found.whole = links.has_value();
+    return found;
+}
+
 void Records::clearFolder()
 {
     const WorkingFolder folder = m_host.workingFolder();

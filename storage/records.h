@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -18,6 +19,28 @@ namespace storage {
 
 // The contents of "bgcol.bin": the page colour, quoted, on one line.
 QByteArray backgroundColourBytes(Colour colour);
+
+// Every idea and link record of a folder, read and checked, each with the
+// file's time as it was read.
+struct FolderRecords {
+    // Both kinds could be listed (and, when asked, the folder holds its
+    // marker).
+    bool whole = false;
+    // The record files listed.
+    QSet<QString> listed;
+    struct Idea {
+        QString tag;
+        IdeaRecord record;
+        QString stamp;
+    };
+    struct Link {
+        QString name;
+        LinkRecord record;
+        QString stamp;
+    };
+    QList<Idea> ideas;
+    QList<Link> links;
+};
 
 // What the record store needs from the running copy of the program.
 class RecordsHost
@@ -89,6 +112,11 @@ public:
     // A link's record, read as far as it goes; nothing when it is missing or
     // its ends cannot name two different ideas.
     std::optional<LinkRecord> readLink(const QString &name, QString &stamp);
+    // Every record of the working folder, ideas and links each in name
+    // order, as readIdea and readLink take them (ideas reported under
+    // AddNodeFromFile); a folder that cannot be listed is reported under
+    // lookForNewNodeData or lookForNewLineData.
+    FolderRecords readFolder(const QString &mustHold = {});
 
     // What tells one version of a record file from the next, as text: its
     // modification time to the nanosecond and its size, and while that time

@@ -225,28 +225,25 @@ bool makeTemplate(const TemplateSpec &spec, quint32 seed, const QString &templat
     program.settings().FurthestDist2LinkNewNode2SQ = 0;
 
     edit::MapDocument &document = program.document();
-    map::Ideas &ideas = program.ideas();
+    const map::Ideas &ideas = program.ideas();
     std::vector<QString> tags;
     for (const IdeaSpec &idea : spec.ideas) {
         // A click on the bare page and typing, then the idea's colour and
         // text size.
         document.createIdea(QPointF(idea.x * kPage.width(), idea.y * kPage.height()));
-        const int slot = ideas.typing().slot;
-        ideas.setTypedText(QString::fromUtf8(idea.text));
-        document.commitTyping();
-        ideas.updateIdea(slot, [&](map::Idea &i) {
-            i.frame.backColour = idea.back;
-            i.frame.setIdeaFontSize(idea.fontSize);
+        const QString tag = document.editing().typing.tag;
+        document.commitTyping(QString::fromUtf8(idea.text));
+        document.changeIdeas({tag}, [&](map::IdeaFrame &frame) {
+            frame.backColour = idea.back;
+            frame.setIdeaFontSize(idea.fontSize);
         });
         // The box grew as the text went in; its centre is put back in place.
-        const map::Idea *made = ideas.idea(slot);
-        ideas.moveIdea(slot, idea.x * kPage.width() - made->frame.width() / 2.0,
-                       idea.y * kPage.height() - made->frame.height() / 2.0);
-        ideas.keepIdeaOnPage(slot, kPage);
-        tags.push_back(made->tag);
-        document.writeIdeaRecord(made->tag);
+        const map::Idea *made = ideas.find(tag);
+        document.moveIdea(tag, QPointF(idea.x * kPage.width() - made->frame.width() / 2.0,
+                                       idea.y * kPage.height() - made->frame.height() / 2.0));
+        tags.push_back(tag);
     }
-    map::Links &links = program.links();
+    const map::Links &links = program.links();
     for (const LinkSpec &link : spec.links) {
         const int before = links.numlinks();
         document.addLink(tags.at(size_t(link.from)), tags.at(size_t(link.to)));
@@ -254,7 +251,7 @@ bool makeTemplate(const TemplateSpec &spec, quint32 seed, const QString &templat
             std::fprintf(stderr, "%s: link %d-%d was not made\n", spec.name, link.from, link.to);
             return false;
         }
-        const QString linkName = map::linkName(links.link(links.numlinks())->tag);
+        const QString linkName = links.link(links.numlinks())->name;
         document.recolourLink(linkName, link.colour);
         document.setArrowState(linkName, link.arrow ? 2 : 0);
     }

@@ -32,7 +32,6 @@ using map::Idea;
 using map::IdeaFrame;
 using map::Link;
 using map::Links;
-using map::Typing;
 using map::arrowheadsSelectable;
 
 namespace {
@@ -121,10 +120,8 @@ Page::Page(edit::MapDocument &document, PageHost &host, QWidget *parent)
     connect(m_textEdit, &QLineEdit::textEdited, this, &Page::onTextEdited);
     connect(m_textEdit, &QLineEdit::returnPressed, this, &Page::commitTyping);
     connect(m_textEdit, &TypingBox::propertiesWanted, this, [this] {
-        if (m_textEdit->text().isEmpty()) {
+        if (m_textEdit->text().isEmpty())
             m_textEdit->setText(QStringLiteral(" "));
-            m_ideas.setTypedText(m_textEdit->text());
-        }
     });
 
     m_addLinkCursor = look::artwork::addLinkCursor();
@@ -175,12 +172,12 @@ Page::Page(edit::MapDocument &document, PageHost &host, QWidget *parent)
     QWidget *panels = parent ? parent : this;
     m_palette = new LinePalette(panels);
     connect(m_palette, &LinePalette::colourChosen, this, [this](Colour colour) {
-        m_document.recolourLink(m_links.selectedName(), colour);
-        m_links.clearLinkSelection();
+        m_document.recolourLink(m_document.editing().selectedLink, colour);
+        m_document.clearLinkSelection();
     });
     connect(m_palette, &LinePalette::arrowStateChosen, this, [this](int state) {
-        m_document.setArrowState(m_links.selectedName(), state);
-        m_links.clearLinkSelection();
+        m_document.setArrowState(m_document.editing().selectedLink, state);
+        m_document.clearLinkSelection();
     });
     m_defaultLinePanel = new DefaultLineColourPanel(panels);
     connect(m_defaultLinePanel, &DefaultLineColourPanel::colourChosen, this,
@@ -197,7 +194,7 @@ void Page::openDefaultLineColourPanel(QPoint windowPoint)
 
 void Page::openLinePalette(QPointF point)
 {
-    const Link *link = m_links.find(m_links.selectedName());
+    const Link *link = m_links.find(m_document.editing().selectedLink);
     if (!link)
         return;
     const QPoint topLeft = mapTo(m_palette->parentWidget(), point.toPoint()) - QPoint(8, 8);
@@ -234,8 +231,7 @@ void Page::closePanels(const QString &keep)
         if (panel->objectName() != keep)
             panel->hide();
     }
-    if (!m_links.selectedName().isEmpty())
-        m_links.clearLinkSelection();
+    m_document.clearLinkSelection();
 }
 
 void Page::showRedNotice(const QString &text)
@@ -336,12 +332,15 @@ void Page::paintEvent(QPaintEvent *event)
     // of it.)
     const bool mostOfThePage = coversMostOf(event->region(), rect());
     bool drawnStraight = false;
+    const edit::EditingState &editing = m_document.editing();
     for (const Idea *idea : m_ideas.stackedIdeas()) {
         const QRect rect = idea->rect().toAlignedRect();
         Painted &painted = m_painted[idea->tag];
         painted.rect = QRect(rounded(idea->rect().topLeft()), rect.size());
         if (!event->region().intersects(painted.rect))
             continue;
+        // Each selected box's outline lies on it, under the boxes above it.
+        const auto outline = editing.selected.constFind(idea->tag);
         if (mostOfThePage && painted.picture.isNull()) {
             // Within the box, as its picture holds it.
             p.save();
@@ -353,12 +352,14 @@ void Page::paintEvent(QPaintEvent *event)
         } else {
             p.drawPixmap(painted.rect.topLeft(), ideaPicture(*idea));
         }
+        if (outline != editing.selected.cend())
+            map::paintIdeaSelection(p, *idea, *outline);
     }
     if (drawnStraight) {
         m_nextPicture = 0;
         m_pictureMaker.start();
     }
-    if (const Link *selected = m_links.find(m_links.selectedName()))
+    if (const Link *selected = m_links.find(editing.selectedLink))
         map::paintLinkSelection(p, *selected, handleRect(1), handleRect(2));
     if (m_rubberBandShown) {
         p.setPen(QPen(QColor(0x00, 0x00, 0xFF), 1, Qt::DotLine));
@@ -375,7 +376,7 @@ QRect Page::linkArea(const QString &name) const
 
 QRectF Page::handleRect(int end) const
 {
-    const QPointF centre = m_links.handleCentre(end);
+    const QPointF centre = m_document.editing().handleCentre(end);
     return {centre - QPointF(Links::kHandleSize.width() / 2, Links::kHandleSize.height() / 2), Links::kHandleSize};
 }
 
@@ -392,7 +393,9 @@ void Page::onChanged(map::Change change, const QString &tagOrName)
         onTypingChanged();
         break;
     case map::Change::Selection:
-        // Selected boxes are drawn anew as ideas of their own.
+        // The outline lies within the box.
+        if (const Idea *idea = m_ideas.find(tagOrName))
+            update(idea->rect().toAlignedRect().adjusted(-1, -1, 1, 1));
         break;
     case map::Change::Link:
         onLinkChanged(tagOrName);
@@ -420,7 +423,7 @@ void Page::onLinkChanged(const QString &name)
 void Page::onLinkSelectionChanged()
 {
     update(m_selectionArea);
-    const QString name = m_links.selectedName();
+    const QString name = m_document.editing().selectedLink;
     m_selectionArea = !name.isEmpty() ? linkArea(name)
                                             .united(handleRect(1).toAlignedRect())
                                             .united(handleRect(2).toAlignedRect())
@@ -451,8 +454,8 @@ void Page::updateLinkPointer(QPointF point)
     }
     if (m_ideas.numideas() < 2)
         return;
-    const Typing &typing = m_ideas.typing();
-    if (typing.open && typing.text.isEmpty() && near == m_ideas.currentTag())
+    const edit::Typing &typing = m_document.editing().typing;
+    if (typing.open && m_textEdit->text().isEmpty() && near == m_document.editing().current)
         setCursor(Qt::ArrowCursor);
     else
         setCursor(m_addLinkCursor);
@@ -461,7 +464,7 @@ void Page::updateLinkPointer(QPointF point)
 void Page::startLinkDrag(QPointF point)
 {
     m_ideaUnderPointer.clear();
-    const QString near = m_ideas.numsel() < 2 ? m_links.tagNear(point) : QString();
+    const QString near = m_document.editing().numsel() < 2 ? m_links.tagNear(point) : QString();
     if (near.isEmpty()) {
         setDragLine({}, {}, false, false);
         return;
@@ -511,7 +514,7 @@ void Page::setRubberBand(const QRectF &rect, bool shown)
 
 void Page::onTypingChanged()
 {
-    const Typing &typing = m_ideas.typing();
+    const edit::Typing &typing = m_document.editing().typing;
     const Idea *idea = m_ideas.find(typing.tag);
     if (!typing.open || !idea) {
         // Keys go back to the page, not into a hidden box.
@@ -528,19 +531,19 @@ void Page::onTypingChanged()
     const int height = frame.hasPicture() ? frame.height() - 6 - frame.picHeight() : frame.height() - 14;
     m_textEdit->setGeometry(static_cast<int>(idea->left) + 2, static_cast<int>(idea->top) + 6, frame.width() - 4,
                             height);
-    m_textEdit->setText(typing.text);
+    m_textEdit->setText(frame.text());
     m_textEdit->show();
     m_textEdit->raise();
     m_textEdit->setFocus();
     m_textEdit->end(false);
-    onTextEdited(typing.text);
+    onTextEdited(frame.text());
 }
 
 void Page::onTextEdited(const QString &typed)
 {
     // Measured in Arial at the idea's size; an idea's text never grows wider
     // than half the window.
-    const Idea *idea = m_ideas.find(m_ideas.typing().tag);
+    const Idea *idea = m_ideas.find(m_document.editing().typing.tag);
     if (!idea)
         return;
     QFont measuring(QStringLiteral("Arial"));
@@ -563,14 +566,13 @@ void Page::onTextEdited(const QString &typed)
     // it grows to the left, so that the pupil sees what is typed.
     const int left = std::max(0, std::min(static_cast<int>(idea->left) + 2, width() - w));
     m_textEdit->setGeometry(left, m_textEdit->y(), w, m_textEdit->height());
-    m_ideas.setTypedText(text);
 }
 
 // ---- the pointer -----------------------------------------------------------
 
 void Page::commitTyping()
 {
-    if (!m_ideas.typing().open)
+    if (!m_document.editing().typing.open)
         return;
     // The typed idea is a step of its own, before the gesture that commits
     // it (which has changed nothing yet).
@@ -579,10 +581,11 @@ void Page::commitTyping()
     const bool inGesture = std::exchange(m_stepOpen, false);
     if (inGesture)
         m_document.endStep();
-    map::EmptyText whenEmpty = map::EmptyText::Delete;
-    if (m_ideas.emptyTextLosesMore() && m_host.askYesNo(QStringLiteral("Delete this idea?")) != u"Yes")
-        whenEmpty = map::EmptyText::KeepBlank;
-    m_document.commitTyping(whenEmpty);
+    const QString text = m_textEdit->text();
+    edit::EmptyText whenEmpty = edit::EmptyText::Delete;
+    if (m_document.emptyTextLosesMore(text) && m_host.askYesNo(QStringLiteral("Delete this idea?")) != u"Yes")
+        whenEmpty = edit::EmptyText::KeepBlank;
+    m_document.commitTyping(text, whenEmpty);
     if (inGesture) {
         m_document.beginStep();
         m_stepOpen = true;
@@ -597,7 +600,7 @@ void Page::mousePressEvent(QMouseEvent *event)
         m_document.endStep();
     m_document.beginStep();
     m_stepOpen = true;
-    if (!m_links.selectedName().isEmpty()) {
+    if (!m_document.editing().selectedLink.isEmpty()) {
         for (int end : {1, 2}) {
             if (handleRect(end).contains(event->position())) {
                 m_target = Target::Handle;
@@ -632,7 +635,7 @@ void Page::mouseMoveEvent(QMouseEvent *event)
             pageMove(event);
         return;
     }
-    if (!m_links.selectedName().isEmpty()
+    if (!m_document.editing().selectedLink.isEmpty()
         && (handleRect(1).contains(event->position()) || handleRect(2).contains(event->position()))) {
         setCursor(Qt::SizeAllCursor);
         return;
@@ -695,7 +698,7 @@ void Page::pagePress(QMouseEvent *event)
         return;
     closePanels(QString());
     commitTyping();
-    m_ideas.deselectAll();
+    m_document.deselectAll();
     closeBinLid();
     m_pressPoint = rounded(event->position());
     // A pen cannot hover, so the link zone is looked for at the press.
@@ -737,8 +740,8 @@ void Page::pageMove(QMouseEvent *event)
                       std::abs(p.x() - m_pressPoint.x()), std::abs(p.y() - m_pressPoint.y()));
     setRubberBand(band, true);
     // In a shared map without multiple selection the rectangle selects nothing.
-    if (!m_ideas.sharedAndSingleSelect())
-        m_ideas.selectInRect(band);
+    if (!m_document.sharedAndSingleSelect())
+        m_document.selectInRect(band);
 }
 
 void Page::pageRelease(QMouseEvent *event)
@@ -751,10 +754,10 @@ void Page::pageRelease(QMouseEvent *event)
         const QString link = m_links.nameAt(p);
         if (link.isEmpty()) {
             m_document.createIdea(p);
-        } else if (!m_links.mayEditLink(link)) {
+        } else if (!m_document.mayEditLink(link)) {
             showRedNotice(QStringLiteral("This line was created by someone else!"));
         } else {
-            m_links.selectLink(link);
+            m_document.selectLink(link);
             if (event->button() != Qt::LeftButton && m_host.settings().AllowLineColour2Change)
                 openLinePalette(p);
         }
@@ -768,8 +771,8 @@ void Page::pageRelease(QMouseEvent *event)
     setRubberBand({}, false);
     setDragLine({}, {}, false, false);
     m_linkSource.clear();
-    if (m_ideas.numsel() == 1)
-        m_ideas.currentFromSelection();
+    if (m_document.editing().numsel() == 1)
+        m_document.currentFromSelection();
     m_host.followPoll();
 }
 
@@ -792,26 +795,25 @@ void Page::ideaPress(const QString &tag, QMouseEvent *event)
 
     closeBinLid();
     const bool shift = shiftState(event) != Qt::NoModifier;
-    const bool replace = !shift || m_ideas.sharedAndSingleSelect();
+    const bool replace = !shift || m_document.sharedAndSingleSelect();
     const Idea *idea = m_ideas.find(tag);
-    if (m_ideas.numsel() > 1) {
-        if (replace && !idea->frame.isSelected())
-            m_ideas.deselectAll();
+    const edit::EditingState &editing = m_document.editing();
+    if (editing.numsel() > 1) {
+        if (replace && !editing.isSelected(tag))
+            m_document.deselectAll();
     } else if (replace) {
-        m_ideas.deselectAll();
+        m_document.deselectAll();
     }
 
-    if (m_ideas.mayEditIdea(tag)) {
+    if (m_document.mayEditIdea(tag)) {
         if (state.noHoverInput)
             setCursor(Qt::ArrowCursor);
-        m_ideas.setCurrent(tag);
-        if (!shift && m_ideas.numsel() < 2)
-            m_ideas.selectCurrent();
+        m_document.setCurrent(tag, !shift && editing.numsel() < 2);
         // Where in the box it was pressed: the box keeps that spot under the
         // pointer while it is dragged.
         m_pressPoint = event->position() - QPointF(idea->left, idea->top);
         m_pressPosition = rounded(QPointF(idea->left, idea->top));
-        m_ideas.bringToFront(tag);
+        m_document.bringToFront(tag);
     } else if (state.noHoverInput) {
         setCursor(m_lockedCursor);
     }
@@ -821,24 +823,24 @@ void Page::ideaPress(const QString &tag, QMouseEvent *event)
 void Page::ideaMove(const QString &tag, QMouseEvent *event)
 {
     const ViewState &state = m_host.view();
-    if (tag != m_ideas.currentTag() && tag != m_lastHoveredIdea) {
+    if (tag != m_document.editing().current && tag != m_lastHoveredIdea) {
         m_lastHoveredIdea = tag;
-        m_ideas.bringToFront(tag);
+        m_document.bringToFront(tag);
     }
     if (state.presentationMode)
         return;
     const Qt::MouseButtons buttons = event->buttons();
     if (buttons == Qt::NoButton) {
         // A selected box shows that it can be moved.
-        if (!m_ideas.mayEditIdea(tag))
+        if (!m_document.mayEditIdea(tag))
             setCursor(m_lockedCursor);
         else
-            setCursor(m_ideas.find(tag)->frame.isSelected() ? Qt::SizeAllCursor : Qt::ArrowCursor);
+            setCursor(m_document.editing().isSelected(tag) ? Qt::SizeAllCursor : Qt::ArrowCursor);
         return;
     }
     if (m_rubberBandShown || m_target != Target::Idea)
         return;
-    if (!m_ideas.mayEditIdea(tag) || state.connectedMode || !m_ideas.inUse(tag))
+    if (!m_document.mayEditIdea(tag) || state.connectedMode || !m_ideas.inUse(tag))
         return;
 
     const Idea *idea = m_ideas.find(tag);
@@ -846,7 +848,7 @@ void Page::ideaMove(const QString &tag, QMouseEvent *event)
     const double dx = inBox.x() - m_pressPoint.x();
     const double dy = inBox.y() - m_pressPoint.y();
     // A group moves with any button, a single idea with the left one only.
-    const bool group = m_ideas.numsel() > 1;
+    const bool group = m_document.editing().numsel() > 1;
     if (!group && buttons != Qt::LeftButton)
         return;
     m_document.dragIdeas(tag, QPointF(dx, dy), group);
@@ -862,17 +864,17 @@ void Page::ideaRelease(const QString &tag, QMouseEvent *event)
         m_host.followPoll();
         return;
     }
-    if (m_ideas.mayEditIdea(tag) && m_ideas.inUse(tag)) {
+    if (m_document.mayEditIdea(tag) && m_ideas.inUse(tag)) {
         const Idea *idea = m_ideas.find(tag);
         const QPoint at = rounded(QPointF(idea->left, idea->top));
         if (squared(at - m_pressPosition) >= kMovedSq) {
-            m_document.finishDrag(tag, m_ideas.numsel() >= 2, size());
+            m_document.finishDrag(tag, m_document.editing().numsel() >= 2, size());
         } else if (event->button() != Qt::LeftButton) {
             // Other buttons are for the idea's properties, never for typing.
         } else if (shiftState(event) != Qt::NoModifier) {
-            m_ideas.toggleSelected(tag);
+            m_document.toggleSelected(tag);
         } else {
-            m_ideas.editIdeaText(tag, false);
+            m_document.editIdeaText(tag);
         }
         if (m_binLidOff) {
             deleteSelected();
@@ -931,27 +933,28 @@ bool Page::windowKey(QKeyEvent *event)
         closePanels(QString());
         // The idea being typed is committed first, as any other way of
         // leaving the typing box commits it.
-        if (!m_ideas.sharedAndSingleSelect())
+        if (!m_document.sharedAndSingleSelect())
             commitTyping();
-        m_ideas.selectAll();
+        m_document.selectAll();
         used = true;
     }
-    if (event->key() == Qt::Key_Escape && m_ideas.typing().open) {
+    const edit::EditingState &editing = m_document.editing();
+    if (event->key() == Qt::Key_Escape && editing.typing.open) {
         commitTyping();
         return true;
     }
     if (mods == Qt::ControlModifier && (event->key() == Qt::Key_Z || event->key() == Qt::Key_Y))
         return undoKey(event->key() == Qt::Key_Z);
     if (event->key() == Qt::Key_Delete) {
-        if (!m_links.selectedName().isEmpty()) {
+        if (!editing.selectedLink.isEmpty()) {
             QApplication::beep();
-            m_document.deleteLink(m_links.selectedName());
+            m_document.deleteLink(editing.selectedLink);
             m_host.tidyIfDue();
             return true;
         }
-        if (m_ideas.typing().open || m_ideas.numsel() < 1)
+        if (editing.typing.open || editing.numsel() < 1)
             return false;
-        const int n = m_ideas.numsel();
+        const int n = editing.numsel();
         const QString question = QStringLiteral("Delete the %1 selected idea%2?").arg(n).arg(n >= 2 ? QStringLiteral("s") : QString());
         // Asked before the step begins: nothing another pupil changes while
         // the question is open becomes part of it.
@@ -959,7 +962,7 @@ bool Page::windowKey(QKeyEvent *event)
             deleteSelected();
         return true;
     }
-    if (event->key() == Qt::Key_A && !m_links.selectedName().isEmpty()) {
+    if (event->key() == Qt::Key_A && !editing.selectedLink.isEmpty()) {
         if (m_document.toggleArrowhead()) {
             QApplication::beep();
             return true;
@@ -973,7 +976,7 @@ bool Page::undoKey(bool undo)
     // In the typing box and any other text control the keys keep their own
     // meaning; on the page they take back or do again the pupil's steps.
     const QWidget *focus = QApplication::focusWidget();
-    if (m_ideas.typing().open || (focus && focus != this && focus != window()))
+    if (m_document.editing().typing.open || (focus && focus != this && focus != window()))
         return false;
     closePanels(QString());
     if (undo)
@@ -986,15 +989,13 @@ bool Page::undoKey(bool undo)
 void Page::textSizePressed()
 {
     closePanels(QString());
-    const Typing typing = m_ideas.typing();
+    const edit::Typing typing = m_document.editing().typing;
     if (!typing.open)
         return;
     commitTyping();
     // The typed idea takes the size change.
-    if (m_ideas.inUse(typing.tag)) {
-        m_ideas.setCurrent(typing.tag);
-        m_ideas.selectCurrent();
-    }
+    if (m_ideas.inUse(typing.tag))
+        m_document.setCurrent(typing.tag, true);
 }
 
 void Page::textSizeReleased(bool bigger)

@@ -161,8 +161,9 @@ private:
     void makeSomePictures();
 
     edit::MapDocument &m_document;
-    map::Ideas &m_ideas;
-    map::Links &m_links;
+    // Read only: every change of the map goes through the document.
+    const map::Ideas &m_ideas;
+    const map::Links &m_links;
     PageHost &m_host;
     QColor m_pageColour = Qt::white;
 

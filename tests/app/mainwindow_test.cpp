@@ -123,11 +123,9 @@ TEST_F(StartUp, TheLastMapComesBackFromTheWorkingFolder)
         // a first run writes two linked ideas and is ended without a word
         app::Program first(folder.path());
         const auto firstWindow = app::startUp(first, QString());
-        map::Ideas &ideas = first.ideas();
         for (const auto &[x, text] : {std::pair{200.0, u"rain"_s}, std::pair{300.0, u"cloud"_s}}) {
             first.document().createIdea({x, 200});
-            ideas.setTypedText(text);
-            first.document().commitTyping();
+            first.document().commitTyping(text);
         }
         ASSERT_EQ(first.links().numlinks(), 1);
     }
@@ -139,7 +137,7 @@ TEST_F(StartUp, TheLastMapComesBackFromTheWorkingFolder)
     texts.sort();
     EXPECT_EQ(texts, QStringList({u"cloud"_s, u"rain"_s}));
     EXPECT_EQ(program.links().numlinks(), 1);
-    EXPECT_TRUE(program.links().linked(1, 2));
+    EXPECT_TRUE(program.links().linked(ideas.idea(1)->tag, ideas.idea(2)->tag));
 }
 
 TEST_F(StartUp, AMapNamedOnTheCommandLineOpens)
@@ -152,8 +150,7 @@ TEST_F(StartUp, AMapNamedOnTheCommandLineOpens)
         maker.workingFolder().path = other.path();
         maker.view().pageSize = {800, 600};
         maker.document().createIdea({200, 200});
-        maker.ideas().setTypedText(u"whale"_s);
-        maker.document().commitTyping();
+        maker.document().commitTyping(u"whale"_s);
         maker.saveMapFile(map, 255);
     }
     // quoted, as a file manager passes it; the quotes go
@@ -339,7 +336,7 @@ TEST_F(StartUp, UndoKeysAndButtons)
     QTest::keyClicks(page->textEdit(), u"ash"_s);
     QTest::keyClick(page->textEdit(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_NE(program.ideas().ideaAt(QPointF(200, 200)), 0);
-    EXPECT_TRUE(program.ideas().typing().open);
+    EXPECT_TRUE(program.document().editing().typing.open);
 }
 
 TEST_F(StartUp, ExitButtonDoesNothingWhenThePointerSlidOff)

@@ -90,8 +90,8 @@ MadeMap makeMap(app::Program &program)
     // No links but the ones made here.
     program.settings().FurthestDist2LinkNewNode2SQ = 0;
     const QString work = program.workingFolder().path;
-    map::Ideas &ideas = program.ideas();
-    map::Links &links = program.links();
+    const map::Ideas &ideas = program.ideas();
+    const map::Links &links = program.links();
 
     program.access().userName = u"Sam"_s;
     const int sun = type(program, {150, 110}, u"sun"_s);
@@ -103,8 +103,7 @@ MadeMap makeMap(app::Program &program)
 
     const QString pictureFile = made.sun + u".bmp"_s;
     EXPECT_TRUE(sunPicture().save(common::joinPath(work, pictureFile), "BMP"));
-    ideas.updateIdea(sun, [&](map::Idea &i) {
-        map::IdeaFrame &f = i.frame;
+    program.document().changeIdeas({made.sun}, [&](map::IdeaFrame &f) {
         f.backColour = 0x00FFFF;
         f.fontColour = 0x0000C0;
         f.setIdeaFontSize(24);
@@ -116,18 +115,17 @@ MadeMap makeMap(app::Program &program)
         f.picRelFileName = u"WORK"_s + pictureFile;
         f.picture = sunPicture();
     });
-    program.document().writeIdeaRecord(program.ideas().idea(sun)->tag);
     put(common::joinPath(work, made.cloud + u".wav"_s), QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16) + QByteArray(300, '\x7f'));
     put(common::joinPath(work, u"rtf.rtf"_s), "{\\rtf1\\ansi The water cycle\\par}");
 
     program.access().userName = u"Kim"_s;
     program.document().addLink(made.sun, made.cloud);
-    program.document().recolourLink(map::linkName(program.links().link(links.numlinks())->tag), 0x0000FF);
-    program.document().setArrowState(map::linkName(program.links().link(links.numlinks())->tag), 2);
+    program.document().recolourLink(program.links().link(links.numlinks())->name, 0x0000FF);
+    program.document().setArrowState(program.links().link(links.numlinks())->name, 2);
     program.access().userName.clear();
     program.document().addLink(made.cloud, made.sea);
-    program.document().recolourLink(map::linkName(program.links().link(links.numlinks())->tag), 0x008000);
-    program.document().setArrowState(map::linkName(program.links().link(links.numlinks())->tag), 0);
+    program.document().recolourLink(program.links().link(links.numlinks())->name, 0x008000);
+    program.document().setArrowState(program.links().link(links.numlinks())->name, 0);
     program.document().addLink(made.sea, made.sun);
     return made;
 }
@@ -170,7 +168,7 @@ QStringList linkTable(app::Program &program)
         const map::Link *l = links.link(slot);
         if (!l || !l->visible)
             continue;
-        rows << u"%1 | colour %2 | arrow %3 | owner %4 | %5"_s.arg(l->tag)
+        rows << u"%1=%2-%3 | colour %4 | arrow %5 | owner %6 | %7"_s.arg(l->name, l->end1, l->end2)
                     .arg(l->colour)
                     .arg(l->arrowState, l->owner, l->endsKnown ? u"drawn"_s : u"waiting"_s);
     }
@@ -263,8 +261,8 @@ TEST_P(MapFileOnAPage, IdeasKeepTheirPlacesOnThePage)
     for (int slot = 1; slot <= links.numlinks(); ++slot) {
         const map::Link *l = links.link(slot);
         ASSERT_TRUE(l->endsKnown);
-        EXPECT_EQ(l->line.p1().toPoint(), centreOf(opener.program, map::linkEnd1(l->tag)));
-        EXPECT_EQ(l->line.p2().toPoint(), centreOf(opener.program, map::linkEnd2(l->tag)));
+        EXPECT_EQ(l->line.p1().toPoint(), centreOf(opener.program, l->end1));
+        EXPECT_EQ(l->line.p2().toPoint(), centreOf(opener.program, l->end2));
     }
 }
 

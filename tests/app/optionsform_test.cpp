@@ -247,8 +247,7 @@ TEST_F(TeacherOptions, OkGivesEveryLinkTheArrowheadOfTheSetting)
     testsupport::typeIdea(program.document(), {100, 100}, u"sun"_s);
     testsupport::typeIdea(program.document(), {160, 100}, u"moon"_s);
     ASSERT_EQ(program.links().numlinks(), 1);
-    // The link's name is its tag before the "=".
-    program.document().setArrowState(program.links().link(1)->tag.section(u'=', 0, 0), 0);
+    program.document().setArrowState(program.links().link(1)->name, 0);
     ASSERT_EQ(program.links().link(1)->arrowState, u"0"_s);
 
     openOptions([](QWidget &dialog) { choose(dialog, u"ArrHdCombo"_s, u"always"_s); }, u"ok_but"_s);

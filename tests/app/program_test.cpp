@@ -131,7 +131,7 @@ TEST_F(ProgramTest, SaveOfferNeverLosesTheMap)
     // the pagewright export wants an idea to start from
     prompts.shown.clear();
     prompts.choice = app::Prompts::SaveChoice{saves + u"/sky.pwr"_s, app::SaveType::Pagewright};
-    program.ideas().setCurIdea(0);
+    program.document().setCurrent(QString());
     program.showSaveDialog();
     EXPECT_EQ(prompts.shown, QStringList({u"Click an idea to start from."_s}));
 
@@ -147,10 +147,10 @@ TEST_F(ProgramTest, SaveOfferNeverLosesTheMap)
     EXPECT_EQ(program.rememberedFileName(), saves + u"/sky.mlm"_s);
     program.newMap();
     EXPECT_EQ(program.ideas().numideas(), 1);
-    EXPECT_TRUE(program.ideas().typing().open);
+    EXPECT_TRUE(program.document().editing().typing.open);
     EXPECT_EQ(program.ideas().ideaCentre(1).y(), 300);
     EXPECT_TRUE(QDir(program.workingFolder().path).entryList({u"n*.txt"_s}, QDir::Files).isEmpty());
-    program.document().commitTyping();
+    program.document().commitTyping(QString());
 
     // the exit question's "Yes" offers to save a changed map first
     program.workingFolder().mapChanged = true;

@@ -213,7 +213,7 @@ TEST_F(ShareDialogs, StartChoicesFromASharedMap)
         // an idea of Ben's
         testsupport::typeIdea(program.document(), {150, 150}, u"whale"_s);
         const int bens = program.ideas().numideas();
-        program.ideas().updateIdea(bens, [](map::Idea &i) { i.frame.owner = u"Ben"_s; });
+        program.document().changeIdeas({program.ideas().idea(bens)->tag}, [](map::IdeaFrame &f) { f.owner = u"Ben"_s; });
 
         QTest::mouseClick(window->findChild<QWidget *>(u"newBut"_s), Qt::LeftButton);
         ASSERT_TRUE(window->splash());
@@ -230,7 +230,7 @@ TEST_F(ShareDialogs, StartChoicesFromASharedMap)
         EXPECT_EQ(program.pollSchedule().timer().isActive(), c.stillShared) << int(c.choice);
         EXPECT_EQ(window->sharingSign()->isVisible(), c.stillShared) << int(c.choice);
         if (c.stillShared) {
-            EXPECT_FALSE(program.ideas().mayEditIdea(bens)) << int(c.choice);
+            EXPECT_FALSE(program.document().mayEditIdea(program.ideas().idea(bens)->tag)) << int(c.choice);
         }
         window->showSplash();
     }

@@ -190,7 +190,7 @@ TEST_F(SharingWithTeacherPassword, OnlyTheRightPasswordGivesTheTeachersRights)
     EXPECT_EQ(prompts.shown, QStringList({settings::nameCheckMessage(settings::NameCheck::WrongTeacherPassword)}));
     EXPECT_EQ(program.access().userName, u"Ben");
     EXPECT_FALSE(program.isTeacher());
-    EXPECT_FALSE(program.ideas().mayEditIdea(anns));
+    EXPECT_FALSE(program.document().mayEditIdea(program.ideas().idea(anns)->tag));
 }
 
 TEST_F(SharingWithTeacherPassword, TheTeacherMayMoveAnyonesIdea)
@@ -206,9 +206,9 @@ TEST_F(SharingWithTeacherPassword, TheTeacherMayMoveAnyonesIdea)
     EXPECT_EQ(program.access().userName, u"Teacher");
     EXPECT_TRUE(program.isTeacher());
     EXPECT_TRUE(prompts.shown.isEmpty());
-    ASSERT_TRUE(program.ideas().mayEditIdea(anns));
+    ASSERT_TRUE(program.document().mayEditIdea(program.ideas().idea(anns)->tag));
     const QPoint before = program.ideas().ideaCentre(anns);
-    program.ideas().moveBy(anns, 30, 0, false);
+    program.document().dragIdeas(program.ideas().idea(anns)->tag, {30, 0}, false);
     program.document().finishDrag(program.ideas().idea(anns)->tag, false, program.view().pageSize);
     EXPECT_EQ(program.ideas().ideaCentre(anns), before + QPoint(30, 0));
 }
@@ -293,7 +293,7 @@ TEST_F(Sharing, SavingAsACollaborativeFileMovesTheMapIntoTheSharedFolder)
     program.newMap();
     EXPECT_TRUE(filesIn(local, u"n*.txt"_s).isEmpty());
     EXPECT_EQ(program.ideas().numideas(), 1);
-    program.document().commitTyping();
+    program.document().commitTyping(QString());
     ASSERT_TRUE(program.joinSharedFolder(u"Sky"_s));
 
     // a second time the folder exists: reported, and the map stays put

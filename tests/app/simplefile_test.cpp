@@ -57,7 +57,7 @@ protected:
         testsupport::typeIdea(program.document(), {100, 100}, u"volcano"_s);
         ASSERT_TRUE(program.saveMapFile(saves() + u'/' + name, 255));
         program.newMap();
-        program.document().commitTyping();
+        program.document().commitTyping(QString());
         testsupport::typeIdea(program.document(), {300, 300}, u"river"_s);
         ASSERT_TRUE(program.workingFolder().mapChanged);
     }

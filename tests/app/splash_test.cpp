@@ -141,7 +141,7 @@ TEST_F(StartScreen, NewMapStartsTypingInTheMiddleOfAnEmptyPage)
     EXPECT_FALSE(program.pollSchedule().timer().isActive());
     EXPECT_EQ(program.workingFolder().path, data);
     EXPECT_EQ(program.ideas().numideas(), 1);
-    EXPECT_TRUE(program.ideas().typing().open);
+    EXPECT_TRUE(program.document().editing().typing.open);
     const QSize page = program.view().pageSize;
     EXPECT_EQ(program.ideas().ideaCentre(1), QPoint(page.width() / 2, page.height() / 2));
     EXPECT_TRUE(QDir(data).entryList({u"n*.txt"_s}, QDir::Files).isEmpty());

@@ -554,13 +554,13 @@ QStringList describe(app::Program &program)
     const map::Links &links = program.links();
     for (int slot = 1; slot <= links.numlinks(); ++slot) {
         const map::Link *l = links.link(slot);
-        if (!l || l->tag.isEmpty())
+        if (!l || l->name.isEmpty())
             continue;
         const auto text = [&](const QString &tag) {
             const map::Idea *idea = ideas.find(tag);
             return idea ? idea->frame.text() : u"<missing>"_s;
         };
-        lines << u"link %1 -> %2 | colour %3 | arrow %4 | %5"_s.arg(text(map::linkEnd1(l->tag)), text(map::linkEnd2(l->tag)))
+        lines << u"link %1 -> %2 | colour %3 | arrow %4 | %5"_s.arg(text(l->end1), text(l->end2))
                      .arg(l->colour)
                      .arg(l->arrowState, l->endsKnown && l->visible ? u"drawn"_s : u"not drawn"_s);
     }

@@ -109,10 +109,8 @@ TEST_F(TwoPupils, IdeasTravelThroughTheFolder)
     EXPECT_EQ(b.program.ideas().idea(theirs)->tag, a.program.ideas().idea(mine)->tag);
     EXPECT_EQ(b.program.ideas().ideaCentre(theirs), a.program.ideas().ideaCentre(mine));
 
-    a.program.ideas().editIdeaText(mine, false);
-    a.program.ideas().setTypedText(u"big river"_s);
-    a.program.document().commitTyping();
-    a.program.ideas().moveBy(mine, 100, 50, false);
+    testsupport::retype(a.program.document(), a.program.ideas().idea(mine)->tag, u"big river"_s);
+    a.program.document().dragIdeas(a.program.ideas().idea(mine)->tag, {100, 50}, false);
     a.program.document().finishDrag(a.program.ideas().idea(mine)->tag, false, {800, 600});
     writtenLater(recordOf(a, mine), 2);
     b.poll();
@@ -136,14 +134,15 @@ TEST_F(TwoPupils, LinksTravelAndWaitForTheirIdeas)
     EXPECT_FALSE(b.program.links().link(1)->endsKnown);
     b.poll();
     EXPECT_TRUE(b.program.links().link(1)->endsKnown);
-    EXPECT_TRUE(b.program.links().linked(b.ideaNamed(u"sea"_s), b.ideaNamed(u"fish"_s)));
+    EXPECT_TRUE(b.program.links().linked(b.program.ideas().idea(b.ideaNamed(u"sea"_s))->tag,
+                                         b.program.ideas().idea(b.ideaNamed(u"fish"_s))->tag));
 
-    a.program.document().setArrowState(map::linkName(a.program.links().link(1)->tag), 2);
-    writtenLater(a.program.records().recordPath(map::linkName(a.program.links().link(1)->tag)), 2);
+    a.program.document().setArrowState(a.program.links().link(1)->name, 2);
+    writtenLater(a.program.records().recordPath(a.program.links().link(1)->name), 2);
     b.poll();
     EXPECT_EQ(b.program.links().link(1)->arrowState, u"2");
 
-    a.program.document().deleteLink(map::linkName(a.program.links().link(1)->tag));
+    a.program.document().deleteLink(a.program.links().link(1)->name);
     b.poll();
     EXPECT_EQ(b.linksInUse(), 0);
     EXPECT_TRUE(b.program.ideas().inUse(b.ideaNamed(u"sea"_s)));
@@ -155,12 +154,11 @@ TEST_F(TwoPupils, ThePollLeavesAloneWhatItMust)
     a.type({200, 150}, u"sea"_s);
     // a new idea still being typed has no record, and stays
     b.program.document().createIdea({400, 300});
-    b.program.ideas().setTypedText(u"half"_s);
     b.poll();
-    EXPECT_TRUE(b.program.ideas().typing().open);
-    EXPECT_TRUE(b.program.ideas().inUse(b.program.ideas().typing().slot));
+    EXPECT_TRUE(b.program.document().editing().typing.open);
+    EXPECT_TRUE(b.program.ideas().inUse(b.program.document().editing().typing.tag));
     EXPECT_NE(b.ideaNamed(u"sea"_s), 0);
-    b.program.document().commitTyping();
+    b.program.document().commitTyping(u"half"_s);
     EXPECT_NE(b.ideaNamed(u"sea"_s), 0) << "after commit";
 
     // while this copy writes, a pass stops at once
@@ -285,17 +283,16 @@ TEST(RecordFiles, TidyUpRebuildsFromTheFolder)
     QTemporaryDir root;
     Pupil pupil(root.filePath(u"program"_s), root.path());
     pupil.program.settings().FurthestDist2LinkNewNode2SQ = 0;
-    map::Ideas &ideas = pupil.program.ideas();
+    const map::Ideas &ideas = pupil.program.ideas();
     for (int i = 0; i < 8; ++i)
         pupil.type({80.0 + 80 * i, 100}, u"idea %1"_s.arg(i));
     pupil.program.document().addLink(ideas.idea(7)->tag, ideas.idea(8)->tag);
-    pupil.program.document().setArrowState(map::linkName(pupil.program.links().link(1)->tag), 2);
-    pupil.program.document().recolourLink(map::linkName(pupil.program.links().link(1)->tag), 255);
-    ideas.updateIdea(7, [](map::Idea &i) {
-        i.frame.backColour = 65280;
-        i.frame.owner = u"Sam"_s;
+    pupil.program.document().setArrowState(pupil.program.links().link(1)->name, 2);
+    pupil.program.document().recolourLink(pupil.program.links().link(1)->name, 255);
+    pupil.program.document().changeIdeas({ideas.idea(7)->tag}, [](map::IdeaFrame &frame) {
+        frame.backColour = 65280;
+        frame.owner = u"Sam"_s;
     });
-    pupil.program.document().writeIdeaRecord(pupil.program.ideas().idea(7)->tag);
     const QPoint seventh = ideas.ideaCentre(7);
 
     for (int slot = 1; slot <= 5; ++slot)
@@ -309,9 +306,9 @@ TEST(RecordFiles, TidyUpRebuildsFromTheFolder)
     pupil.program.tidyIfDue();
     EXPECT_EQ(ideas.numideas(), 8);
     EXPECT_EQ(ideas.deletions(), 6);
-    pupil.program.document().commitTyping(); // empty: the new idea goes
-    // hidden on the page but still in the folder: it comes back
-    ideas.updateIdea(8, [](map::Idea &i) { i.visible = false; });
+    pupil.program.document().commitTyping(QString()); // empty: the new idea goes
+    // gone from the page but still in the folder: it comes back
+    pupil.program.document().ideaRecordGone(8);
     pupil.program.tidyIfDue();
     EXPECT_EQ(ideas.numideas(), 2);
     EXPECT_EQ(ideas.deletions() + pupil.program.links().deletions(), 0);

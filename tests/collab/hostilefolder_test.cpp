@@ -131,8 +131,8 @@ public:
                 program.document().writeIdeaRecord(program.ideas().idea(slot)->tag);
         }
         for (int slot = 1; slot <= program.links().numlinks(); ++slot) {
-            if (link(map::linkName(program.links().link(slot)->tag)))
-                program.document().writeLinkRecord(map::linkName(program.links().link(slot)->tag));
+            if (link(program.links().link(slot)->name))
+                program.document().writeLinkRecord(program.links().link(slot)->name);
         }
     }
 
@@ -468,7 +468,7 @@ TEST_P(HostileFolder, SaneRecordsShownAbsurdOnesSkippedOrKeptInReason)
             after.remove(u"shared/"_s + copy.program.ideas().idea(slot)->tag + u".txt"_s);
     }
     for (int slot = 1; slot <= copy.program.links().numlinks(); ++slot)
-        after.remove(u"shared/"_s + map::linkName(copy.program.links().link(slot)->tag) + u".txt"_s);
+        after.remove(u"shared/"_s + copy.program.links().link(slot)->name + u".txt"_s);
     for (auto it = before.begin(); it != before.end(); ++it) {
         if (!after.contains(it.key()))
             after[it.key()] = it.value(); // a record written back
@@ -542,9 +542,7 @@ TEST(HostileFolderWrites, NeverThroughALinkNorUnderAForeignName)
     // an idea whose tag is no record name writes nothing at all
     ASSERT_TRUE(QDir().mkpath(copy.inShared(u"n"_s)));
     const QStringList files = QDir(copy.shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    const int slot = copy.program.ideas().ideaByTag(u"n2"_s);
-    copy.program.ideas().updateIdea(slot, [](map::Idea &i) { i.tag = u"n/../../n2"_s; });
-    copy.program.document().writeIdeaRecord(copy.program.ideas().idea(slot)->tag);
+    EXPECT_FALSE(copy.program.records().write(u"n/../../n2"_s, *copy.program.document().ideaBytes(u"n2"_s)));
     EXPECT_EQ(QDir(copy.shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), files);
     EXPECT_FALSE(QFile::exists(copy.beside(u"n2.txt"_s)));
 }
@@ -556,7 +554,7 @@ TEST(HostileFolderWrites, ValidRecordsComeBackByteForByte)
     QTemporaryDir a;
     Copy writer(a.path());
     writer.program.access().sharedMode = false; // its own ideas in italics otherwise, which records do not keep
-    map::Ideas &ideas = writer.program.ideas();
+    const map::Ideas &ideas = writer.program.ideas();
     writer.program.settings().FurthestDist2LinkNewNode2SQ = 0;
     const int one = testsupport::typeIdea(writer.program.document(), {200, 150}, u"Volcano's ash — café"_s);
     const int two = testsupport::typeIdea(writer.program.document(), {600, 450}, u"ash"_s);
@@ -564,22 +562,21 @@ TEST(HostileFolderWrites, ValidRecordsComeBackByteForByte)
     QImage image(48, 40, QImage::Format_RGB32);
     image.fill(Qt::blue);
     ASSERT_TRUE(image.save(writer.inShared(picture)));
-    ideas.updateIdea(one, [&](map::Idea &i) {
-        i.frame.setIdeaFontName(u"Comic Sans MS"_s);
-        i.frame.setIdeaFontSize(18);
-        i.frame.setHasPicture(true);
-        i.frame.setPicSize(48, 40);
-        i.frame.picRelFileName = u"WORK"_s + picture;
-        i.frame.backColour = 65535;
-        i.frame.fontColour = 255;
-        i.frame.hasBorder = false;
-        i.frame.notes = u"hot rock,\r\nash"_s;
-        i.frame.owner = u"Zoë"_s;
-        i.frame.linkedFile = u"/home/pupil/lava.png"_s;
+    writer.program.document().changeIdeas({ideas.idea(one)->tag}, [&](map::IdeaFrame &frame) {
+        frame.setIdeaFontName(u"Comic Sans MS"_s);
+        frame.setIdeaFontSize(18);
+        frame.setHasPicture(true);
+        frame.setPicSize(48, 40);
+        frame.picRelFileName = u"WORK"_s + picture;
+        frame.backColour = 65535;
+        frame.fontColour = 255;
+        frame.hasBorder = false;
+        frame.notes = u"hot rock,\r\nash"_s;
+        frame.owner = u"Zoë"_s;
+        frame.linkedFile = u"/home/pupil/lava.png"_s;
     });
-    writer.program.document().writeIdeaRecord(writer.program.ideas().idea(one)->tag);
     writer.program.document().addLink(ideas.idea(one)->tag, ideas.idea(two)->tag);
-    writer.program.document().setArrowState(map::linkName(writer.program.links().link(1)->tag), 2);
+    writer.program.document().setArrowState(writer.program.links().link(1)->name, 2);
 
     auto records = [](const QString &folder) {
         QMap<QString, QString> bytes;

@@ -119,8 +119,8 @@ struct Pupil {
         }
         for (int slot = 1; slot <= program.links().numlinks(); ++slot) {
             const map::Link *link = program.links().link(slot);
-            if (link && !link->tag.isEmpty())
-                c.links[map::linkName(link->tag)] = {map::linkEnd1(link->tag), map::linkEnd2(link->tag)};
+            if (link && !link->name.isEmpty())
+                c.links[link->name] = {link->end1, link->end2};
         }
         return c;
     }
@@ -129,9 +129,7 @@ struct Pupil {
     // The idea alone selected, as a click on it leaves it.
     void select(const QString &text)
     {
-        program.ideas().deselectAll();
-        program.ideas().setCurIdea(slotOf(text));
-        program.ideas().selectCurrent();
+        program.document().setCurrent(tagOf(text), true);
     }
     QString tagOf(const QString &text)
     {
@@ -221,9 +219,7 @@ TEST_F(NetworkShare, EachCopySeesTheOthersChangesThroughItsOwnMount)
     ann.program.document().dragIdeas(rain, {130, 90}, false);
     ann.program.document().finishDrag(rain, false, kPage);
     ann.released();
-    ann.program.ideas().editIdeaText(ann.slotOf(u"sea"_s), false);
-    ann.program.ideas().setTypedText(u"ocean"_s);
-    ann.program.document().commitTyping();
+    testsupport::retype(ann.program.document(), ann.tagOf(u"sea"_s), u"ocean"_s);
     ann.released();
     EXPECT_TRUE(seenByOther(0)) << "ann:" << ann.shown() << "\nben:" << ben.shown();
 

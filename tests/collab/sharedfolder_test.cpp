@@ -155,16 +155,14 @@ struct Copy {
     int slotOf(const QString &text) { return testsupport::slotOfText(program.ideas(), text); }
     void retype(const QString &text, const QString &to)
     {
-        program.ideas().editIdeaText(slotOf(text), false);
-        program.ideas().setTypedText(to);
-        program.document().commitTyping();
+        testsupport::retype(program.document(), program.ideas().idea(slotOf(text))->tag, to);
     }
     QStringList texts() { return testsupport::ideaTexts(program); }
     int linksShown()
     {
         int n = 0;
         for (int slot = 1; slot <= program.links().numlinks(); ++slot)
-            n += !program.links().link(slot)->tag.isEmpty() ? 1 : 0;
+            n += !program.links().link(slot)->name.isEmpty() ? 1 : 0;
         return n;
     }
     int count(const QString &notice) const { return static_cast<int>(notices.count(notice)); }
@@ -234,7 +232,7 @@ TEST_F(SharedFolder, NothingLeavesThePageWhileTheFolderIsAway)
         EXPECT_EQ(ann.count(collab::ChangePoll::folderAwayNotice()), 1) << "told once";
         if (how == Away::Unreachable) {
             // A link whose record cannot be deleted stays, as an idea does.
-            ann.program.document().deleteLink(map::linkName(ann.program.links().link(1)->tag));
+            ann.program.document().deleteLink(ann.program.links().link(1)->name);
             ann.program.document().deleteIdea(sun);
             EXPECT_EQ(ann.linksShown(), 1);
             EXPECT_EQ(ann.texts(), QStringList({u"rain"_s, u"sun"_s}));

@@ -40,8 +40,7 @@ TEST(MapFromTheCommandLine, ItsIdeasAreOnThePage)
         maker.settings().FurthestDist2LinkNewNode2SQ = 0;
         for (const QPoint &p : places) {
             maker.document().createIdea(p);
-            maker.ideas().setTypedText(u"cloud"_s);
-            maker.document().commitTyping();
+            maker.document().commitTyping(u"cloud"_s);
         }
         maker.saveMapFile(map, 16777215);
     }

@@ -48,17 +48,17 @@ struct Copy {
         program.document().endStep();
     }
     int slotOf(const QString &text) { return testsupport::slotOfText(program.ideas(), text); }
-    int linkBetween(const QString &a, const QString &b)
+    QString tagOf(const QString &text) { return program.ideas().idea(slotOf(text))->tag; }
+    // The name of the link between the ideas of these texts.
+    QString linkBetween(const QString &a, const QString &b)
     {
-        const QString ends[] = {program.ideas().idea(slotOf(a))->tag, program.ideas().idea(slotOf(b))->tag};
-        map::Links &links = program.links();
+        const map::Links &links = program.links();
         for (int slot = 1; slot <= links.numlinks(); ++slot) {
             const map::Link *l = links.link(slot);
-            if (l && !l->tag.isEmpty()
-                && QSet<QString>{map::linkEnd1(l->tag), map::linkEnd2(l->tag)} == QSet<QString>{ends[0], ends[1]})
-                return slot;
+            if (l && !l->name.isEmpty() && l->joins(tagOf(a), tagOf(b)))
+                return l->name;
         }
-        return 0;
+        return {};
     }
 
     QTemporaryDir programFolder;
@@ -96,9 +96,15 @@ void PrintTo(const MapState &state, std::ostream *os)
 struct EditCase {
     const char *what;
     std::function<void(Copy &)> edit;
+    // Deletes records that are in the folder, which waits for a shared
+    // folder that is away.
+    bool deletes = false;
 };
 
-class EveryEdit : public testing::TestWithParam<EditCase> {};
+// Where the map's records are while the pupil edits and undoes.
+enum class Folder { Writable, Unwritable, SharedAway };
+
+class EveryEdit : public testing::TestWithParam<std::tuple<EditCase, Folder>> {};
 
 // Three ideas, sun and cloud joined by their automatic link; sun has a picture.
 void makeMap(Copy &c)
@@ -113,71 +119,100 @@ void makeMap(Copy &c)
     picture.write("BM a small picture");
 }
 
+// Undo and redo restore the page wherever the records are; where they can
+// be written, the folder too, byte for byte.
 TEST_P(EveryEdit, UndoGivesBackTheStateBeforeAndRedoTheStateAfter)
 {
-    Copy c({});
+    const auto &[edit, where] = GetParam();
+    if (where == Folder::SharedAway && edit.deletes)
+        GTEST_SKIP() << "a deletion waits until the shared folder is back";
+    QTemporaryDir root;
+    const QString shared = root.filePath(u"shared"_s);
+    ASSERT_TRUE(QDir().mkpath(shared));
+    Copy c(where == Folder::SharedAway ? shared : QString(), where == Folder::SharedAway ? u"Ann"_s : QString());
+    c.program.settings().AllowMultiSelectInCollabMode = true;
     makeMap(c);
+    if (where == Folder::Unwritable) {
+        // a path under a regular file can never be a folder
+        QFile file(root.filePath(u"file"_s));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        c.program.workingFolder().path = root.filePath(u"file/data"_s);
+    } else if (where == Folder::SharedAway) {
+        ASSERT_TRUE(QDir().rename(shared, root.filePath(u"away"_s)));
+    }
+    const auto state = [&] {
+        MapState now = stateOf(c.program);
+        // only the page holds the map while its folder cannot be written
+        if (where != Folder::Writable)
+            now.folder.clear();
+        return now;
+    };
     c.program.document().clearHistory();
-    const MapState before = stateOf(c.program);
-    c.step([&] { GetParam().edit(c); });
-    const MapState after = stateOf(c.program);
-    ASSERT_NE(after, before) << GetParam().what << ": the edit changed nothing";
-    ASSERT_EQ(c.program.document().undoStack().count(), 1) << GetParam().what;
+    const MapState before = state();
+    c.step([&] { edit.edit(c); });
+    const MapState after = state();
+    ASSERT_NE(after, before) << edit.what << ": the edit changed nothing";
+    ASSERT_EQ(c.program.document().undoStack().count(), 1) << edit.what;
 
     c.program.undo();
-    EXPECT_EQ(stateOf(c.program), before) << GetParam().what;
+    EXPECT_EQ(state(), before) << edit.what;
     c.program.redo();
-    EXPECT_EQ(stateOf(c.program), after) << GetParam().what;
+    EXPECT_EQ(state(), after) << edit.what;
     // and back once more, as a pupil trying things out does
     c.program.undo();
-    EXPECT_EQ(stateOf(c.program), before) << GetParam().what;
+    EXPECT_EQ(state(), before) << edit.what;
+    if (where == Folder::SharedAway) {
+        // once the folder is back it holds what the page shows
+        ASSERT_TRUE(QDir().rename(root.filePath(u"away"_s), shared));
+        c.program.changePoll().poll();
+        EXPECT_EQ(stateOf(c.program).page, before.page) << edit.what;
+        EXPECT_FALSE(c.program.records().hasUnwritten()) << edit.what;
+        MapState written = stateOf(c.program);
+        written.folder.remove(u"mindloom.bin"_s);
+        written.folder.remove(u"join in.mlm"_s);
+        for (auto it = written.page.cbegin(); it != written.page.cend(); ++it)
+            EXPECT_EQ(written.folder.value(it.key()), it.value()) << edit.what << " " << it.key().toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Edits, EveryEdit,
-    testing::Values(
+    testing::Combine(testing::Values(
         EditCase{"a typed idea with its automatic link",
                  [](Copy &c) {
                      c.program.settings().FurthestDist2LinkNewNode2SQ = 200 * 200;
                      c.type({650, 350}, u"fish"_s);
                  }},
         EditCase{"a committed new text",
-                 [](Copy &c) {
-                     c.program.ideas().editIdeaText(c.slotOf(u"sea"_s), false);
-                     c.program.ideas().setTypedText(u"ocean"_s);
-                     c.program.document().commitTyping();
-                 }},
+                 [](Copy &c) { testsupport::retype(c.program.document(), c.tagOf(u"sea"_s), u"ocean"_s); }},
         EditCase{"a drag of one idea",
                  [](Copy &c) {
-                     const int sun = c.slotOf(u"sun"_s);
-                     c.program.document().dragIdeas(c.program.ideas().idea(sun)->tag, {120, 200}, false);
-                     c.program.document().finishDrag(c.program.ideas().idea(sun)->tag, false, {800, 600});
+                     c.program.document().dragIdeas(c.tagOf(u"sun"_s), {120, 200}, false);
+                     c.program.document().finishDrag(c.tagOf(u"sun"_s), false, {800, 600});
                  }},
         EditCase{"a drag of a selection",
                  [](Copy &c) {
-                     map::Ideas &ideas = c.program.ideas();
-                     ideas.toggleSelected(c.slotOf(u"sun"_s));
-                     ideas.toggleSelected(c.slotOf(u"sea"_s));
-                     c.program.document().dragIdeas(c.program.ideas().idea(c.slotOf(u"sun"_s))->tag, {40, 60}, true);
-                     c.program.document().finishDrag(c.program.ideas().idea(c.slotOf(u"sun"_s))->tag, true, {800, 600});
+                     c.program.document().toggleSelected(c.tagOf(u"sun"_s));
+                     c.program.document().toggleSelected(c.tagOf(u"sea"_s));
+                     c.program.document().dragIdeas(c.tagOf(u"sun"_s), {40, 60}, true);
+                     c.program.document().finishDrag(c.tagOf(u"sun"_s), true, {800, 600});
                  }},
         EditCase{"a text-size press", [](Copy &c) { c.program.document().resizeText(true); }},
         EditCase{"a delete, with its link and picture",
                  [](Copy &c) {
-                     c.program.ideas().toggleSelected(c.slotOf(u"sun"_s));
+                     c.program.document().toggleSelected(c.tagOf(u"sun"_s));
                      c.program.document().deleteSelectedIdeas();
-                 }},
+                 },
+                 true},
         EditCase{"a new link", [](Copy &c) {
-                     c.program.document().addLink(c.program.ideas().idea(c.slotOf(u"sea"_s))->tag,
-                                               c.program.ideas().idea(c.slotOf(u"cloud"_s))->tag);
+                     c.program.document().addLink(c.tagOf(u"sea"_s), c.tagOf(u"cloud"_s));
                  }},
-        EditCase{"a link's colour", [](Copy &c) { c.program.document().recolourLink(map::linkName(c.program.links().link(c.linkBetween(u"sun"_s, u"cloud"_s))->tag), 0x00FF00); }},
+        EditCase{"a link's colour", [](Copy &c) { c.program.document().recolourLink(c.linkBetween(u"sun"_s, u"cloud"_s), 0x00FF00); }},
         EditCase{"a link's arrowhead",
-                 [](Copy &c) { c.program.document().setArrowState(map::linkName(c.program.links().link(c.linkBetween(u"sun"_s, u"cloud"_s))->tag), 0); }},
+                 [](Copy &c) { c.program.document().setArrowState(c.linkBetween(u"sun"_s, u"cloud"_s), 0); }},
         EditCase{"a re-ended link",
                  [](Copy &c) {
-                     map::Links &links = c.program.links();
-                     links.selectLink(c.linkBetween(u"sun"_s, u"cloud"_s));
+                     c.program.document().selectLink(c.linkBetween(u"sun"_s, u"cloud"_s));
                      // end 2 dragged from cloud onto sea
                      const map::Idea *sea = c.program.ideas().idea(c.slotOf(u"sea"_s));
                      c.program.document().dragLinkEnd(2, sea->rect().center());
@@ -188,13 +223,15 @@ INSTANTIATE_TEST_SUITE_P(
                      // cloud, with its one link to sun, dragged next to sea
                      // hands the link on to sea
                      c.program.settings().dontMoveLinkUnlessCloserThanSQ = 100 * 100;
-                     const QString cloud = c.program.ideas().idea(c.slotOf(u"cloud"_s))->tag;
-                     c.program.ideas().setCurrent(cloud);
+                     const QString cloud = c.tagOf(u"cloud"_s);
+                     c.program.document().setCurrent(cloud);
                      c.program.document().dragIdeas(cloud, {250, 300}, false);
                      c.program.document().finishDrag(cloud, false, {800, 600});
-                     ASSERT_NE(c.linkBetween(u"cloud"_s, u"sea"_s), 0);
+                     ASSERT_FALSE(c.linkBetween(u"cloud"_s, u"sea"_s).isEmpty());
                  }},
-        EditCase{"a deleted link", [](Copy &c) { c.program.document().deleteLink(map::linkName(c.program.links().link(c.linkBetween(u"sun"_s, u"cloud"_s))->tag)); }}));
+        EditCase{"a deleted link", [](Copy &c) { c.program.document().deleteLink(c.linkBetween(u"sun"_s, u"cloud"_s)); },
+                 true}),
+                     testing::Values(Folder::Writable, Folder::Unwritable, Folder::SharedAway)));
 
 // A deleted idea takes its record, picture and sound with it, and nothing
 // else; an idea whose record cannot be deleted stays on the page.
@@ -262,16 +299,15 @@ TEST(NewIdeas, TheirNameWritesNothingUntilTheirTextIsCommitted)
         file.write("somebody else's");
     };
     c.program.document().createIdea({200, 200});
-    const QString first = c.program.ideas().typing().tag;
+    const QString first = c.program.document().editing().typing.tag;
     othersRecord(first);
-    c.program.document().commitTyping();
+    c.program.document().commitTyping(QString());
     EXPECT_TRUE(folder.exists(first + u".txt"_s));
 
     c.program.document().createIdea({400, 300});
-    const QString second = c.program.ideas().typing().tag;
+    const QString second = c.program.document().editing().typing.tag;
     othersRecord(second);
-    c.program.ideas().setTypedText(u"lava"_s);
-    c.program.document().commitTyping();
+    c.program.document().commitTyping(u"lava"_s);
     const int lava = c.slotOf(u"lava"_s);
     ASSERT_NE(lava, 0);
     EXPECT_NE(c.program.ideas().idea(lava)->tag, second);
@@ -287,7 +323,7 @@ TEST(UndoHistory, OneStepPerGestureNothingForGesturesThatChangeNothingAndBounded
     // an edit outside any gesture is a step of its own
     c.type({100, 100}, u"a"_s);
     c.step([&] { c.type({300, 300}, u"b"_s); });
-    c.step([&] { c.program.ideas().selectAll(); });
+    c.step([&] { c.program.document().selectAll(); });
     EXPECT_EQ(c.program.document().undoStack().count(), 2);
     // nested gestures are one step
     c.step([&] {
@@ -303,8 +339,7 @@ TEST(UndoHistory, OneStepPerGestureNothingForGesturesThatChangeNothingAndBounded
     c.step([&] { c.type({200, 500}, u"e"_s); });
     EXPECT_FALSE(c.program.document().canRedo());
     // an idea nudged on the page but not written is no step
-    const int b = c.slotOf(u"b"_s);
-    c.step([&] { c.program.ideas().moveIdea(b, c.program.ideas().idea(b)->left + 1, c.program.ideas().idea(b)->top); });
+    c.step([&] { c.program.document().dragIdeas(c.tagOf(u"b"_s), {1, 0}, false); });
     EXPECT_EQ(c.program.document().undoStack().count(), 3);
     // a new map starts a new history, and drops a step still open
     c.program.document().beginStep();
@@ -312,7 +347,7 @@ TEST(UndoHistory, OneStepPerGestureNothingForGesturesThatChangeNothingAndBounded
     c.program.newMap();
     c.program.document().endStep();
     EXPECT_FALSE(c.program.document().canUndo());
-    c.program.document().commitTyping();
+    c.program.document().commitTyping(QString());
     c.step([&] { c.type({100, 500}, u"g"_s); });
     c.program.undo();
     EXPECT_EQ(c.slotOf(u"g"_s), 0);
@@ -335,17 +370,13 @@ TEST(SharedUndo, ChangesReadDuringAStepAreNotPartOfIt)
     ann.type({400, 400}, u"moon"_s);
     teacher.program.changePoll().lookForNewNodeData();
     const int moon = teacher.slotOf(u"moon"_s);
-    teacher.step([&] {
-        teacher.program.ideas().editIdeaText(moon, false);
-        teacher.program.ideas().setTypedText(u"the Moon"_s);
-        teacher.program.document().commitTyping();
-    });
+    teacher.step([&] { testsupport::retype(teacher.program.document(), teacher.tagOf(u"moon"_s), u"the Moon"_s); });
     const QString moonTag = teacher.program.ideas().idea(moon)->tag;
     const QByteArray teachers = *ann.program.records().folderRecord(moonTag);
 
     ann.step([&] {
         for (int i = 0; i < 3; ++i)
-            ann.program.document().deleteIdea(ann.program.ideas().idea(ann.slotOf(u"idea %1"_s.arg(i)))->tag);
+            ann.program.document().deleteIdea(ann.tagOf(u"idea %1"_s.arg(i)));
         ann.program.tidyIfDue();
     });
     ASSERT_EQ(ann.slotOf(u"idea 0"_s), 0);
@@ -370,18 +401,14 @@ TEST(SharedUndo, SomeoneElsesLaterChangeIsNeverTakenBack)
     ann.step([&] { ann.type({100, 100}, u"volcano"_s); });
     const int volcano = ann.slotOf(u"volcano"_s);
     ann.step([&] {
-        ann.program.ideas().moveBy(volcano, 200, 100, false);
+        ann.program.document().dragIdeas(ann.program.ideas().idea(volcano)->tag, {200, 100}, false);
         ann.program.document().finishDrag(ann.program.ideas().idea(volcano)->tag, false, {800, 600});
     });
     // the teacher reads it and changes its text
     teacher.program.changePoll().lookForNewNodeData();
     const int seen = teacher.slotOf(u"volcano"_s);
     ASSERT_NE(seen, 0);
-    teacher.step([&] {
-        teacher.program.ideas().editIdeaText(seen, false);
-        teacher.program.ideas().setTypedText(u"Volcano!"_s);
-        teacher.program.document().commitTyping();
-    });
+    teacher.step([&] { testsupport::retype(teacher.program.document(), teacher.program.ideas().idea(seen)->tag, u"Volcano!"_s); });
     const QByteArray teachers = *ann.program.records().folderRecord(teacher.program.ideas().idea(seen)->tag);
 
     // Ann's undo of her move would overwrite the teacher's text: skipped

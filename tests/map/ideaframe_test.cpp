@@ -77,17 +77,4 @@ TEST_F(IdeaFrameTest, TextFontAndPictureReLayOut)
     EXPECT_EQ(box.ideaFontName(), u"Courier New");
 }
 
-TEST_F(IdeaFrameTest, SelectionOutlineIsSizedWhenSelected)
-{
-    map::IdeaFrame box;
-    box.setText(u"cat"_s);
-    box.setSelected(true);
-    EXPECT_EQ(box.selectionOutline(), QRectF(2, 2, box.width() - 3, box.height() - 3));
-    const QRectF before = box.selectionOutline();
-    box.setText(u"a much longer idea than before"_s);
-    EXPECT_EQ(box.selectionOutline(), before);
-    box.setSelected(true);
-    EXPECT_EQ(box.selectionOutline(), QRectF(2, 2, box.width() - 3, box.height() - 3));
-}
-
 } // namespace

@@ -1,11 +1,13 @@
 // The map drawn without widgets, as printing and picture export will draw
-// it: links in their colours under the ideas.
+// it: links in their colours under the ideas, and nothing the pupil has
+// selected.
 #include "map/mappainter.h"
 
 #include "map/ideas.h"
 #include "map/links.h"
 #include "platform/fonts.h"
-#include "tests/map/fakehost.h"
+#include "tests/support/fakehost.h"
+#include "tests/support/typing.h"
 
 #include <QImage>
 #include <QPainter>
@@ -22,43 +24,43 @@ protected:
     void SetUp() override
     {
         platform::installFontSubstitutions();
-        ideas.setLinks(&links);
-        host.s.FurthestDist2LinkNewNode2SQ = 0;
+        copy.host.s.FurthestDist2LinkNewNode2SQ = 0;
     }
     QString make(QPointF at, const QString &text)
     {
-        ideas.createIdea(at);
-        ideas.setTypedText(text);
-        const int slot = ideas.typing().slot;
-        ideas.commitIdeaText();
-        return ideas.idea(slot)->tag;
+        return copy.tagOf(testsupport::typeIdea(copy.document, at, text));
     }
     QImage paint(const QRegion &area = QRegion(0, 0, 400, 300))
     {
         QImage image(400, 300, QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter p(&image);
-        map::paintMap(p, ideas, links, area);
+        map::paintMap(p, copy.ideas, copy.links, area);
         return image;
     }
+    // Sun and sea joined by a red link without an arrowhead; sun is yellow.
+    QString makeSunAndSea()
+    {
+        const QString sun = make({80, 150}, u"sun"_s);
+        const QString sea = make({320, 150}, u"sea"_s);
+        copy.document.addLink(sun, sea);
+        const QString link = copy.links.link(copy.links.numlinks())->name;
+        copy.document.recolourLink(link, 0x0000FF); // red, blue-green-red
+        copy.document.setArrowState(link, 0);
+        copy.document.changeIdeas({sun}, [](map::IdeaFrame &f) { f.backColour = 0x00FFFF; }); // yellow
+        return link;
+    }
 
-    testsupport::FakeHost host;
-    map::Ideas ideas{host};
-    map::Links links{host, ideas};
+    testsupport::FakeCopy copy;
 };
 
 TEST_F(MapPainterTest, LinksLieUnderTheIdeasInTheirColours)
 {
-    const QString sun = make({80, 150}, u"sun"_s);
-    const QString sea = make({320, 150}, u"sea"_s);
-    links.addLink(sun, sea);
-    links.setColour(links.numlinks(), 0x0000FF); // red, blue-green-red
-    links.setArrowState(links.numlinks(), u"0"_s);
-    ideas.updateIdea(ideas.ideaByTag(sun), [](map::Idea &i) { i.frame.backColour = 0x00FFFF; }); // yellow
+    makeSunAndSea();
     const QImage image = paint();
     // between the boxes the link shows; under a box, the box does
     EXPECT_EQ(image.pixelColor(200, 150), QColor(Qt::red));
-    const QPoint sunCentre = ideas.ideaCentre(ideas.ideaByTag(sun));
+    const QPoint sunCentre = copy.ideas.ideaCentre(copy.tagOf(1));
     EXPECT_EQ(image.pixelColor(sunCentre.x() + 24, 150), QColor(Qt::yellow));
 
     // only what lies in the area is drawn
@@ -68,12 +70,31 @@ TEST_F(MapPainterTest, LinksLieUnderTheIdeasInTheirColours)
 TEST_F(MapPainterTest, ALinkWaitingForAnIdeaIsNotDrawn)
 {
     const QString sun = make({80, 150}, u"sun"_s);
-    const int slot = links.appendSlot();
-    links.setFromRecord(slot, u"c7"_s, sun, u"n404"_s, 0x0000FF, u"0"_s, QString());
-    EXPECT_FALSE(links.link(slot)->endsKnown);
+    const int slot = copy.links.appendSlot();
+    copy.links.updateLink(slot, [&](map::Link &l) {
+        l.name = u"c7"_s;
+        l.end1 = sun;
+        l.end2 = u"n404"_s;
+        l.colour = 0x0000FF;
+        l.arrowState = u"0"_s;
+    });
+    EXPECT_FALSE(copy.links.link(slot)->endsKnown);
     const QImage image = paint();
     for (int x = 130; x < 400; x += 10)
         EXPECT_NE(image.pixelColor(x, 150), QColor(Qt::red)) << x;
+}
+
+// What the pupil has selected is the page's to draw: a printed or exported
+// map never shows it.
+TEST_F(MapPainterTest, TheSelectionIsNeverPartOfTheMap)
+{
+    const QString link = makeSunAndSea();
+    const QImage plain = paint();
+    copy.document.setCurrent(copy.tagOf(1), true);
+    copy.document.selectLink(link);
+    ASSERT_TRUE(copy.document.editing().isSelected(copy.tagOf(1)));
+    ASSERT_EQ(copy.document.editing().selectedLink, link);
+    EXPECT_EQ(paint(), plain);
 }
 
 } // namespace

@@ -4,13 +4,12 @@
 #include "map/ideas.h"
 #include "map/links.h"
 #include "platform/fonts.h"
-#include "tests/map/fakehost.h"
+#include "tests/support/fakehost.h"
 #include "tests/support/printers.h"
 #include "tests/support/typing.h"
 
 #include <QDir>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -25,22 +24,19 @@ struct Map {
     Map()
     {
         platform::installFontSubstitutions();
-        host.folder = folder.path();
-        host.s.FurthestDist2LinkNewNode2SQ = 0;
-        ideas.setLinks(&links);
-        sun = testsupport::typeIdea(ideas, {100, 100}, u"sun"_s);
-        moon = testsupport::typeIdea(ideas, {300, 100}, u"moon"_s);
-        links.addLink(ideas.idea(sun)->tag, ideas.idea(moon)->tag);
+        copy.host.s.FurthestDist2LinkNewNode2SQ = 0;
+        sun = testsupport::typeIdea(copy.document, {100, 100}, u"sun"_s);
+        moon = testsupport::typeIdea(copy.document, {300, 100}, u"moon"_s);
+        copy.document.addLink(copy.tagOf(sun), copy.tagOf(moon));
     }
     void touch(const QString &name) const
     {
-        ASSERT_TRUE(common::writeTextFileLines(QDir(folder.path()).filePath(name), {u"x"_s}));
+        ASSERT_TRUE(common::writeTextFileLines(QDir(copy.host.working.path).filePath(name), {u"x"_s}));
     }
+    // Changes the link as its record, read from the folder, would.
+    void relink(const std::function<void(map::Link &)> &change) { copy.links.updateLink(1, change); }
 
-    QTemporaryDir folder;
-    testsupport::FakeHost host;
-    map::Ideas ideas{host};
-    map::Links links{host, ideas};
+    testsupport::FakeCopy copy;
     int sun = 0;
     int moon = 0;
 };
@@ -67,18 +63,19 @@ TEST_P(NameClash, TakenNameIsDrawnAgain)
 {
     Map m;
     const Clash &clash = GetParam();
-    QRandomGenerator ahead = m.host.rng;
+    QRandomGenerator ahead = m.copy.host.rng;
     const QString first = map::randomName(clash.letter, ahead);
     const QString second = map::randomName(clash.letter, ahead);
     ASSERT_NE(first, second);
     clash.occupy(m, first);
 
     if (clash.letter == u'n') {
-        const int slot = testsupport::typeIdea(m.ideas, {200, 300}, u"star"_s);
-        EXPECT_EQ(m.ideas.idea(slot)->tag, second);
+        const int slot = testsupport::typeIdea(m.copy.document, {200, 300}, u"star"_s);
+        EXPECT_EQ(m.copy.tagOf(slot), second);
     } else {
-        m.links.addLink(m.ideas.idea(m.moon)->tag, m.ideas.idea(m.sun)->tag);
-        EXPECT_EQ(map::linkName(m.links.link(2)->tag), second);
+        m.copy.document.addLink(m.copy.tagOf(m.moon), m.copy.tagOf(m.sun));
+        ASSERT_EQ(m.copy.links.numlinks(), 2);
+        EXPECT_EQ(m.copy.links.link(2)->name, second);
     }
 }
 
@@ -86,18 +83,15 @@ INSTANTIATE_TEST_SUITE_P(
     Names, NameClash,
     testing::Values(
         Clash{"IdeaTag", u'n',
-              [](Map &m, const QString &first) { m.ideas.updateIdea(m.sun, [&](map::Idea &i) { i.tag = first; }); }},
-        Clash{"EndOfALinkWhoseIdeaHasNotArrived", u'n',
               [](Map &m, const QString &first) {
-                  m.links.setFromRecord(1, u"c7"_s, m.ideas.idea(m.moon)->tag, first, 0, u"1"_s, QString());
+                  m.copy.ideas.updateIdea(m.sun, [&](map::Idea &i) { i.tag = first; });
               }},
+        Clash{"EndOfALinkWhoseIdeaHasNotArrived", u'n',
+              [](Map &m, const QString &first) { m.relink([&](map::Link &l) { l.end2 = first; }); }},
         Clash{"PictureLeftInTheFolder", u'n', [](Map &m, const QString &first) { m.touch(first + u".bmp"_s); }},
         Clash{"PartnersRecordNotReadYet", u'n', [](Map &m, const QString &first) { m.touch(first + u".txt"_s); }},
         Clash{"LinkName", u'c',
-              [](Map &m, const QString &first) {
-                  m.links.setFromRecord(1, first, m.ideas.idea(m.sun)->tag, m.ideas.idea(m.moon)->tag, 0, u"1"_s,
-                                        QString());
-              }},
+              [](Map &m, const QString &first) { m.relink([&](map::Link &l) { l.name = first; }); }},
         Clash{"LinkRecordInTheFolder", u'c', [](Map &m, const QString &first) { m.touch(first + u".txt"_s); }}),
     [](const testing::TestParamInfo<Clash> &param) { return std::string(param.param.name); });
 

@@ -9,25 +9,21 @@
 namespace testsupport {
 
 // A new idea at the point with the text typed into it and committed, as a
-// click on the bare page and typing make it. Gives its slot.
+// click on the bare page and typing make it. Gives its slot, 0 when none was
+// made.
 inline int typeIdea(edit::MapDocument &document, QPointF centre, const QString &text)
 {
     document.createIdea(centre);
-    document.ideas().setTypedText(text);
-    const int slot = document.ideas().typing().slot;
-    document.commitTyping();
-    return slot;
+    const QString tag = document.editing().typing.tag;
+    document.commitTyping(text);
+    return document.ideas().ideaByTag(tag);
 }
 
-// The same in the idea table alone, which writes nothing: the records it
-// changed are left noted in its pending list.
-inline int typeIdea(map::Ideas &ideas, QPointF centre, const QString &text)
+// The text typed into the idea being typed, committed as Enter does.
+inline void retype(edit::MapDocument &document, const QString &tag, const QString &text)
 {
-    ideas.createIdea(centre);
-    ideas.setTypedText(text);
-    const int slot = ideas.typing().slot;
-    ideas.commitIdeaText();
-    return slot;
+    document.editIdeaText(tag);
+    document.commitTyping(text);
 }
 
 } // namespace testsupport

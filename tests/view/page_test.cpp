@@ -76,7 +76,9 @@ protected:
         QTest::keyClick(page->textEdit(), Qt::Key_Return);
         return ideas().ideaAt(at);
     }
-    map::Ideas &ideas() { return program.ideas(); }
+    const map::Ideas &ideas() { return program.ideas(); }
+    const edit::EditingState &editing() { return program.document().editing(); }
+    bool selected(int slot) { return editing().isSelected(ideas().idea(slot)->tag); }
     QPointF centreOf(int slot) { return ideas().idea(slot)->rect().center(); }
     int ideasInUse()
     {
@@ -103,9 +105,9 @@ TEST_F(PageTest, ClickingFromPlaceToPlaceWritesOneIdeaAfterAnother)
     click({200, 300});
     EXPECT_EQ(ideas().idea(1)->frame.text(), u"sun");
     EXPECT_FALSE(ideas().idea(1)->tag.isEmpty());
-    EXPECT_TRUE(ideas().typing().open);
-    EXPECT_EQ(ideas().typing().slot, 2);
-    EXPECT_TRUE(ideas().typing().isNewIdea);
+    EXPECT_TRUE(editing().typing.open);
+    EXPECT_EQ(ideas().ideaByTag(editing().typing.tag), 2);
+    EXPECT_TRUE(editing().typing.isNewIdea);
     EXPECT_EQ(ideas().idea(2)->rect().center(), QPointF(200, 300));
 }
 
@@ -126,7 +128,7 @@ TEST_P(PageGesture, ClickNothingOrSelectionRectangle)
     EXPECT_EQ(page->rubberBandShown(), GetParam().drawsRectangle);
     release(to);
     EXPECT_FALSE(page->rubberBandShown());
-    EXPECT_EQ(ideas().typing().open, GetParam().makesIdea);
+    EXPECT_EQ(editing().typing.open, GetParam().makesIdea);
     EXPECT_EQ(ideasInUse(), GetParam().makesIdea ? 1 : 0);
 }
 
@@ -143,14 +145,14 @@ TEST_F(PageTest, SelectionRectangleTakesCentresStrictlyInside)
     // from above a to exactly b's centre height: b lies on the edge
     press(QPointF(ca) - QPointF(60, 60));
     moveTo(QPointF(cb.x() + 60, cb.y()));
-    EXPECT_TRUE(ideas().idea(a)->frame.isSelected());
-    EXPECT_FALSE(ideas().idea(b)->frame.isSelected());
-    EXPECT_EQ(ideas().numsel(), 1);
+    EXPECT_TRUE(selected(a));
+    EXPECT_FALSE(selected(b));
+    EXPECT_EQ(editing().numsel(), 1);
     moveTo(QPointF(cb.x() + 60, cb.y() + 1));
-    EXPECT_TRUE(ideas().idea(b)->frame.isSelected());
-    EXPECT_EQ(ideas().numsel(), 2);
+    EXPECT_TRUE(selected(b));
+    EXPECT_EQ(editing().numsel(), 2);
     release(QPointF(cb.x() + 60, cb.y() + 1));
-    EXPECT_EQ(ideas().numsel(), 2);
+    EXPECT_EQ(editing().numsel(), 2);
 }
 
 struct IdeaMoveCase {
@@ -168,7 +170,7 @@ TEST_P(IdeaGesture, ClickOpensTypingMoveKeepsIt)
     press(at);
     moveTo(at + QPointF(GetParam().distance, 0));
     release(at + QPointF(GetParam().distance, 0));
-    EXPECT_EQ(ideas().typing().open, GetParam().opensTyping);
+    EXPECT_EQ(editing().typing.open, GetParam().opensTyping);
     EXPECT_EQ(ideas().idea(slot)->rect().topLeft(), start + QPointF(GetParam().distance, 0));
 }
 
@@ -181,7 +183,7 @@ TEST_F(PageTest, ShiftClickedIdeasMoveTogether)
     const int b = makeIdea({250, 150}, u"b"_s);
     click(centreOf(a), Qt::LeftButton, Qt::ShiftModifier);
     click(centreOf(b), Qt::LeftButton, Qt::ShiftModifier);
-    EXPECT_EQ(ideas().numsel(), 2);
+    EXPECT_EQ(editing().numsel(), 2);
     const QPointF a0 = ideas().idea(a)->rect().topLeft();
     const QPointF b0 = ideas().idea(b)->rect().topLeft();
     // a right drag moves a whole selection
@@ -213,7 +215,7 @@ TEST_F(PageTest, DroppingOnTheBinDeletesWithoutAQuestion)
     EXPECT_TRUE(ideas().inUse(keep));
     // the idea, and the link it was given to its neighbour when it was made
     EXPECT_EQ(ideas().deletions() + program.links().deletions(), 2);
-    EXPECT_EQ(program.links().countLinksOf(keep), 0);
+    EXPECT_EQ(program.links().countLinksOf(ideas().idea(keep)->tag), 0);
 }
 
 TEST_F(PageTest, AnIdeaLyingOnTheBinGoesWithItsTypingBox)
@@ -228,7 +230,7 @@ TEST_F(PageTest, AnIdeaLyingOnTheBinGoesWithItsTypingBox)
     release(binCentre + QPointF(1, 0));
     EXPECT_FALSE(ideas().inUse(slot));
     EXPECT_FALSE(page->binLidOff());
-    EXPECT_FALSE(ideas().typing().open);
+    EXPECT_FALSE(editing().typing.open);
     EXPECT_FALSE(page->textEdit()->isVisible());
 }
 
@@ -264,7 +266,7 @@ TEST_P(DeleteKey, AsksWithTheNumberOfIdeas)
         makeIdea({80.0 + 100 * i, 120}, u"idea"_s);
     for (int slot = 1; slot <= GetParam().selected; ++slot)
         click(centreOf(slot), Qt::LeftButton, Qt::ControlModifier);
-    ASSERT_EQ(ideas().numsel(), GetParam().selected);
+    ASSERT_EQ(editing().numsel(), GetParam().selected);
     QString asked;
     const auto watcher = testsupport::answerNextDialog(u"YesBut"_s, [&](QWidget &d) {
         asked = d.findChild<QLabel *>(u"infoCap"_s)->text();
@@ -296,7 +298,7 @@ TEST_F(PageTest, EscapeKeepsTheTextOrRemovesAnEmptyNewIdea)
 TEST_F(PageTest, EmptyingAnIdeaWithNotesAsksFirst)
 {
     const int slot = makeIdea({150, 150}, u"cat"_s);
-    ideas().updateIdea(slot, [](map::Idea &i) { i.frame.notes = u"they purr"_s; });
+    program.document().changeIdeas({ideas().idea(slot)->tag}, [](map::IdeaFrame &f) { f.notes = u"they purr"_s; });
     for (const QString &button : {u"cancel_but"_s, u"YesBut"_s}) {
         click(centreOf(slot));
         ASSERT_TRUE(page->textEdit()->isVisible());
@@ -356,13 +358,12 @@ TEST_F(PageTest, CtrlAWhileTypingKeepsTheTypedIdea)
 {
     click({150, 150});
     QTest::keyClicks(page->textEdit(), u"sun"_s);
-    const QString tag = ideas().typing().tag;
+    const QString tag = editing().typing.tag;
     QTest::keyClick(page->textEdit(), Qt::Key_A, Qt::ControlModifier);
-    EXPECT_FALSE(ideas().typing().open);
+    EXPECT_FALSE(editing().typing.open);
     EXPECT_EQ(ideas().find(tag)->frame.text(), u"sun");
     EXPECT_TRUE(QFile::exists(QDir(program.workingFolder().path).filePath(tag + u".txt"_s)));
-    EXPECT_TRUE(ideas().pending().isEmpty());
-    EXPECT_EQ(ideas().numsel(), 1);
+    EXPECT_EQ(editing().numsel(), 1);
 }
 
 TEST_F(PageTest, CtrlASelectsEveryIdeaAndBiggerTextGrowsThemAll)
@@ -370,7 +371,7 @@ TEST_F(PageTest, CtrlASelectsEveryIdeaAndBiggerTextGrowsThemAll)
     const int a = makeIdea({100, 100}, u"a"_s);
     const int b = makeIdea({200, 200}, u"b"_s);
     QTest::keyClick(page, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(ideas().numsel(), 2);
+    EXPECT_EQ(editing().numsel(), 2);
     click({300, 400});
     QTest::keyClick(page->textEdit(), Qt::Key_Escape);
     const QPointF centre = centreOf(a);
@@ -398,7 +399,7 @@ TEST_F(PageTest, AWholePageLooksTheSameBeforeAndAfterItsPicturesAreMade)
     ASSERT_EQ(ideasInUse(), 3);
     const int a = ideas().ideaAt({100, 100});
     click(centreOf(a), Qt::LeftButton, Qt::ShiftModifier);
-    ASSERT_EQ(ideas().numsel(), 1);
+    ASSERT_EQ(editing().numsel(), 1);
     const auto pictured = [&] {
         int n = 0;
         for (int slot = 1; slot <= ideas().numideas(); ++slot)
@@ -467,7 +468,8 @@ class PageLinks : public PageTest
 {
 protected:
     PageLinks() { settingsLines << u"FurthestDist2LinkNewNode2SQ=0"_s << u"dontMoveLinkUnlessCloserThanSQ=-1"_s; }
-    map::Links &links() { return program.links(); }
+    const map::Links &links() { return program.links(); }
+    int selectedLink() { return links().linkByName(editing().selectedLink); }
     int linksInUse()
     {
         int n = 0;
@@ -503,8 +505,8 @@ TEST_F(PageLinks, DragFromTheLinkZoneMakesOneLink)
     EXPECT_FALSE(page->dragLineShown());
     ASSERT_EQ(linksInUse(), 1);
     // end 1 is where the drag ended
-    EXPECT_EQ(map::linkEnd1(links().link(1)->tag), ideas().idea(b)->tag);
-    EXPECT_EQ(map::linkEnd2(links().link(1)->tag), ideas().idea(a)->tag);
+    EXPECT_EQ(links().link(1)->end1, ideas().idea(b)->tag);
+    EXPECT_EQ(links().link(1)->end2, ideas().idea(a)->tag);
 
     // already linked, either way round: the line stays dotted, no new link
     moveTo(start);
@@ -545,9 +547,9 @@ TEST_F(PageLinks, HandleDragReEndsTheLink)
     const int c = makeIdea({200, 350}, u"cloud"_s);
     program.document().addLink(ideas().idea(a)->tag, ideas().idea(b)->tag);
     click(links().link(1)->line.center());
-    ASSERT_EQ(links().selectedLink(), 1);
-    drag(links().handleCentre(1), centreOf(c));
-    EXPECT_EQ(map::linkEnd1(links().link(1)->tag), ideas().idea(c)->tag);
+    ASSERT_EQ(selectedLink(), 1);
+    drag(editing().handleCentre(1), centreOf(c));
+    EXPECT_EQ(links().link(1)->end1, ideas().idea(c)->tag);
     EXPECT_EQ(links().link(1)->line, QLineF(ideas().ideaCentre(c), ideas().ideaCentre(b)));
 }
 
@@ -570,9 +572,9 @@ TEST_F(PageLinks, KeysAndThePaletteChangeTheSelectedLink)
     QTest::mouseClick(palette, Qt::LeftButton, {}, view::LinePalette::swatchRect(0).center());
     EXPECT_FALSE(palette->isVisible());
     EXPECT_EQ(links().link(1)->colour, 255); // red
-    EXPECT_EQ(links().selectedLink(), 0);
+    EXPECT_EQ(selectedLink(), 0);
     // the end handles go with the selection
-    const QPointF handle = links().handleCentre(1);
+    const QPointF handle = editing().handleCentre(1);
     const QImage drawn = page->grab().toImage();
     EXPECT_NE(drawn.pixelColor(handle.toPoint()), QColor(0x00, 0x00, 0xFF));
 
@@ -619,16 +621,16 @@ TEST_F(PageLinks, AnotherPupilsLinkIsNotSelected)
     program.access().userName = u"Sam"_s;
     // the link was made before the pupil gave a name: nobody owns it
     click(links().link(1)->line.center());
-    EXPECT_EQ(links().selectedLink(), 1);
+    EXPECT_EQ(selectedLink(), 1);
     click({200, 400});
     QTest::keyClick(page->textEdit(), Qt::Key_Escape);
 
     program.access().userName = u"Alex"_s;
     program.document().addLink(ideas().idea(b)->tag, ideas().idea(a)->tag);
     program.access().userName = u"Sam"_s;
-    program.document().deleteLink(map::linkName(program.links().link(1)->tag));
+    program.document().deleteLink(program.links().link(1)->name);
     click(links().link(2)->line.center());
-    EXPECT_EQ(links().selectedLink(), 0);
+    EXPECT_EQ(selectedLink(), 0);
     auto *notice = page->findChild<QLabel *>(u"NoMoreIdeas"_s);
     EXPECT_TRUE(notice->isVisible());
     EXPECT_EQ(notice->text(), u"This line was created by someone else!");

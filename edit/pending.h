@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace map {
+namespace edit {
 
 // The records a pupil's edit changed, by name: the tables note them as they
 // change, and the map document writes or deletes them once the edit is done.
@@ -28,4 +28,4 @@ struct PendingRecords {
     bool isEmpty() const { return written.isEmpty() && removed.isEmpty(); }
 };
 
-} // namespace map
+} // namespace edit
