@@ -580,7 +580,7 @@ void Page::commitTyping()
     if (inGesture)
         m_document.endStep();
     map::EmptyText whenEmpty = map::EmptyText::Delete;
-    if (m_ideas.emptyTextLosesMore() && m_host.askYesNo(QStringLiteral("Delete this idea?")) != u"Yes")
+    if (m_ideas.emptyTextLosesMore() && m_host.askYesNo(QStringLiteral("Delete this idea?")) != Answer::Yes)
         whenEmpty = map::EmptyText::KeepBlank;
     m_document.commitTyping(whenEmpty);
     if (inGesture) {
@@ -955,7 +955,7 @@ bool Page::windowKey(QKeyEvent *event)
         const QString question = QStringLiteral("Delete the %1 selected idea%2?").arg(n).arg(n >= 2 ? QStringLiteral("s") : QString());
         // Asked before the step begins: nothing another pupil changes while
         // the question is open becomes part of it.
-        if (m_host.askYesNo(question) == u"Yes")
+        if (m_host.askYesNo(question) == Answer::Yes)
             deleteSelected();
         return true;
     }
