@@ -140,14 +140,14 @@ AnimatedButton *DialogFrame::addButton(const QString &objectName, AnimatedButton
     auto *button = new AnimatedButton(picture, caption, this);
     button->setObjectName(objectName);
     button->move(at);
-    const QString reply = picture == AnimatedButton::Picture::Yes ? QStringLiteral("Yes") : QStringLiteral("No");
+    const Answer reply = picture == AnimatedButton::Picture::Yes ? Answer::Yes : Answer::No;
     connect(button, &QPushButton::clicked, this, [this, reply] { answer(reply); });
     return button;
 }
 
 void DialogFrame::answerOnReturn(QLineEdit *field)
 {
-    connect(field, &QLineEdit::returnPressed, this, [this] { answer(QStringLiteral("Yes")); });
+    connect(field, &QLineEdit::returnPressed, this, [this] { answer(Answer::Yes); });
 }
 
 void DialogFrame::centreOn(const QRect &area)
@@ -179,11 +179,11 @@ void DialogFrame::stepAnimation()
 void DialogFrame::askAgain()
 {
     m_answered = false;
-    m_answer.clear();
+    m_answer = Answer::Dismissed;
     m_animation.start();
 }
 
-void DialogFrame::answer(const QString &answer)
+void DialogFrame::answer(Answer answer)
 {
     if (!acceptsAnswer(answer))
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "view/answer.h"
+
 #include <QDialog>
 #include <QPushButton>
 #include <QTimer>
@@ -10,6 +12,8 @@ class QLabel;
 class QLineEdit;
 
 namespace app {
+
+using view::Answer;
 
 class Program;
 
@@ -45,7 +49,9 @@ private:
 // The common frame of the program's own dialogs: borderless light grey,
 // a dark-blue title bar with the program's name that drags the dialog,
 // three blue edge lines, and animated answer buttons. A dialog closes only
-// through its buttons, each of which gives the dialog its answer.
+// through answer(), which its buttons call, as may keys or clicks the
+// dialog adds itself; Escape and the window manager's close do not, unless
+// the dialog makes Escape an answer.
 class DialogFrame : public QDialog
 {
     Q_OBJECT
@@ -53,23 +59,23 @@ class DialogFrame : public QDialog
 public:
     static constexpr int kTitleBarHeight = 28;
 
-    // The answer the dialog was closed with: "Yes", "No", or empty when it
-    // was closed without one.
-    const QString &answerGiven() const { return m_answer; }
+    // The answer the dialog was closed with; Dismissed when it was closed
+    // without one, or is still open.
+    Answer answerGiven() const { return m_answer; }
 
 protected:
     DialogFrame(Program &program, QSize size, QWidget *parent);
 
     AnimatedButton *addButton(const QString &objectName, AnimatedButton::Picture picture, const QString &caption,
                               QPoint at);
-    // Return in the field answers "Yes", as the default button does.
+    // Return in the field answers Yes, as the default button does.
     void answerOnReturn(QLineEdit *field);
     // Places the dialog in the middle of the area, or of the screen its
     // parent is on.
     void centreOn(const QRect &area);
     void centreOnScreen();
-    // The answer: "Yes" or "No".
-    void answer(const QString &answer);
+    // Closes the dialog with the answer, unless acceptsAnswer refuses it.
+    void answer(Answer answer);
     // Shows the information box in the dialog's place: the dialog steps
     // aside while the message is open and comes back afterwards, still
     // waiting for its own answer.
@@ -83,7 +89,7 @@ protected:
     Program &program() const { return m_program; }
 
     // A dialog may refuse an answer and stay open (a field still empty).
-    virtual bool acceptsAnswer(const QString &answer)
+    virtual bool acceptsAnswer(Answer answer)
     {
         Q_UNUSED(answer);
         return true;
@@ -100,7 +106,7 @@ private:
     QTimer m_animation;
     int m_frame = 0;
     bool m_answered = false;
-    QString m_answer;
+    Answer m_answer = Answer::Dismissed;
 };
 
 } // namespace app

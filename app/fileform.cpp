@@ -200,10 +200,10 @@ bool FileForm::commandKey(const QKeyEvent &key)
         return false;
     switch (key.key()) {
     case Qt::Key_C:
-        answer(QStringLiteral("No"));
+        answer(Answer::No);
         break;
     case Qt::Key_Y:
-        answer(QStringLiteral("Yes"));
+        answer(Answer::Yes);
         break;
     case Qt::Key_D:
     case Qt::Key_U:

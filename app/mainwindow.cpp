@@ -285,7 +285,7 @@ void MainWindow::showTemplates()
     QString chosen;
     {
         TemplateForm form(m_program, this);
-        if (form.exec() == QDialog::Accepted && form.answerGiven() == u"Yes")
+        if (form.exec() == QDialog::Accepted && form.answerGiven() == Answer::Yes)
             chosen = form.chosenTemplate();
     }
     if (chosen.isEmpty())
@@ -301,7 +301,7 @@ void MainWindow::showShareDialog()
 {
     ShareForm form(m_program, this);
     // Joining and naming announce themselves to showSharing().
-    if (form.exec() == QDialog::Accepted && form.answerGiven() == u"Yes")
+    if (form.exec() == QDialog::Accepted && form.answerGiven() == Answer::Yes)
         m_program.askPupilName();
 }
 

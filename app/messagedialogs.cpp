@@ -132,21 +132,21 @@ void SaveOffer::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Escape:
-        answer(QStringLiteral("No"));
+        answer(Answer::No);
         return;
     case Qt::Key_Y:
-        answer(QStringLiteral("Yes"));
+        answer(Answer::Yes);
         return;
     case Qt::Key_N:
         // Closed without an answer: the map goes to "unsaved.mlm".
-        answer(QString());
+        answer(Answer::Dismissed);
         return;
     default:
         DialogFrame::keyPressEvent(event);
     }
 }
 
-QString DialogPrompts::askSave()
+Answer DialogPrompts::askSave()
 {
     SaveOffer question(m_program, m_parent);
     question.exec();
@@ -193,7 +193,7 @@ std::optional<QString> DialogPrompts::chooseSimpleFile(SimpleFileMode mode, cons
 {
     FileForm form(m_program, mode, folder, name, m_parent);
     form.exec();
-    if (form.answerGiven() != u"Yes")
+    if (form.answerGiven() != Answer::Yes)
         return std::nullopt;
     return form.fileName();
 }
@@ -203,17 +203,17 @@ void DialogPrompts::infoBox(const QString &text)
     ask(InfoForm::Kind::Info, text);
 }
 
-QString DialogPrompts::askYesNo(const QString &text)
+Answer DialogPrompts::askYesNo(const QString &text)
 {
     return ask(InfoForm::Kind::YesNo, text);
 }
 
-QString DialogPrompts::askOkCancel(const QString &text)
+Answer DialogPrompts::askOkCancel(const QString &text)
 {
     return ask(InfoForm::Kind::OkCancel, text);
 }
 
-QString DialogPrompts::askExit()
+Answer DialogPrompts::askExit()
 {
     ExitForm question(m_program, m_parent);
     question.exec();
@@ -231,12 +231,12 @@ std::optional<QString> DialogPrompts::askTeacherPassword()
 {
     PasswordForm form(m_program, m_parent);
     form.exec();
-    if (form.answerGiven() != u"Yes")
+    if (form.answerGiven() != Answer::Yes)
         return std::nullopt;
     return form.password();
 }
 
-QString DialogPrompts::ask(InfoForm::Kind kind, const QString &text)
+Answer DialogPrompts::ask(InfoForm::Kind kind, const QString &text)
 {
     InfoForm form(m_program, kind, text, m_parent);
     form.exec();

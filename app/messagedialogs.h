@@ -48,10 +48,10 @@ public:
     DialogPrompts(Program &program, QWidget *parent) : m_program(program), m_parent(parent) {}
 
     void infoBox(const QString &text) override;
-    QString askYesNo(const QString &text) override;
-    QString askOkCancel(const QString &text) override;
-    QString askExit() override;
-    QString askSave() override;
+    Answer askYesNo(const QString &text) override;
+    Answer askOkCancel(const QString &text) override;
+    Answer askExit() override;
+    Answer askSave() override;
     QString askPupilName(const QString &current) override;
     std::optional<QString> askTeacherPassword() override;
     std::optional<SaveChoice> chooseSaveFile(const QString &folder, const QString &suggestedName,
@@ -60,7 +60,7 @@ public:
     std::optional<QString> chooseSimpleFile(SimpleFileMode mode, const QString &folder, const QString &name) override;
 
 private:
-    QString ask(InfoForm::Kind kind, const QString &text);
+    Answer ask(InfoForm::Kind kind, const QString &text);
 
     Program &m_program;
     QWidget *m_parent;

@@ -465,9 +465,9 @@ settings::Settings OptionsForm::chosenSettings(settings::Settings s) const
     return s;
 }
 
-bool OptionsForm::acceptsAnswer(const QString &answer)
+bool OptionsForm::acceptsAnswer(Answer answer)
 {
-    if (answer != u"Yes" || m_newPassword->text() == m_againPassword->text())
+    if (answer != Answer::Yes || m_newPassword->text() == m_againPassword->text())
         return true;
     m_againPassword->clear();
     tellInstead(QStringLiteral("The two passwords are not the same. Please type the new password twice."));
@@ -485,7 +485,7 @@ std::optional<settings::Settings> OptionsForm::ask(const settings::Settings &cur
     showSettings(current);
     askAgain();
     exec();
-    if (answerGiven() != u"Yes")
+    if (answerGiven() != Answer::Yes)
         return std::nullopt;
     // The printer and the storage folder may have changed meanwhile.
     return chosenSettings(program().settings());

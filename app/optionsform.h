@@ -36,7 +36,7 @@ public:
     QTabWidget *tabs() const { return m_tabs; }
 
 protected:
-    bool acceptsAnswer(const QString &answer) override;
+    bool acceptsAnswer(Answer answer) override;
 
 private:
     void buildGeneralTab();

@@ -37,9 +37,9 @@ Program::Program(QString programFolder)
 
 Program::~Program() = default;
 
-QString Program::askYesNo(const QString &question)
+Answer Program::askYesNo(const QString &question)
 {
-    return m_prompts ? m_prompts->askYesNo(question) : QStringLiteral("No");
+    return m_prompts ? m_prompts->askYesNo(question) : Answer::No;
 }
 
 QString Program::version()
@@ -84,8 +84,8 @@ bool Program::exitProgram()
 {
     // The poll and the tidy-up leave the map alone while the question is open.
     m_folder.busy = true;
-    const QString answer = m_prompts ? m_prompts->askExit() : QString();
-    if (answer != u"Yes") {
+    const Answer answer = m_prompts ? m_prompts->askExit() : Answer::Dismissed;
+    if (answer != Answer::Yes) {
         m_folder.busy = false;
         return false;
     }
@@ -109,7 +109,7 @@ bool Program::mayLeaveUnsavedMap()
         return true;
     // Never a program the pupil cannot leave: the last word is the pupil's.
     return askYesNo(QStringLiteral("Your map could not be saved, and this computer cannot keep it.\r\r"
-                                   "Leave anyway and lose it?")) == u"Yes";
+                                   "Leave anyway and lose it?")) == Answer::Yes;
 }
 
 void Program::keepMapAtSessionEnd()
@@ -254,8 +254,8 @@ Program::SaveOutcome Program::offerSave()
 {
     if (!m_folder.mapChanged)
         return SaveOutcome::Saved;
-    const QString answer = m_prompts ? m_prompts->askSave() : QString();
-    if (answer == u"Yes")
+    const Answer answer = m_prompts ? m_prompts->askSave() : Answer::Dismissed;
+    if (answer == Answer::Yes)
         return showSaveDialog();
     const QString folder = unsavedFolder();
     {
@@ -299,7 +299,8 @@ Program::SaveOutcome Program::showSaveDialog()
     // Asked here, for the name really written, not in the dialog for the
     // name as typed.
     if (writesHere && target.exists() &&
-        askYesNo(QStringLiteral("%1 already exists.\rDo you want to replace it?").arg(target.fileName())) != u"Yes")
+        askYesNo(QStringLiteral("%1 already exists.\rDo you want to replace it?").arg(target.fileName())) !=
+            Answer::Yes)
         return SaveOutcome::Cancelled;
     m_rememberedFileName = path;
     switch (choice->type) {
@@ -326,7 +327,8 @@ bool Program::mayReplace(const QString &path)
 {
     const QFileInfo target(path);
     return !target.exists() ||
-           askYesNo(QStringLiteral("%1 already exists.\rDo you want to replace it?").arg(target.fileName())) == u"Yes";
+           askYesNo(QStringLiteral("%1 already exists.\rDo you want to replace it?").arg(target.fileName())) ==
+               Answer::Yes;
 }
 
 Program::SaveOutcome Program::simpleSave()

@@ -88,8 +88,11 @@ public:
     // Writes the whole settings file; failures are silent.
     void saveSettings() const;
 
-    // Asks "Exit?"; on "Yes" saves what must outlive the run and returns
-    // true: the program is then to end at once, running nothing more.
+    // Asks "Exit?"; on Yes saves what must outlive the run and returns
+    // true: the program is then to end at once, running nothing more. A
+    // changed map is offered "Save?" first (unless it is shared); cancelling
+    // that save, or refusing to lose a map that could not be saved, goes
+    // back to the map.
     bool exitProgram();
 
     // Settles where the data folder and the error log are (the pupil's own
@@ -218,8 +221,8 @@ public:
     void seedRandom();
     QRandomGenerator &random() override { return m_random; }
 
-    // The Yes/No question box; "No" when there is nowhere to ask.
-    QString askYesNo(const QString &question) override;
+    // The Yes/No question box; No when there is nowhere to ask.
+    Answer askYesNo(const QString &question) override;
 
     // The one place where a failing record-file or collaboration procedure
     // is reported: shown in "warn" mode, logged when the settings ask for

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "view/answer.h"
+
 #include <QString>
 
 #include <array>
 #include <optional>
 
 namespace app {
+
+// The message windows answer as the page's questions do.
+using view::Answer;
 
 // The save dialog's file types, numbered by their place in its list; what
 // happens to the map depends on the type chosen.
@@ -37,9 +42,8 @@ inline QString saveTypeFilter(SaveType type)
     return QStringLiteral("%1 (*.%2)").arg(QString::fromLatin1(name.description), QString::fromLatin1(name.extension));
 }
 
-// The program's own message windows. Each is modal and leaves its answer
-// in the program's shared dialog answer: "Yes" for Yes and OK, "No" for No
-// and Cancel.
+// The program's own message windows. Each is modal and returns the answer
+// it was closed with.
 class Prompts
 {
 public:
@@ -47,14 +51,14 @@ public:
 
     // The text with one OK button.
     virtual void infoBox(const QString &text) = 0;
-    // "Yes" (the default button) or "No".
-    virtual QString askYesNo(const QString &text) = 0;
-    // OK answers "Yes", Cancel answers "No".
-    virtual QString askOkCancel(const QString &text) = 0;
-    // "Exit?": "Yes" or "No".
-    virtual QString askExit() = 0;
-    // "Save?": "Yes", "No", or empty when the pupil closed it with N.
-    virtual QString askSave() = 0;
+    // Yes (the default button) or No.
+    virtual Answer askYesNo(const QString &text) = 0;
+    // OK answers Yes, Cancel answers No.
+    virtual Answer askOkCancel(const QString &text) = 0;
+    // "Exit?": Yes or No.
+    virtual Answer askExit() = 0;
+    // "Save?": Yes, No, or Dismissed when the pupil closed it with N.
+    virtual Answer askSave() = 0;
 
     // "Name?": the name typed, never empty (OK is the only way out).
     virtual QString askPupilName(const QString &current) = 0;
@@ -75,7 +79,7 @@ public:
 
     // The simple file dialog over the maps of folder, its name field
     // starting with name: what the field holds when the pupil answered
-    // "Yes" (perhaps nothing), or nothing for "No".
+    // Yes (perhaps nothing), or nothing for No.
     enum class SimpleFileMode { Open, Save };
     virtual std::optional<QString> chooseSimpleFile(SimpleFileMode mode, const QString &folder,
                                                     const QString &name) = 0;

@@ -98,7 +98,7 @@ ShareForm::ShareForm(Program &program, QWidget *parent) : DialogFrame(program, {
     connect(m_newOption, &QRadioButton::clicked, this, &ShareForm::selectNew);
     connect(m_joinOption, &QRadioButton::clicked, this, &ShareForm::selectJoin);
     // A double click on a map joins it.
-    connect(m_sharedMaps, &QListWidget::itemDoubleClicked, this, [this] { answer(QStringLiteral("Yes")); });
+    connect(m_sharedMaps, &QListWidget::itemDoubleClicked, this, [this] { answer(Answer::Yes); });
     m_newDescription->installEventFilter(this);
     m_joinDescription->installEventFilter(this);
 
@@ -161,9 +161,9 @@ void ShareForm::refreshIfChanged()
         fillList();
 }
 
-bool ShareForm::acceptsAnswer(const QString &answer)
+bool ShareForm::acceptsAnswer(Answer answer)
 {
-    if (answer != u"Yes")
+    if (answer != Answer::Yes)
         return true;
     if (joinSelected()) {
         QListWidgetItem *chosen = m_sharedMaps->currentItem();
@@ -236,7 +236,7 @@ QString NameForm::name() const
     return m_field->text();
 }
 
-bool NameForm::acceptsAnswer(const QString &)
+bool NameForm::acceptsAnswer(Answer)
 {
     if (!m_field->text().isEmpty())
         return true;

@@ -27,7 +27,7 @@ public:
     void refreshIfChanged();
 
 protected:
-    bool acceptsAnswer(const QString &answer) override;
+    bool acceptsAnswer(Answer answer) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 
@@ -55,7 +55,7 @@ public:
     QString name() const;
 
 protected:
-    bool acceptsAnswer(const QString &answer) override;
+    bool acceptsAnswer(Answer answer) override;
 
 private:
     QLineEdit *m_field = nullptr;

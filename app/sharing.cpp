@@ -196,10 +196,10 @@ Program::SaveOutcome Program::saveAsCollaborativeFile(const QString &path)
     }
     const QString name = common::baseName(path);
     const QString folder = common::normalisePath(common::joinPath(m_settings.rootSharedFolder, name));
-    const QString answer = m_prompts ? m_prompts->askOkCancel(QStringLiteral("This concept map will be saved as: \r") +
-                                                               QDir::toNativeSeparators(folder))
-                                     : QString();
-    if (answer != u"Yes")
+    const Answer answer = m_prompts ? m_prompts->askOkCancel(QStringLiteral("This concept map will be saved as: \r") +
+                                                             QDir::toNativeSeparators(folder))
+                                    : Answer::Dismissed;
+    if (answer != Answer::Yes)
         return SaveOutcome::Cancelled;
     const WaitCursor wait;
     if (!common::isBareFileName(name) || QFileInfo::exists(folder) || !QDir().mkdir(folder)) {
@@ -221,7 +221,7 @@ bool Program::askToKeepSharing(bool savedAutomatically)
     const QString reason = savedAutomatically
                                ? QStringLiteral("This concept map is being saved automatically.")
                                : QStringLiteral("You cannot use this feature while you are sharing ideas.");
-    if (askYesNo(reason + QStringLiteral("\r\rDo you want to keep sharing your work?")) != u"No")
+    if (askYesNo(reason + QStringLiteral("\r\rDo you want to keep sharing your work?")) != Answer::No)
         return false;
     {
         const WaitCursor wait;

@@ -55,7 +55,6 @@ std::unique_ptr<MainWindow> startUp(Program &program, const QString &commandLine
     program.keepAsideWork(platform::writeRegistryRecordAside(program.programFolder(), Program::version()));
     program.view().minIdeaWidth = 58;
     program.view().tipMaxWidth = 200;
-    program.view().isWin9x = false;
 
     loadSettings(program, *window);
 

@@ -583,7 +583,7 @@ void Page::commitTyping()
         m_document.endStep();
     const QString text = m_textEdit->text();
     edit::EmptyText whenEmpty = edit::EmptyText::Delete;
-    if (m_document.emptyTextLosesMore(text) && m_host.askYesNo(QStringLiteral("Delete this idea?")) != u"Yes")
+    if (m_document.emptyTextLosesMore(text) && m_host.askYesNo(QStringLiteral("Delete this idea?")) != Answer::Yes)
         whenEmpty = edit::EmptyText::KeepBlank;
     m_document.commitTyping(text, whenEmpty);
     if (inGesture) {
@@ -958,7 +958,7 @@ bool Page::windowKey(QKeyEvent *event)
         const QString question = QStringLiteral("Delete the %1 selected idea%2?").arg(n).arg(n >= 2 ? QStringLiteral("s") : QString());
         // Asked before the step begins: nothing another pupil changes while
         // the question is open becomes part of it.
-        if (m_host.askYesNo(question) == u"Yes")
+        if (m_host.askYesNo(question) == Answer::Yes)
             deleteSelected();
         return true;
     }

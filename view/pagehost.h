@@ -1,6 +1,7 @@
 #pragma once
 
 #include "map/host.h"
+#include "view/answer.h"
 #include "view/viewstate.h"
 
 namespace view {
@@ -12,8 +13,8 @@ class PageHost : public map::Host
 public:
     virtual ViewState &view() = 0;
     virtual const ViewState &view() const = 0;
-    // The Yes/No question box: "Yes" or "No".
-    virtual QString askYesNo(const QString &question) = 0;
+    // The Yes/No question box.
+    virtual Answer askYesNo(const QString &question) = 0;
     // Rebuilds the map from its records when enough deletions have gathered.
     virtual void tidyIfDue() = 0;
     // The change poll waits while the pupil holds a button on the page, and

@@ -15,7 +15,6 @@ struct ViewState {
     bool noHoverInput = true;
     // Typed words call up picture suggestions (a word list exists).
     bool autoPicturesOn = false;
-    bool isWin9x = false;
     // The size the main window's contents are laid out for, in pixels.
     qint16 layoutWidth = 0;
     qint16 layoutHeight = 0;

@@ -17,6 +17,7 @@
 
 using namespace Qt::StringLiterals;
 using testsupport::answerNextDialog;
+using view::Answer;
 
 namespace {
 
@@ -37,7 +38,7 @@ QString caption(QWidget &dialog, const QString &name)
 struct AnswerCase {
     bool okCancel;
     QString button;
-    QString answer;
+    Answer answer;
 };
 
 class AskQuestion : public MessageDialogs, public testing::WithParamInterface<AnswerCase> {};
@@ -47,15 +48,15 @@ TEST_P(AskQuestion, ButtonGivesTheAnswer)
     const AnswerCase &c = GetParam();
     const auto watcher = answerNextDialog(c.button);
     const QString text = u"Delete this idea?"_s;
-    const QString answer = c.okCancel ? prompts.askOkCancel(text) : prompts.askYesNo(text);
+    const Answer answer = c.okCancel ? prompts.askOkCancel(text) : prompts.askYesNo(text);
     EXPECT_EQ(answer, c.answer);
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, AskQuestion,
-                         testing::Values(AnswerCase{false, u"YesBut"_s, u"Yes"_s},
-                                         AnswerCase{false, u"cancel_but"_s, u"No"_s},
-                                         AnswerCase{true, u"YesBut"_s, u"Yes"_s},
-                                         AnswerCase{true, u"cancel_but"_s, u"No"_s}));
+                         testing::Values(AnswerCase{false, u"YesBut"_s, Answer::Yes},
+                                         AnswerCase{false, u"cancel_but"_s, Answer::No},
+                                         AnswerCase{true, u"YesBut"_s, Answer::Yes},
+                                         AnswerCase{true, u"cancel_but"_s, Answer::No}));
 
 TEST_F(MessageDialogs, EachQuestionStartsFromTheDesignedCaptions)
 {
@@ -82,12 +83,12 @@ TEST_F(MessageDialogs, EnterAnswersYesAndEscapeDoesNotClose)
 {
     {
         const auto watcher = testsupport::pressKeyInNextDialog(Qt::Key_Return, u"cancel_but"_s);
-        EXPECT_EQ(prompts.askYesNo(u"Save?"_s), u"Yes");
+        EXPECT_EQ(prompts.askYesNo(u"Save?"_s), Answer::Yes);
     }
     {
         // Escape leaves the question open, so the test's click answers it.
         const auto watcher = testsupport::pressKeyInNextDialog(Qt::Key_Escape, u"cancel_but"_s);
-        EXPECT_EQ(prompts.askYesNo(u"Save?"_s), u"No");
+        EXPECT_EQ(prompts.askYesNo(u"Save?"_s), Answer::No);
     }
     {
         QWidget *closed = nullptr;
@@ -95,7 +96,7 @@ TEST_F(MessageDialogs, EnterAnswersYesAndEscapeDoesNotClose)
             d.close();
             closed = d.isVisible() ? &d : nullptr;
         });
-        EXPECT_EQ(prompts.askYesNo(u"Save?"_s), u"Yes");
+        EXPECT_EQ(prompts.askYesNo(u"Save?"_s), Answer::Yes);
         EXPECT_NE(closed, nullptr);
     }
 }
@@ -192,7 +193,7 @@ TEST_F(MessageDialogs, DialogsUseTheLanguageFileButNotForTheMessage)
     const auto watcher = answerNextDialog(u"cancel_but"_s, [&](QWidget &d) {
         seen << caption(d, u"YesBut"_s) << caption(d, u"cancel_but"_s) << d.findChild<QLabel *>(u"infoCap"_s)->text();
     });
-    EXPECT_EQ(prompts.askYesNo(u"Exit?"_s), u"No");
+    EXPECT_EQ(prompts.askYesNo(u"Exit?"_s), Answer::No);
     EXPECT_EQ(seen, QStringList({u"Oui"_s, u"Non"_s, u"Exit?"_s}));
 }
 
@@ -236,8 +237,10 @@ TEST_F(MessageDialogs, LongTextsFitTheirBox)
 
 TEST_F(MessageDialogs, SaveOfferKeys)
 {
-    const std::tuple<int, QString> cases[] = {{Qt::Key_Return, u"Yes"_s}, {Qt::Key_Y, u"Yes"_s},
-                                              {Qt::Key_Escape, u"No"_s}, {Qt::Key_N, QString()}};
+    const std::tuple<int, Answer> cases[] = {{Qt::Key_Return, Answer::Yes},
+                                             {Qt::Key_Y, Answer::Yes},
+                                             {Qt::Key_Escape, Answer::No},
+                                             {Qt::Key_N, Answer::Dismissed}};
     for (const auto &[key, answer] : cases) {
         const auto watcher = testsupport::pressKeyInNextDialog(key, u"cancel_but"_s);
         EXPECT_EQ(prompts.askSave(), answer) << key;

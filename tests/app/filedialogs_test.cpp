@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
+using view::Answer;
 using Mode = app::Prompts::SimpleFileMode;
 
 namespace {
@@ -122,7 +123,7 @@ TEST_F(SimpleDialog, ClickingARowTakesItsNameAnEmptyRowNothing)
 struct KeyCase {
     Qt::Key key;
     Qt::KeyboardModifiers held;
-    QString answer; // empty: still open
+    Answer answer;  // Dismissed: still open
     QString name;   // what the name field then holds
     int position;
 };
@@ -148,22 +149,22 @@ TEST_P(SimpleDialogKeys, CtrlShiftLettersAnswerScrollOrReturnToTheName)
     slide()->setFocus();
     QTest::keyClick(QApplication::focusWidget(), c.key, c.held);
     EXPECT_EQ(form->answerGiven(), c.answer);
-    EXPECT_EQ(form->isVisible(), c.answer.isEmpty());
+    EXPECT_EQ(form->isVisible(), c.answer == Answer::Dismissed);
     EXPECT_EQ(nameBox()->text(), c.name);
     EXPECT_EQ(slide()->value(), c.position);
-    if (c.held == kCtrlShift && c.answer.isEmpty()) {
+    if (c.held == kCtrlShift && c.answer == Answer::Dismissed) {
         EXPECT_TRUE(nameBox()->hasFocus());
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, SimpleDialogKeys,
-                         testing::Values(KeyCase{Qt::Key_C, kCtrlShift, u"No"_s, u"mine"_s, 2},
-                                         KeyCase{Qt::Key_Y, kCtrlShift, u"Yes"_s, u"mine"_s, 2},
-                                         KeyCase{Qt::Key_D, kCtrlShift, {}, u"dog"_s, 3},
-                                         KeyCase{Qt::Key_U, kCtrlShift, {}, u"bee"_s, 1},
-                                         KeyCase{Qt::Key_K, kCtrlShift, {}, u"mine"_s, 2},
+                         testing::Values(KeyCase{Qt::Key_C, kCtrlShift, Answer::No, u"mine"_s, 2},
+                                         KeyCase{Qt::Key_Y, kCtrlShift, Answer::Yes, u"mine"_s, 2},
+                                         KeyCase{Qt::Key_D, kCtrlShift, Answer::Dismissed, u"dog"_s, 3},
+                                         KeyCase{Qt::Key_U, kCtrlShift, Answer::Dismissed, u"bee"_s, 1},
+                                         KeyCase{Qt::Key_K, kCtrlShift, Answer::Dismissed, u"mine"_s, 2},
                                          // without both held, no answer
-                                         KeyCase{Qt::Key_Y, Qt::ControlModifier, {}, u"mine"_s, 2}));
+                                         KeyCase{Qt::Key_Y, Qt::ControlModifier, Answer::Dismissed, u"mine"_s, 2}));
 
 TEST_F(SimpleDialog, UpFromTheTopChoosesTheFirstMap)
 {

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
+using view::Answer;
 
 namespace {
 
@@ -123,8 +124,8 @@ TEST(UnwritableDataFolder, WithNoFolderAtAllTheMapIsSavedFromMemory)
 
     // Exit offers "Save?"; "No" keeps the map as unsaved.mlm, built from the
     // page, and says where it went
-    pupil.prompts.exitAnswer = u"Yes"_s;
-    pupil.prompts.saveAnswer = u"No"_s;
+    pupil.prompts.exitAnswer = Answer::Yes;
+    pupil.prompts.saveAnswer = Answer::No;
     EXPECT_TRUE(pupil.program.exitProgram());
     EXPECT_EQ(pupil.prompts.saveQuestions, 1);
     const QString unsaved = pupil.saves() + u"/unsaved.mlm"_s;
@@ -165,7 +166,7 @@ TEST(MapFiles, ARecordMissingFromTheFolderIsSavedFromThePage)
 // (or one that needed no saving) is replaced or left behind at exit.
 struct SaveCase {
     const char *what;
-    QString answer;
+    Answer answer;
     // The save dialog's choice: a name under the save folder and a type;
     // no name is the pupil cancelling.
     QString name;
@@ -200,18 +201,21 @@ TEST_P(SaveOffer, OnlyAMapInAFileLetsTheMapGo)
     EXPECT_EQ(ideaTexts(pupil.program), QStringList({u"volcano"_s})) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, SaveOffer,
-    testing::Values(
-        SaveCase{"named without its extension", u"Yes"_s, u"volcanoes"_s, app::SaveType::Map, true, Outcome::Saved,
-                 u"volcanoes.mlm"_s},
-        SaveCase{"named with it", u"Yes"_s, u"rocks.MLM"_s, app::SaveType::Map, true, Outcome::Saved, u"rocks.MLM"_s},
-        SaveCase{"save dialog cancelled", u"Yes"_s, QString(), app::SaveType::Map, true, Outcome::Cancelled, QString()},
-        SaveCase{"a type that writes no map", u"Yes"_s, u"list"_s, app::SaveType::List, true, Outcome::Cancelled,
-                 QString()},
-        SaveCase{"declined", u"No"_s, QString(), app::SaveType::Map, true, Outcome::Saved, u"unsaved.mlm"_s},
-        SaveCase{"declined, save folder unusable", u"No"_s, QString(), app::SaveType::Map, false, Outcome::Failed,
-                 QString()}));
+INSTANTIATE_TEST_SUITE_P(Answers, SaveOffer,
+                         testing::Values(SaveCase{"named without its extension", Answer::Yes, u"volcanoes"_s,
+                                                  app::SaveType::Map, true, Outcome::Saved, u"volcanoes.mlm"_s},
+                                         SaveCase{"named with it", Answer::Yes, u"rocks.MLM"_s, app::SaveType::Map,
+                                                  true, Outcome::Saved, u"rocks.MLM"_s},
+                                         SaveCase{"save dialog cancelled", Answer::Yes, QString(), app::SaveType::Map,
+                                                  true, Outcome::Cancelled, QString()},
+                                         SaveCase{"a type that writes no map", Answer::Yes, u"list"_s,
+                                                  app::SaveType::List, true, Outcome::Cancelled, QString()},
+                                         SaveCase{"declined", Answer::No, QString(), app::SaveType::Map, true,
+                                                  Outcome::Saved, u"unsaved.mlm"_s},
+                                         SaveCase{"closed with N", Answer::Dismissed, QString(), app::SaveType::Map,
+                                                  true, Outcome::Saved, u"unsaved.mlm"_s},
+                                         SaveCase{"declined, save folder unusable", Answer::No, QString(),
+                                                  app::SaveType::Map, false, Outcome::Failed, QString()}));
 
 TEST(SaveOffer, ExitGoesOnAfterAFailedSaveOnlyWhenTheDataFolderKeepsTheMap)
 {
@@ -220,26 +224,26 @@ TEST(SaveOffer, ExitGoesOnAfterAFailedSaveOnlyWhenTheDataFolderKeepsTheMap)
     Pupil pupil(root.path());
     pupil.program.settings().saveFolder = root.filePath(u"not-a-folder"_s);
     pupil.type({100, 100}, u"volcano"_s);
-    pupil.prompts.exitAnswer = u"Yes"_s;
+    pupil.prompts.exitAnswer = Answer::Yes;
 
     // cancelled: back to the map, the settings not written
-    pupil.prompts.saveAnswer = u"Yes"_s;
+    pupil.prompts.saveAnswer = Answer::Yes;
     QFile::remove(pupil.program.settingsFilePath());
     EXPECT_FALSE(pupil.program.exitProgram());
     EXPECT_FALSE(pupil.program.workingFolder().busy);
     EXPECT_FALSE(QFile::exists(pupil.program.settingsFilePath()));
 
     // unsaved.mlm cannot be written, but the next start finds the map
-    pupil.prompts.saveAnswer = u"No"_s;
+    pupil.prompts.saveAnswer = Answer::No;
     EXPECT_TRUE(pupil.program.exitProgram());
 
     // with the map kept nowhere, the pupil is asked, and has the last word
     ASSERT_TRUE(QFile::remove(pupil.program.records().recordPath(pupil.program.ideas().idea(1)->tag)));
-    pupil.prompts.yesNoAnswer = u"No"_s;
+    pupil.prompts.yesNoAnswer = Answer::No;
     EXPECT_FALSE(pupil.program.exitProgram());
     ASSERT_EQ(pupil.prompts.questions.size(), 1);
     EXPECT_TRUE(pupil.prompts.questions[0].endsWith(u"Leave anyway and lose it?"_s));
-    pupil.prompts.yesNoAnswer = u"Yes"_s;
+    pupil.prompts.yesNoAnswer = Answer::Yes;
     EXPECT_TRUE(pupil.program.exitProgram());
 }
 
@@ -252,11 +256,11 @@ TEST(SaveOffer, AFileThatExistsIsReplacedOnlyWhenThePupilSaysSo)
     put(older, "an older map");
     // typed without its extension: the question names the file really written
     pupil.prompts.choice = app::Prompts::SaveChoice{pupil.saves() + u"/volcanoes"_s, app::SaveType::Map};
-    pupil.prompts.yesNoAnswer = u"No"_s;
+    pupil.prompts.yesNoAnswer = Answer::No;
     EXPECT_EQ(pupil.program.showSaveDialog(), Outcome::Cancelled);
     EXPECT_EQ(pupil.prompts.questions, QStringList({u"volcanoes.mlm already exists.\rDo you want to replace it?"_s}));
     EXPECT_EQ(pupil.ideasIn(older), QStringList({u"<not opened>"_s}));
-    pupil.prompts.yesNoAnswer = u"Yes"_s;
+    pupil.prompts.yesNoAnswer = Answer::Yes;
     EXPECT_EQ(pupil.program.showSaveDialog(), Outcome::Saved);
     EXPECT_EQ(pupil.ideasIn(older), QStringList({u"volcano"_s}));
 }
@@ -278,12 +282,12 @@ TEST(SaveOffer, OpeningAnotherMapOffersToSaveTheChangedOneFirst)
     EXPECT_EQ(pupil.prompts.saveQuestions, 0);
     // "Yes", then the save dialog cancelled: the changed map stays
     pupil.prompts.openChoice = sky;
-    pupil.prompts.saveAnswer = u"Yes"_s;
+    pupil.prompts.saveAnswer = Answer::Yes;
     pupil.program.showOpenDialog();
     EXPECT_EQ(pupil.prompts.saveQuestions, 1);
     EXPECT_EQ(ideaTexts(pupil.program), QStringList({u"moon"_s, u"sun"_s}));
     // "No": kept as unsaved.mlm, then replaced
-    pupil.prompts.saveAnswer = u"No"_s;
+    pupil.prompts.saveAnswer = Answer::No;
     pupil.program.showOpenDialog();
     EXPECT_EQ(ideaTexts(pupil.program), QStringList({u"sun"_s}));
     EXPECT_EQ(pupil.ideasIn(pupil.saves() + u"/unsaved.mlm"_s), QStringList({u"moon"_s, u"sun"_s}));

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
+using view::Answer;
 
 namespace {
 
@@ -82,13 +83,13 @@ TEST_F(ProgramTest, UnwritableLogIsIgnored)
 TEST_F(ProgramTest, ExitAsksWhileBusyAndSavesOnlyOnYes)
 {
     useSettings({u"RunMaximised=False"_s, u"maxNumIdeas=12"_s});
-    prompts.exitAnswer = u"No"_s;
+    prompts.exitAnswer = Answer::No;
     EXPECT_FALSE(program.exitProgram());
     EXPECT_TRUE(prompts.busyWhenAsked);
     EXPECT_FALSE(program.workingFolder().busy);
     EXPECT_EQ(common::readTextFileLines(program.settingsFilePath()).value_or(QStringList()).size(), 2);
 
-    prompts.exitAnswer = u"Yes"_s;
+    prompts.exitAnswer = Answer::Yes;
     EXPECT_TRUE(program.exitProgram());
     const QStringList written = common::readTextFileLines(program.settingsFilePath()).value_or(QStringList());
     EXPECT_EQ(written.size(), 55);
@@ -118,7 +119,7 @@ TEST_F(ProgramTest, SaveOfferNeverLosesTheMap)
 
     // "Yes": the pupil names it, as a map file
     program.workingFolder().mapChanged = true;
-    prompts.saveAnswer = u"Yes"_s;
+    prompts.saveAnswer = Answer::Yes;
     prompts.choice = app::Prompts::SaveChoice{saves + u"/sky.mlm"_s, app::SaveType::Map};
     program.offerSave();
     EXPECT_EQ(prompts.offeredFolder, saves);
@@ -138,7 +139,7 @@ TEST_F(ProgramTest, SaveOfferNeverLosesTheMap)
     // the open dialog brings a saved map back, once the changed one is kept;
     // New starts an empty one
     testsupport::typeIdea(program.document(), {300, 300}, u"rain"_s);
-    prompts.saveAnswer = u"No"_s;
+    prompts.saveAnswer = Answer::No;
     program.workingFolder().localDataFolder = program.workingFolder().path;
     prompts.openChoice = saves + u"/sky.mlm"_s;
     program.showOpenDialog();
@@ -154,9 +155,9 @@ TEST_F(ProgramTest, SaveOfferNeverLosesTheMap)
 
     // the exit question's "Yes" offers to save a changed map first
     program.workingFolder().mapChanged = true;
-    prompts.saveAnswer = u"No"_s;
+    prompts.saveAnswer = Answer::No;
     QFile::remove(saves + u"/unsaved.mlm"_s);
-    prompts.exitAnswer = u"Yes"_s;
+    prompts.exitAnswer = Answer::Yes;
     EXPECT_TRUE(program.exitProgram());
     EXPECT_TRUE(QFile::exists(saves + u"/unsaved.mlm"_s));
 }

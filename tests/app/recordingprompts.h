@@ -9,7 +9,8 @@ namespace testsupport {
 
 using namespace Qt::StringLiterals;
 
-// Remembers what would have been shown, and the answer left at that moment.
+// Remembers what would have been shown and asked, and answers each question
+// as the test set it.
 class RecordingPrompts : public app::Prompts
 {
 public:
@@ -19,17 +20,17 @@ public:
     {
         shown.append(text);
     }
-    QString askYesNo(const QString &text) override
+    view::Answer askYesNo(const QString &text) override
     {
         questions << text;
         return yesNoAnswer;
     }
-    QString askOkCancel(const QString &text) override
+    view::Answer askOkCancel(const QString &text) override
     {
         questions << text;
         return okCancelAnswer;
     }
-    QString askSave() override
+    view::Answer askSave() override
     {
         saveQuestions++;
         return saveAnswer;
@@ -68,7 +69,7 @@ public:
             return std::nullopt;
         return passwords.takeFirst();
     }
-    QString askExit() override
+    view::Answer askExit() override
     {
         busyWhenAsked = m_program.workingFolder().busy;
         return exitAnswer;
@@ -77,15 +78,15 @@ public:
     QStringList shown;
     // The Yes/No and OK/Cancel questions asked, and their answers.
     QStringList questions;
-    QString yesNoAnswer;
-    QString okCancelAnswer;
+    view::Answer yesNoAnswer = view::Answer::Dismissed;
+    view::Answer okCancelAnswer = view::Answer::Dismissed;
     // What the "Name?" dialog offered, and the names and passwords typed.
     QStringList offeredNames;
     QStringList names;
     QStringList passwords;
     int passwordQuestions = 0;
-    QString exitAnswer;
-    QString saveAnswer = u"No"_s;
+    view::Answer exitAnswer = view::Answer::Dismissed;
+    view::Answer saveAnswer = view::Answer::No;
     int saveQuestions = 0;
     std::optional<SaveChoice> choice;
     std::optional<QString> openChoice;
@@ -93,7 +94,7 @@ public:
     // The file dialogs shown: "save", "open", "simple save", "simple open".
     QStringList fileDialogs;
     // The simple file dialog: the name it started with,
-    // and what the pupil left in its name field on "Yes" (nothing for "No").
+    // and what the pupil left in its name field on Yes (nothing for No).
     QString simpleNameOffered;
     std::optional<QString> simpleChoice;
     QString suggestedName;

@@ -14,6 +14,7 @@
 
 using namespace Qt::StringLiterals;
 using testsupport::RecordingPrompts;
+using view::Answer;
 
 namespace {
 
@@ -233,13 +234,13 @@ TEST_F(Sharing, LeavingKeepsEverythingLocally)
     ASSERT_TRUE(QFile::link(secret, root() + u"/Oceans/"_s + krillPicture));
 
     // "Yes" keeps sharing
-    prompts.yesNoAnswer = u"Yes"_s;
+    prompts.yesNoAnswer = Answer::Yes;
     EXPECT_FALSE(program.askToKeepSharing(true));
     EXPECT_TRUE(program.access().sharedMode);
     EXPECT_EQ(prompts.questions.last(),
               u"This concept map is being saved automatically.\r\rDo you want to keep sharing your work?"_s);
 
-    prompts.yesNoAnswer = u"No"_s;
+    prompts.yesNoAnswer = Answer::No;
     EXPECT_TRUE(program.askToKeepSharing(false));
     EXPECT_EQ(prompts.questions.last(),
               u"You cannot use this feature while you are sharing ideas.\r\rDo you want to keep sharing your work?"_s);
@@ -265,7 +266,7 @@ TEST_F(Sharing, SavingAsACollaborativeFileMovesTheMapIntoTheSharedFolder)
     ASSERT_TRUE(common::writeTextFileLines(program.workingFolder().path + u'/' + tag + u".bmp"_s, {u"picture"_s}));
 
     // Cancel changes nothing
-    prompts.okCancelAnswer = u"No"_s;
+    prompts.okCancelAnswer = Answer::No;
     program.saveAsCollaborativeFile(u"/home/pupil/Documents/Sky.mlm"_s);
     EXPECT_EQ(prompts.questions.last(), u"This concept map will be saved as: \r"_s + root() + u"/Sky"_s);
     EXPECT_FALSE(program.access().sharedMode);
@@ -273,7 +274,7 @@ TEST_F(Sharing, SavingAsACollaborativeFileMovesTheMapIntoTheSharedFolder)
 
     // chosen in the save dialog: only the name counts, the folder need not
     // even exist
-    prompts.okCancelAnswer = u"Yes"_s;
+    prompts.okCancelAnswer = Answer::Yes;
     prompts.names = {u"Dev"_s};
     prompts.choice = app::Prompts::SaveChoice{u"/no/such/folder/Sky.mlm"_s, app::SaveType::Collaborative};
     program.showSaveDialog();

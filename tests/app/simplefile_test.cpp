@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
+using view::Answer;
 
 namespace {
 
@@ -93,7 +94,7 @@ TEST_P(DialogChoice, SaveOpenAndTheSaveQuestionUseTheDialogsTheSettingsAskFor)
     } else if (action == "Open") {
         program.showOpenDialog();
     } else {
-        prompts.saveAnswer = u"Yes"_s;
+        prompts.saveAnswer = Answer::Yes;
         program.offerSave();
     }
     EXPECT_EQ(prompts.fileDialogs, QStringList({c.shown}));
@@ -149,9 +150,9 @@ TEST_F(SimpleFileDialog, YesWithNoNameOnlyClosesAndTheMapStays)
     EXPECT_EQ(program.showSaveDialog(), Outcome::Cancelled);
     // "Save?" then "Yes" and no name: no "unsaved.mlm" either, and leaving
     // the program goes back to the map
-    prompts.saveAnswer = u"Yes"_s;
+    prompts.saveAnswer = Answer::Yes;
     EXPECT_EQ(program.offerSave(), Outcome::Cancelled);
-    prompts.exitAnswer = u"Yes"_s;
+    prompts.exitAnswer = Answer::Yes;
     EXPECT_FALSE(program.exitProgram());
     EXPECT_TRUE(savedFiles().isEmpty());
     EXPECT_TRUE(prompts.shown.isEmpty());
@@ -208,13 +209,13 @@ TEST_F(SimpleFileDialog, AnExistingMapIsReplacedOnlyWhenThePupilSaysSo)
     testsupport::typeIdea(program.document(), {100, 100}, u"sun"_s);
 
     prompts.simpleChoice = u"sky"_s;
-    prompts.yesNoAnswer = u"No"_s;
+    prompts.yesNoAnswer = Answer::No;
     EXPECT_EQ(program.showSaveDialog(), Outcome::Cancelled);
     EXPECT_EQ(prompts.questions, QStringList({u"sky.mlm already exists.\rDo you want to replace it?"_s}));
     EXPECT_EQ(QFileInfo(sky).size(), 9);
     EXPECT_TRUE(program.workingFolder().mapChanged);
 
-    prompts.yesNoAnswer = u"Yes"_s;
+    prompts.yesNoAnswer = Answer::Yes;
     EXPECT_EQ(program.showSaveDialog(), Outcome::Saved);
     EXPECT_GT(QFileInfo(sky).size(), 9);
 }

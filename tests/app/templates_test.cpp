@@ -37,6 +37,7 @@
 using namespace Qt::StringLiterals;
 using app::TemplateForm;
 using testsupport::RecordingPrompts;
+using view::Answer;
 
 namespace {
 
@@ -433,7 +434,7 @@ TEST_F(ChoosingATemplate, NoChangesNothing)
 struct SaveFirstCase {
     const char *what;
     bool changed;
-    QString saveAnswer;
+    Answer saveAnswer;
     // The save dialog's choice, under the save folder; none is Cancel.
     QString savedAs;
     int saveQuestions;
@@ -478,13 +479,11 @@ TEST_P(SaveFirst, ThenTheTemplateOpensAsAMap)
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, SaveFirst,
-    testing::Values(SaveFirstCase{"unchanged map: no question", false, u"Yes"_s, QString(), 0, true, u"mine.mlm"_s},
-                    SaveFirstCase{"Save? Yes, then the save dialog cancelled", true, u"Yes"_s, QString(), 1, false,
-                                  QString()},
-                    SaveFirstCase{"Save? Yes, and a name", true, u"Yes"_s, u"eruption"_s, 1, true,
-                                  u"eruption.mlm"_s},
-                    SaveFirstCase{"Save? No: kept as unsaved.mlm", true, u"No"_s, QString(), 1, true,
-                                  u"unsaved.mlm"_s}),
+    testing::Values(
+        SaveFirstCase{"unchanged map: no question", false, Answer::Yes, QString(), 0, true, u"mine.mlm"_s},
+        SaveFirstCase{"Save? Yes, then the save dialog cancelled", true, Answer::Yes, QString(), 1, false, QString()},
+        SaveFirstCase{"Save? Yes, and a name", true, Answer::Yes, u"eruption"_s, 1, true, u"eruption.mlm"_s},
+        SaveFirstCase{"Save? No: kept as unsaved.mlm", true, Answer::No, QString(), 1, true, u"unsaved.mlm"_s}),
     [](const testing::TestParamInfo<SaveFirstCase> &answer) { return "case" + std::to_string(answer.index); });
 
 TEST_F(ChoosingATemplate, ADamagedTemplateIsRefusedBeforeSaveIsAsked)

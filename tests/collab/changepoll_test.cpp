@@ -26,10 +26,10 @@ class ShownReports : public app::Prompts
 {
 public:
     void infoBox(const QString &text) override { shown << text; }
-    QString askYesNo(const QString &) override { return u"Yes"_s; }
-    QString askOkCancel(const QString &) override { return u"Yes"_s; }
-    QString askExit() override { return u"No"_s; }
-    QString askSave() override { return u"No"_s; }
+    view::Answer askYesNo(const QString &) override { return view::Answer::Yes; }
+    view::Answer askOkCancel(const QString &) override { return view::Answer::Yes; }
+    view::Answer askExit() override { return view::Answer::No; }
+    view::Answer askSave() override { return view::Answer::No; }
     QString askPupilName(const QString &current) override { return current; }
     std::optional<QString> askTeacherPassword() override { return std::nullopt; }
     std::optional<SaveChoice> chooseSaveFile(const QString &, const QString &, bool) override { return std::nullopt; }

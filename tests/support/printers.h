@@ -1,6 +1,9 @@
 #pragma once
 
-// Lets GoogleTest print Qt values in its failure messages.
+// Lets GoogleTest print Qt values, and the program's own where a number
+// would say little, in its failure messages.
+
+#include "view/answer.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,3 +22,23 @@ inline void PrintTo(const QStringList &list, std::ostream *os)
         *os << (i ? ", \"" : "\"") << list[i].toStdString() << '"';
     *os << '}';
 }
+
+namespace view {
+
+inline void PrintTo(Answer answer, std::ostream *os)
+{
+    switch (answer) {
+    case Answer::Yes:
+        *os << "Yes";
+        return;
+    case Answer::No:
+        *os << "No";
+        return;
+    case Answer::Dismissed:
+        *os << "Dismissed";
+        return;
+    }
+    *os << "Answer(" << int(answer) << ')';
+}
+
+} // namespace view

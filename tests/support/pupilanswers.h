@@ -18,10 +18,10 @@ class PupilAnswers : public app::Prompts
 public:
     explicit PupilAnswers(QString name) : m_name(std::move(name)) {}
     void infoBox(const QString &text) override { shown << text; }
-    QString askYesNo(const QString &) override { return QStringLiteral("No"); }
-    QString askOkCancel(const QString &) override { return QStringLiteral("No"); }
-    QString askExit() override { return QStringLiteral("No"); }
-    QString askSave() override { return QStringLiteral("No"); }
+    view::Answer askYesNo(const QString &) override { return view::Answer::No; }
+    view::Answer askOkCancel(const QString &) override { return view::Answer::No; }
+    view::Answer askExit() override { return view::Answer::No; }
+    view::Answer askSave() override { return view::Answer::No; }
     QString askPupilName(const QString &) override { return m_name; }
     std::optional<QString> askTeacherPassword() override { return std::nullopt; }
     std::optional<SaveChoice> chooseSaveFile(const QString &, const QString &, bool) override { return std::nullopt; }
