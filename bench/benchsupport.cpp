@@ -1,6 +1,7 @@
 #include "bench/benchsupport.h"
 
 #include "app/program.h"
+#include "edit/mapdocument.h"
 #include "map/ideas.h"
 #include "map/links.h"
 
@@ -77,14 +78,14 @@ bool makeRingMap(app::Program &program, int ideas, int links)
     program.settings().maxNumIdeas = static_cast<qint16>(ideas);
     // No automatic links: the ring is the only one.
     program.settings().FurthestDist2LinkNewNode2SQ = 0;
-    map::Ideas &table = program.ideas();
+    edit::MapDocument &document = program.document();
+    const map::Ideas &table = program.ideas();
     for (int i = 0; i < ideas; ++i) {
-        program.document().createIdea({40.0 + 70 * (i % 18), 30.0 + 48 * (i / 18)});
-        table.setTypedText(u"idea %1"_s.arg(i + 1));
-        program.document().commitTyping();
+        document.createIdea({40.0 + 70 * (i % 18), 30.0 + 48 * (i / 18)});
+        document.commitTyping(u"idea %1"_s.arg(i + 1));
     }
     for (int slot = 1; slot <= links && table.numideas() == ideas; ++slot)
-        program.document().addLink(table.idea(slot)->tag, table.idea(slot % ideas + 1)->tag);
+        document.addLink(table.idea(slot)->tag, table.idea(slot % ideas + 1)->tag);
     return table.numideas() == ideas && program.links().numlinks() == links;
 }
 

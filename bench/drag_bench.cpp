@@ -10,6 +10,7 @@
 #include "bench/benchsupport.h"
 #include "app/startup.h"
 #include "common/textfile.h"
+#include "edit/mapdocument.h"
 #include "map/ideas.h"
 #include "map/links.h"
 #include "view/page.h"
@@ -58,14 +59,13 @@ struct Copy {
         common::writeTextFileLines(folder.filePath(u"mindloom.ini"_s), settings);
         window = app::startUp(program, QString());
         page = window->paper();
-        map::Ideas &ideas = program.ideas();
+        edit::MapDocument &document = program.document();
         const int columns = 18;
         const double dx = page->width() / double(columns + 1);
         const double dy = page->height() / double(kIdeas / columns + 2);
         for (int i = 0; i < kIdeas; ++i) {
-            program.document().createIdea({dx * (1 + i % columns), dy * (1 + i / columns)});
-            ideas.setTypedText(u"idea %1"_s.arg(i + 1));
-            program.document().commitTyping();
+            document.createIdea({dx * (1 + i % columns), dy * (1 + i / columns)});
+            document.commitTyping(u"idea %1"_s.arg(i + 1));
         }
         page->installEventFilter(&paints);
     }
@@ -74,7 +74,7 @@ struct Copy {
     std::vector<double> drag(int slot, int runs, const std::function<void()> &beforeRun)
     {
         std::vector<double> times;
-        map::Ideas &ideas = program.ideas();
+        const map::Ideas &ideas = program.ideas();
         for (int run = 0; run < runs; ++run) {
             beforeRun();
             QApplication::processEvents();
@@ -136,7 +136,8 @@ int main(int argc, char *argv[])
 
     {
         Copy copy({u"FurthestDist2LinkNewNode2SQ=0"_s});
-        map::Ideas &ideas = copy.program.ideas();
+        const map::Ideas &ideas = copy.program.ideas();
+        edit::MapDocument &document = copy.program.document();
         if (ideas.numideas() != kIdeas) {
             std::fprintf(stderr, "drag_bench: made %d ideas instead of %d\n", ideas.numideas(), kIdeas);
             return 1;
@@ -144,9 +145,9 @@ int main(int argc, char *argv[])
         // Gripped by whichever of the selection lies on top at idea 1's centre.
         const int grip = ideas.ideaAt(ideas.idea(1)->rect().center());
         const auto times = copy.drag(grip, runs, [&] {
-            ideas.deselectAll();
+            document.deselectAll();
             for (int slot = 1; slot <= kSelected; ++slot)
-                ideas.toggleSelected(slot);
+                document.toggleSelected(ideas.idea(slot)->tag);
         });
         if (!report("dragging 100 of 250 ideas", times, copy.paints.count))
             return 1;
@@ -154,8 +155,9 @@ int main(int argc, char *argv[])
     {
         // Automatic links on for every idea count, none made while filling.
         Copy copy({u"FurthestDist2LinkNewNode2SQ=0"_s, u"stopAutoConnectingAfter=250"_s});
-        map::Ideas &ideas = copy.program.ideas();
-        map::Links &links = copy.program.links();
+        const map::Ideas &ideas = copy.program.ideas();
+        const map::Links &links = copy.program.links();
+        edit::MapDocument &document = copy.program.document();
         // A chain through every idea but one in the middle of the page, which
         // hangs on the chain by a single link; one more link makes 250.
         const int dragged = kIdeas / 2;
@@ -163,15 +165,15 @@ int main(int argc, char *argv[])
         for (int slot = 1; slot < kIdeas; ++slot) {
             const int next = slot + 1 == dragged ? slot + 2 : slot + 1;
             if (slot != dragged && next <= kIdeas)
-                copy.program.document().addLink(tag(slot), tag(next));
+                document.addLink(tag(slot), tag(next));
         }
-        copy.program.document().addLink(tag(dragged), tag(dragged - 1));
-        copy.program.document().addLink(tag(1), tag(3));
-        if (links.numlinks() != kIdeas || links.countLinksOf(dragged) != 1) {
+        document.addLink(tag(dragged), tag(dragged - 1));
+        document.addLink(tag(1), tag(3));
+        if (links.numlinks() != kIdeas || links.countLinksOf(tag(dragged)) != 1) {
             std::fprintf(stderr, "drag_bench: made %d links\n", links.numlinks());
             return 1;
         }
-        const auto times = copy.drag(dragged, runs, [&] { ideas.deselectAll(); });
+        const auto times = copy.drag(dragged, runs, [&] { document.deselectAll(); });
         if (!report("dragging one linked idea among 250 ideas and 250 links", times, copy.paints.count))
             return 1;
     }

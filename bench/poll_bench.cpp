@@ -15,6 +15,7 @@
 #include "bench/benchsupport.h"
 #include "tests/support/folders.h"
 #include "collab/changepoll.h"
+#include "edit/mapdocument.h"
 #include "map/ideas.h"
 #include "map/links.h"
 #include "platform/fonts.h"
@@ -310,8 +311,8 @@ int main(int argc, char *argv[])
     int openedChanged = 0;
     for (int i = 0; i < 9; ++i) {
         QThread::msleep(5);
-        writer.ideas().moveIdea(1 + i, 50.0 + i, 60);
-        writer.document().writeIdeaRecord(writer.ideas().idea(1 + i)->tag);
+        // Moved as a pupil moves it: the document writes its record.
+        writer.document().moveIdea(writer.ideas().idea(1 + i)->tag, {50.0 + i, 60});
         changedTimes.push_back(medianMs([&] { reader.changePoll().poll(); }, 1));
         openedChanged += reader.records().takeFilesRead();
     }

@@ -31,9 +31,9 @@
 #include "tests/support/folders.h"
 #include "collab/changepoll.h"
 #include "collab/pollschedule.h"
+#include "edit/mapdocument.h"
 #include "map/ideas.h"
 #include "map/links.h"
-#include "map/sharinglimit.h"
 #include "platform/fonts.h"
 #include "settings/settings.h"
 #include "storage/recordformat.h"
@@ -256,11 +256,10 @@ private:
         }
         for (int slot = 1; slot <= links().numlinks(); ++slot) {
             const map::Link *l = links().link(slot);
-            if (!l || l->tag.isEmpty())
+            if (!l || l->name.isEmpty())
                 continue;
-            const QString state = map::linkEnd1(l->tag) + u'|' + map::linkEnd2(l->tag);
-            if (!v.emplace(u"l"_s + map::linkName(l->tag), state).second && doubled)
-                *doubled << map::linkName(l->tag);
+            if (!v.emplace(u"l"_s + l->name, l->end1 + u'|' + l->end2).second && doubled)
+                *doubled << l->name;
         }
         return v;
     }
@@ -319,15 +318,13 @@ private:
         for (int slot = 1; slot <= ideas().numideas(); ++slot) {
             const map::Idea *i = ideas().idea(slot);
             if (ideas().inUse(slot) && !i->tag.isEmpty() && i->frame.owner == access().userName &&
-                ideas().mayEditIdea(slot))
+                document().mayEditIdea(i->tag))
                 mine.push_back(slot);
         }
         if (mine.empty())
             return 0;
         const int slot = mine[m_random.bounded(static_cast<int>(mine.size()))];
-        ideas().deselectAll();
-        ideas().setCurIdea(slot);
-        ideas().selectCurrent();
+        document().setCurrent(ideas().idea(slot)->tag, true);
         return slot;
     }
 
@@ -348,10 +345,8 @@ private:
             if (own() < limit || dice < 3) {
                 const QPointF at(80 + m_random.bounded(kPage.width() - 160), 40 + m_random.bounded(kPage.height() - 80));
                 document().createIdea(at);
-                if (ideas().typing().open) {
-                    ideas().setTypedText(u"%1 idea %2"_s.arg(access().userName).arg(++m_made));
-                    document().commitTyping();
-                }
+                if (document().editing().typing.open)
+                    document().commitTyping(u"%1 idea %2"_s.arg(access().userName).arg(++m_made));
             }
         } else if (dice < 60) {
             if (const int slot = pickOwnIdea()) {
@@ -362,9 +357,8 @@ private:
             }
         } else if (dice < 75) {
             if (const int slot = pickOwnIdea()) {
-                ideas().editIdeaText(slot, false);
-                ideas().setTypedText(u"%1 text %2"_s.arg(access().userName).arg(++m_edited));
-                document().commitTyping();
+                document().editIdeaText(ideas().idea(slot)->tag);
+                document().commitTyping(u"%1 text %2"_s.arg(access().userName).arg(++m_edited));
             }
         } else if (dice < 85) {
             if (pickOwnIdea() != 0) {
@@ -380,9 +374,11 @@ private:
             for (int attempt = 0; attempt < 10 && shown.size() >= 2; ++attempt) {
                 const int from = shown[m_random.bounded(static_cast<int>(shown.size()))];
                 const int to = shown[m_random.bounded(static_cast<int>(shown.size()))];
-                if (from == to || links().linked(from, to))
+                const QString fromTag = ideas().idea(from)->tag;
+                const QString toTag = ideas().idea(to)->tag;
+                if (from == to || links().linked(fromTag, toTag))
                     continue;
-                document().addLink(ideas().idea(to)->tag, ideas().idea(from)->tag);
+                document().addLink(toTag, fromTag);
                 break;
             }
         }
