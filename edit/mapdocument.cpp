@@ -1064,17 +1064,12 @@ void MapDocument::clear()
 {
     // The caller beeps.
     m_records.clearFolder();
-    deselectAll();
-    clearLinkSelection();
-    closeTyping();
-    m_editing = EditingState{};
+    emptyPage();
     m_pending = {};
-    m_ideas.clear();
-    m_links.clear();
     // The window shows or hides the sharing sign as the sharing state changes.
 }
 
-MapDocument::Loaded MapDocument::load()
+void MapDocument::emptyPage()
 {
     deselectAll();
     clearLinkSelection();
@@ -1082,19 +1077,19 @@ MapDocument::Loaded MapDocument::load()
     m_editing = EditingState{};
     m_ideas.clear();
     m_links.clear();
+}
+
+MapDocument::Loaded MapDocument::load()
+{
+    emptyPage();
     storage::FolderRecords found =
         m_records.readFolder(m_host.access().sharedMode ? storage::sharedMarkerFile() : QString());
     for (const auto &idea : std::as_const(found.ideas)) {
         if (addIdeaFromRecord(idea.tag, idea.record, idea.stamp) == 0)
             m_host.reportError(QStringLiteral("AddNodeFromFile"), QStringLiteral("Overflow"));
     }
-    for (const auto &link : std::as_const(found.links)) {
-        QString stamp = link.stamp;
-        storage::LinkRecord record = link.record;
-        if (!storage::isColour(record.colour))
-            record.colour = m_host.settings().defaultLineColour;
-        addLinkFromRecord(link.name, record, stamp);
-    }
+    for (const auto &link : std::as_const(found.links))
+        addLinkFromRecord(link.name, link.record, link.stamp);
     m_links.redrawAllLinks();
     return {found.whole, std::move(found.listed)};
 }
@@ -1187,21 +1182,13 @@ bool MapDocument::ideaRecordChanged(const QString &tag)
     return true;
 }
 
-std::optional<storage::LinkRecord> MapDocument::readLink(const QString &name, QString &stamp)
-{
-    std::optional<storage::LinkRecord> r = m_records.readLink(name, stamp);
-    if (r && !storage::isColour(r->colour))
-        r->colour = m_host.settings().defaultLineColour;
-    return r;
-}
-
 void MapDocument::linkRecordAdded(const QString &name)
 {
     // A full table is found out before the record is read.
     if (m_links.numlinks() >= map::Links::kSlots - 1)
         return;
     QString stamp;
-    if (const std::optional<storage::LinkRecord> r = readLink(name, stamp))
+    if (const std::optional<storage::LinkRecord> r = m_records.readLink(name, stamp))
         addLinkFromRecord(name, *r, stamp);
 }
 
@@ -1221,11 +1208,13 @@ int MapDocument::addIdeaFromRecord(const QString &tag, const storage::IdeaRecord
 
 void MapDocument::applyLinkRecord(int slot, const QString &name, const storage::LinkRecord &r)
 {
+    // A colour that is none of ours gives the default one.
+    const map::Colour colour = storage::isColour(r.colour) ? r.colour : m_host.settings().defaultLineColour;
     m_links.updateLink(slot, [&](map::Link &l) {
         l.name = name;
         l.end1 = r.end1;
         l.end2 = r.end2;
-        l.colour = r.colour;
+        l.colour = colour;
         l.arrowState = r.arrowState;
         l.owner = r.owner;
     });
@@ -1248,7 +1237,7 @@ void MapDocument::linkRecordChanged(const QString &name)
     if (slot == 0)
         return;
     QString stamp;
-    const std::optional<storage::LinkRecord> r = readLink(name, stamp);
+    const std::optional<storage::LinkRecord> r = m_records.readLink(name, stamp);
     if (!r)
         return;
     m_links.setTimeStamp(slot, stamp);

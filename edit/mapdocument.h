@@ -291,6 +291,8 @@ private:
     // The record's every write failed since the idea or link was made or
     // read: the folder has never held it.
     bool neverInFolder(const QString &name) const;
+    // Nothing on the page and nothing selected or typed; the folder stays.
+    void emptyPage();
     // The editing state follows an idea or link that left the page.
     void forgetIdea(const QString &tag);
     void setSelected(const QString &tag, bool selected);
@@ -308,7 +310,6 @@ private:
     int addIdeaFromRecord(const QString &tag, const storage::IdeaRecord &record, const QString &stamp);
     int addLinkFromRecord(const QString &name, const storage::LinkRecord &record, const QString &stamp);
     void applyLinkRecord(int slot, const QString &name, const storage::LinkRecord &record);
-    std::optional<storage::LinkRecord> readLink(const QString &name, QString &stamp);
     QList<std::pair<QString, QByteArray>> pageRecords(const std::function<bool(const QString &)> &wanted) const;
     // An idea's picture or sound deleted within a step goes to a private
     // folder (removed at exit) instead, so that undo can bring it back.

@@ -66,43 +66,45 @@ QString sharingLimitText(bool ideas, int limit)
         .arg(ideas ? QStringLiteral("ideas") : QStringLiteral("lines"));
 }
 
-QString newIdeaRefusal(const map::Host &host, const map::Ideas &ideas)
+namespace {
+
+// The notice for a new idea or link when the pupil already owns `owned` of
+// that kind, or the table (of `slots`, `used` up to the highest) has no free
+// slot left within the map's own limit.
+QString refusal(const map::Host &host, bool ideas, int owned, bool freeSlot, int used, int slots)
 {
     const settings::Settings &s = host.settings();
-    const map::Access &access = host.access();
-    if (access.sharedMode) {
-        int mine = 0;
-        for (int slot = 1; slot <= ideas.numideas(); ++slot) {
-            const map::Idea *i = ideas.idea(slot);
-            mine += i && i->frame.owner == access.userName ? 1 : 0;
-        }
-        if (mine >= s.MaxCommentsPerCollaboratee)
-            return sharingLimitText(true, s.MaxCommentsPerCollaboratee);
-    }
-    // The table has 256 entries, so at most 255 ideas whatever the settings.
-    const int limit = std::min<int>(s.maxNumIdeas, map::Ideas::kSlots - 1);
-    if (ideas.freeSlot() == 0 && ideas.numideas() >= limit)
-        return QStringLiteral("You are only allowed to make %1 ideas per concept map.").arg(limit);
+    if (host.access().sharedMode && owned >= s.MaxCommentsPerCollaboratee)
+        return sharingLimitText(ideas, s.MaxCommentsPerCollaboratee);
+    // A table has 256 entries, so at most 255 whatever the settings.
+    const int limit = std::min<int>(s.maxNumIdeas, slots - 1);
+    if (!freeSlot && used >= limit)
+        return QStringLiteral("You are only allowed to make %1 %2 per concept map.")
+            .arg(limit)
+            .arg(ideas ? QStringLiteral("ideas") : QStringLiteral("links"));
     return {};
+}
+
+} // namespace
+
+QString newIdeaRefusal(const map::Host &host, const map::Ideas &ideas)
+{
+    int mine = 0;
+    for (int slot = 1; slot <= ideas.numideas(); ++slot) {
+        const map::Idea *i = ideas.idea(slot);
+        mine += i && i->frame.owner == host.access().userName ? 1 : 0;
+    }
+    return refusal(host, true, mine, ideas.freeSlot() != 0, ideas.numideas(), map::Ideas::kSlots);
 }
 
 QString newLinkRefusal(const map::Host &host, const map::Links &links)
 {
-    const settings::Settings &s = host.settings();
-    const map::Access &access = host.access();
-    if (access.sharedMode) {
-        int mine = 0;
-        for (int slot = 1; slot <= links.numlinks(); ++slot) {
-            const map::Link *l = links.link(slot);
-            mine += l && l->owner == access.userName ? 1 : 0;
-        }
-        if (mine >= s.MaxCommentsPerCollaboratee)
-            return sharingLimitText(false, s.MaxCommentsPerCollaboratee);
+    int mine = 0;
+    for (int slot = 1; slot <= links.numlinks(); ++slot) {
+        const map::Link *l = links.link(slot);
+        mine += l && l->owner == host.access().userName ? 1 : 0;
     }
-    const int limit = std::min<int>(s.maxNumIdeas, map::Links::kSlots - 1);
-    if (links.freeSlot() == 0 && links.numlinks() >= limit)
-        return QStringLiteral("You are only allowed to make %1 links per concept map.").arg(limit);
-    return {};
+    return refusal(host, false, mine, links.freeSlot() != 0, links.numlinks(), map::Links::kSlots);
 }
 
 QString autoLinkTarget(const map::Host &host, const map::Ideas &ideas, const QString &tag)
