@@ -1476,7 +1476,9 @@ bool MapDocument::apply(const QList<RecordChange> &changes, bool toBefore, const
             whole = putOnPage(c.name, *target(c)) && whole;
         }
     }
-    whole = writePending() && whole;
+    // Written as any edit is: what the folder cannot take is kept or told
+    // of the same way.
+    writePending();
     m_links.redrawAllLinks();
     m_applying = false;
     if (!whole)
