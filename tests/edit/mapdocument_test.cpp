@@ -430,4 +430,34 @@ TEST(SharedUndo, SomeoneElsesLaterChangeIsNeverTakenBack)
     EXPECT_TRUE(ann.program.records().folderRecord(ann.program.ideas().idea(ann.slotOf(u"ash"_s))->tag));
 }
 
+// While a shared folder is away, a step that would delete a record the folder
+// holds waits: it stays in the history, and is undone once the folder is back.
+// One whose records never reached the folder is undone at once.
+TEST(SharedUndo, ADeletionWaitsForTheFolder)
+{
+    QTemporaryDir root;
+    const QString shared = root.filePath(u"shared"_s);
+    ASSERT_TRUE(QDir().mkpath(shared));
+    Copy ann(shared, u"Ann"_s);
+    ann.program.settings().FurthestDist2LinkNewNode2SQ = 0;
+    QSignalSpy notices(&ann.program.document(), &edit::MapDocument::redNotice);
+    ann.step([&] { ann.type({100, 100}, u"lava"_s); });
+    ASSERT_TRUE(QDir().rename(shared, root.filePath(u"away"_s)));
+
+    ann.step([&] { ann.type({300, 300}, u"ash"_s); });
+    ann.program.undo();
+    EXPECT_EQ(ann.slotOf(u"ash"_s), 0) << "never written: nothing to delete";
+    ann.program.undo();
+    EXPECT_NE(ann.slotOf(u"lava"_s), 0);
+    ASSERT_FALSE(notices.isEmpty());
+    EXPECT_EQ(notices.constLast().at(0).toString(), u"This cannot be undone until the shared folder is back.");
+    EXPECT_TRUE(ann.program.document().canUndo());
+
+    ASSERT_TRUE(QDir().rename(root.filePath(u"away"_s), shared));
+    ann.program.changePoll().poll();
+    ann.program.undo();
+    EXPECT_EQ(ann.slotOf(u"lava"_s), 0);
+    EXPECT_TRUE(QDir(shared).entryList({u"n*.txt"_s}, QDir::Files).isEmpty());
+}
+
 } // namespace
