@@ -6,7 +6,9 @@
 #include "platform/fonts.h"
 #include "storage/recordformat.h"
 #include "storage/records.h"
+#include "map/ideas.h"
 #include "map/links.h"
+#include "tests/support/fakehost.h"
 #include "tests/support/printers.h"
 #include "tests/support/typing.h"
 
@@ -41,9 +43,43 @@ public:
     QStringList shown;
 };
 
-// One pupil's copy of the program, working in the given folder.
-struct Pupil {
-    Pupil(const QString &programFolder, const QString &workingFolder, QSize page = {800, 600})
+// The slot of an idea on the page with this text; 0 when none has it.
+int slotWithText(const map::Ideas &ideas, const QString &text)
+{
+    for (int slot = 1; slot <= ideas.numideas(); ++slot) {
+        if (ideas.inUse(slot) && ideas.idea(slot)->frame.text() == text)
+            return slot;
+    }
+    return 0;
+}
+
+int visibleLinks(const map::Links &links)
+{
+    int n = 0;
+    for (int slot = 1; slot <= links.numlinks(); ++slot)
+        n += links.link(slot)->visible ? 1 : 0;
+    return n;
+}
+
+// One pupil's copy of the map and its poll, working in the given folder.
+struct Pupil : testsupport::PolledCopy {
+    explicit Pupil(const QString &workingFolder, QSize pageSize = {800, 600}, quint32 seed = 42)
+        : PolledCopy(workingFolder)
+    {
+        platform::installFontSubstitutions();
+        host.page = pageSize;
+        host.rng.seed(seed);
+    }
+    int type(QPointF at, const QString &text) { return testsupport::typeIdea(document, at, text); }
+    void poll() { changePoll.poll(); }
+    int ideaNamed(const QString &text) const { return slotWithText(ideas, text); }
+    int linksInUse() const { return visibleLinks(links); }
+};
+
+// One pupil's whole copy of the program, for its map files and the failures
+// it shows.
+struct ProgramPupil {
+    ProgramPupil(const QString &programFolder, const QString &workingFolder, QSize page = {800, 600})
         : program(programFolder)
     {
         platform::installFontSubstitutions();
@@ -59,21 +95,8 @@ struct Pupil {
         return testsupport::typeIdea(program.document(), at, text);
     }
     void poll() { program.changePoll().poll(); }
-    int ideaNamed(const QString &text)
-    {
-        for (int slot = 1; slot <= program.ideas().numideas(); ++slot) {
-            if (program.ideas().inUse(slot) && program.ideas().idea(slot)->frame.text() == text)
-                return slot;
-        }
-        return 0;
-    }
-    int linksInUse()
-    {
-        int n = 0;
-        for (int slot = 1; slot <= program.links().numlinks(); ++slot)
-            n += program.links().link(slot)->visible ? 1 : 0;
-        return n;
-    }
+    int ideaNamed(const QString &text) const { return slotWithText(program.ideas(), text); }
+    int linksInUse() const { return visibleLinks(program.links()); }
 
     app::Program program;
     ShownReports reports;
@@ -91,13 +114,13 @@ void writtenLater(const QString &path, int seconds)
 class TwoPupils : public testing::Test
 {
 protected:
-    QString recordOf(Pupil &pupil, int slot) { return pupil.program.records().recordPath(pupil.program.ideas().idea(slot)->tag); }
+    QString recordOf(Pupil &pupil, int slot) { return pupil.records.recordPath(pupil.ideas.idea(slot)->tag); }
 
     QTemporaryDir root;
     QString shared = root.filePath(u"shared"_s);
     bool made = QDir().mkpath(shared);
-    Pupil a{root.filePath(u"a"_s), shared};
-    Pupil b{root.filePath(u"b"_s), shared};
+    Pupil a{shared, {800, 600}, 1};
+    Pupil b{shared, {800, 600}, 2};
 };
 
 TEST_F(TwoPupils, IdeasTravelThroughTheFolder)
@@ -106,19 +129,19 @@ TEST_F(TwoPupils, IdeasTravelThroughTheFolder)
     b.poll();
     int theirs = b.ideaNamed(u"river"_s);
     ASSERT_NE(theirs, 0);
-    EXPECT_EQ(b.program.ideas().idea(theirs)->tag, a.program.ideas().idea(mine)->tag);
-    EXPECT_EQ(b.program.ideas().ideaCentre(theirs), a.program.ideas().ideaCentre(mine));
+    EXPECT_EQ(b.ideas.idea(theirs)->tag, a.ideas.idea(mine)->tag);
+    EXPECT_EQ(b.ideas.ideaCentre(theirs), a.ideas.ideaCentre(mine));
 
-    testsupport::retype(a.program.document(), a.program.ideas().idea(mine)->tag, u"big river"_s);
-    a.program.document().dragIdeas(a.program.ideas().idea(mine)->tag, {100, 50}, false);
-    a.program.document().finishDrag(a.program.ideas().idea(mine)->tag, false, {800, 600});
+    testsupport::retype(a.document, a.ideas.idea(mine)->tag, u"big river"_s);
+    a.document.dragIdeas(a.ideas.idea(mine)->tag, {100, 50}, false);
+    a.document.finishDrag(a.ideas.idea(mine)->tag, false, {800, 600});
     writtenLater(recordOf(a, mine), 2);
     b.poll();
     theirs = b.ideaNamed(u"big river"_s);
     ASSERT_NE(theirs, 0);
-    EXPECT_EQ(b.program.ideas().ideaCentre(theirs), a.program.ideas().ideaCentre(mine));
+    EXPECT_EQ(b.ideas.ideaCentre(theirs), a.ideas.ideaCentre(mine));
 
-    a.program.document().deleteIdea(a.program.ideas().idea(mine)->tag);
+    a.document.deleteIdea(a.ideas.idea(mine)->tag);
     b.poll();
     EXPECT_EQ(b.ideaNamed(u"big river"_s), 0);
 }
@@ -129,23 +152,22 @@ TEST_F(TwoPupils, LinksTravelAndWaitForTheirIdeas)
     const int two = a.type({300, 150}, u"fish"_s); // close enough to be linked at once
     ASSERT_EQ(a.linksInUse(), 1);
     // the link's record is read before its ideas': kept, not drawn yet
-    b.program.changePoll().lookForNewLineData();
+    b.changePoll.lookForNewLineData();
     ASSERT_EQ(b.linksInUse(), 1);
-    EXPECT_FALSE(b.program.links().link(1)->endsKnown);
+    EXPECT_FALSE(b.links.link(1)->endsKnown);
     b.poll();
-    EXPECT_TRUE(b.program.links().link(1)->endsKnown);
-    EXPECT_TRUE(b.program.links().linked(b.program.ideas().idea(b.ideaNamed(u"sea"_s))->tag,
-                                         b.program.ideas().idea(b.ideaNamed(u"fish"_s))->tag));
+    EXPECT_TRUE(b.links.link(1)->endsKnown);
+    EXPECT_TRUE(b.links.linked(b.ideas.idea(b.ideaNamed(u"sea"_s))->tag, b.ideas.idea(b.ideaNamed(u"fish"_s))->tag));
 
-    a.program.document().setArrowState(a.program.links().link(1)->name, 2);
-    writtenLater(a.program.records().recordPath(a.program.links().link(1)->name), 2);
+    a.document.setArrowState(a.links.link(1)->name, 2);
+    writtenLater(a.records.recordPath(a.links.link(1)->name), 2);
     b.poll();
-    EXPECT_EQ(b.program.links().link(1)->arrowState, u"2");
+    EXPECT_EQ(b.links.link(1)->arrowState, u"2");
 
-    a.program.document().deleteLink(a.program.links().link(1)->name);
+    a.document.deleteLink(a.links.link(1)->name);
     b.poll();
     EXPECT_EQ(b.linksInUse(), 0);
-    EXPECT_TRUE(b.program.ideas().inUse(b.ideaNamed(u"sea"_s)));
+    EXPECT_TRUE(b.ideas.inUse(b.ideaNamed(u"sea"_s)));
     EXPECT_NE(one, two);
 }
 
@@ -153,27 +175,27 @@ TEST_F(TwoPupils, ThePollLeavesAloneWhatItMust)
 {
     a.type({200, 150}, u"sea"_s);
     // a new idea still being typed has no record, and stays
-    b.program.document().createIdea({400, 300});
+    b.document.createIdea({400, 300});
     b.poll();
-    EXPECT_TRUE(b.program.document().editing().typing.open);
-    EXPECT_TRUE(b.program.ideas().inUse(b.program.document().editing().typing.tag));
+    EXPECT_TRUE(b.document.editing().typing.open);
+    EXPECT_TRUE(b.ideas.inUse(b.document.editing().typing.tag));
     EXPECT_NE(b.ideaNamed(u"sea"_s), 0);
-    b.program.document().commitTyping(u"half"_s);
+    b.document.commitTyping(u"half"_s);
     EXPECT_NE(b.ideaNamed(u"sea"_s), 0) << "after commit";
 
     // while this copy writes, a pass stops at once
     a.type({300, 300}, u"shell"_s);
-    b.program.workingFolder().busy = true;
-    b.program.changePoll().lookForNewNodeData();
+    b.host.working.busy = true;
+    b.changePoll.lookForNewNodeData();
     EXPECT_EQ(b.ideaNamed(u"shell"_s), 0);
-    b.program.workingFolder().busy = false;
+    b.host.working.busy = false;
 
     // no poll while the map is presented, whatever the timer says
-    b.program.changePoll().setPaused(true);
-    b.program.changePoll().tick(b.program.settings().RefreshIntervalMS);
+    b.changePoll.setPaused(true);
+    b.changePoll.tick(b.host.s.RefreshIntervalMS);
     EXPECT_EQ(b.ideaNamed(u"shell"_s), 0);
-    b.program.changePoll().setPaused(false);
-    b.program.changePoll().tick(b.program.settings().RefreshIntervalMS);
+    b.changePoll.setPaused(false);
+    b.changePoll.tick(b.host.s.RefreshIntervalMS);
     EXPECT_NE(b.ideaNamed(u"shell"_s), 0);
     EXPECT_NE(b.ideaNamed(u"sea"_s), 0) << "after ticks";
 
@@ -187,34 +209,34 @@ TEST_F(TwoPupils, ThePollLeavesAloneWhatItMust)
 TEST(RecordFiles, WriteDelayOnTheFirstIdeaWrites)
 {
     QTemporaryDir root;
-    Pupil pupil(root.filePath(u"program"_s), root.path());
-    pupil.program.workingFolder().writeDelay = 0.2F;
+    Pupil pupil(root.path());
+    pupil.host.working.writeDelay = 0.2F;
     const int slot = pupil.type({100, 100}, u"first"_s);
-    EXPECT_NEAR(pupil.program.workingFolder().writeDelay, 0.1, 1e-6);
-    pupil.program.document().writeIdeaRecord(pupil.program.ideas().idea(slot)->tag);
-    EXPECT_NEAR(pupil.program.workingFolder().writeDelay, 0.0, 1e-6);
-    pupil.program.document().writeIdeaRecord(pupil.program.ideas().idea(slot)->tag);
-    EXPECT_EQ(pupil.program.workingFolder().writeDelay, 0.0F);
+    EXPECT_NEAR(pupil.host.working.writeDelay, 0.1, 1e-6);
+    pupil.document.writeIdeaRecord(pupil.ideas.idea(slot)->tag);
+    EXPECT_NEAR(pupil.host.working.writeDelay, 0.0, 1e-6);
+    pupil.document.writeIdeaRecord(pupil.ideas.idea(slot)->tag);
+    EXPECT_EQ(pupil.host.working.writeDelay, 0.0F);
 }
 
 TEST(RecordFiles, PositionsAreFractionsOfThePage)
 {
     QTemporaryDir root;
-    Pupil small(root.filePath(u"a"_s), root.path(), {600, 400});
+    Pupil small(root.path(), {600, 400});
     const int slot = small.type({150, 100}, u"moon"_s);
-    const std::optional<storage::IdeaRecord> record = storage::readIdeaRecord(
-        common::readTextFile(small.program.records().recordPath(small.program.ideas().idea(slot)->tag))->toUtf8());
+    const std::optional<storage::IdeaRecord> record =
+        storage::readIdeaRecord(common::readTextFile(small.records.recordPath(small.ideas.idea(slot)->tag))->toUtf8());
     ASSERT_TRUE(record);
     // the box widened to the right of its first centre when its text came
-    const QPoint centre = small.program.ideas().ideaCentre(slot);
+    const QPoint centre = small.ideas.ideaCentre(slot);
     EXPECT_FLOAT_EQ(record->y, 0.25F);
 
-    Pupil big(root.filePath(u"b"_s), root.path(), {1200, 800});
+    Pupil big(root.path(), {1200, 800});
     big.poll();
     const int read = big.ideaNamed(u"moon"_s);
     ASSERT_NE(read, 0);
-    EXPECT_EQ(big.program.ideas().ideaCentre(read), QPoint(centre.x() * 2, 200));
-    EXPECT_EQ(big.program.ideas().idea(read)->frame.width(), small.program.ideas().idea(slot)->frame.width());
+    EXPECT_EQ(big.ideas.ideaCentre(read), QPoint(centre.x() * 2, 200));
+    EXPECT_EQ(big.ideas.idea(read)->frame.width(), small.ideas.idea(slot)->frame.width());
 }
 
 TEST(RecordFiles, DamagedRecordsNeverStopThePoll)
@@ -222,7 +244,7 @@ TEST(RecordFiles, DamagedRecordsNeverStopThePoll)
     QTemporaryDir root;
     const QString folder = root.filePath(u"work"_s);
     QDir().mkpath(folder);
-    Pupil pupil(root.filePath(u"program"_s), folder);
+    ProgramPupil pupil(root.filePath(u"program"_s), folder);
     pupil.program.settings().errorHandleMode = u"warn"_s;
     auto put = [&](const QString &name, const QByteArray &bytes) {
         QFile file(QDir(folder).filePath(name));
@@ -281,37 +303,37 @@ TEST(RecordFiles, DamagedRecordsNeverStopThePoll)
 TEST(RecordFiles, TidyUpRebuildsFromTheFolder)
 {
     QTemporaryDir root;
-    Pupil pupil(root.filePath(u"program"_s), root.path());
-    pupil.program.settings().FurthestDist2LinkNewNode2SQ = 0;
-    const map::Ideas &ideas = pupil.program.ideas();
+    Pupil pupil(root.path());
+    pupil.host.s.FurthestDist2LinkNewNode2SQ = 0;
+    const map::Ideas &ideas = pupil.ideas;
     for (int i = 0; i < 8; ++i)
         pupil.type({80.0 + 80 * i, 100}, u"idea %1"_s.arg(i));
-    pupil.program.document().addLink(ideas.idea(7)->tag, ideas.idea(8)->tag);
-    pupil.program.document().setArrowState(pupil.program.links().link(1)->name, 2);
-    pupil.program.document().recolourLink(pupil.program.links().link(1)->name, 255);
-    pupil.program.document().changeIdeas({ideas.idea(7)->tag}, [](map::IdeaFrame &frame) {
+    pupil.document.addLink(ideas.idea(7)->tag, ideas.idea(8)->tag);
+    pupil.document.setArrowState(pupil.links.link(1)->name, 2);
+    pupil.document.recolourLink(pupil.links.link(1)->name, 255);
+    pupil.document.changeIdeas({ideas.idea(7)->tag}, [](map::IdeaFrame &frame) {
         frame.backColour = 65280;
         frame.owner = u"Sam"_s;
     });
     const QPoint seventh = ideas.ideaCentre(7);
 
     for (int slot = 1; slot <= 5; ++slot)
-        pupil.program.document().deleteIdea(pupil.program.ideas().idea(slot)->tag);
-    pupil.program.tidyIfDue();
+        pupil.document.deleteIdea(pupil.ideas.idea(slot)->tag);
+    pupil.changePoll.tidyIfDue();
     EXPECT_EQ(ideas.numideas(), 8); // five deletions: nothing yet
 
     // a new idea being typed holds the tidy-up back: it has no record yet
-    pupil.program.document().createIdea({500, 400});
-    pupil.program.document().deleteIdea(pupil.program.ideas().idea(6)->tag);
-    pupil.program.tidyIfDue();
+    pupil.document.createIdea({500, 400});
+    pupil.document.deleteIdea(pupil.ideas.idea(6)->tag);
+    pupil.changePoll.tidyIfDue();
     EXPECT_EQ(ideas.numideas(), 8);
     EXPECT_EQ(ideas.deletions(), 6);
-    pupil.program.document().commitTyping(QString()); // empty: the new idea goes
+    pupil.document.commitTyping(QString()); // empty: the new idea goes
     // gone from the page but still in the folder: it comes back
-    pupil.program.document().ideaRecordGone(8);
-    pupil.program.tidyIfDue();
+    pupil.document.ideaRecordGone(8);
+    pupil.changePoll.tidyIfDue();
     EXPECT_EQ(ideas.numideas(), 2);
-    EXPECT_EQ(ideas.deletions() + pupil.program.links().deletions(), 0);
+    EXPECT_EQ(ideas.deletions() + pupil.links.deletions(), 0);
     const int seventhAgain = pupil.ideaNamed(u"idea 6"_s);
     ASSERT_NE(seventhAgain, 0);
     EXPECT_EQ(ideas.ideaCentre(seventhAgain), seventh);
@@ -320,41 +342,41 @@ TEST(RecordFiles, TidyUpRebuildsFromTheFolder)
     EXPECT_NE(pupil.ideaNamed(u"idea 7"_s), 0);
     EXPECT_EQ(pupil.ideaNamed(u"idea 0"_s), 0);
     ASSERT_EQ(pupil.linksInUse(), 1);
-    EXPECT_EQ(pupil.program.links().link(1)->arrowState, u"2");
-    EXPECT_EQ(pupil.program.links().link(1)->colour, 255);
+    EXPECT_EQ(pupil.links.link(1)->arrowState, u"2");
+    EXPECT_EQ(pupil.links.link(1)->colour, 255);
 }
 
 TEST(RecordFiles, ClearMapEmptiesOnlyTheLocalDataFolder)
 {
     QTemporaryDir root;
-    Pupil pupil(root.filePath(u"program"_s), root.filePath(u"program/data"_s));
-    QDir().mkpath(root.filePath(u"program/data"_s));
     const QString data = root.filePath(u"program/data"_s);
+    QDir().mkpath(data);
+    Pupil pupil(data);
     pupil.type({100, 100}, u"sun"_s);
     for (const QString &name : {u"n9.bmp"_s, u"x.wav"_s, u"infopw.ptx"_s, u"bgcol.bin"_s, u"rtf.rtf"_s, u"keep.doc"_s})
         common::writeTextFileLines(QDir(data).filePath(name), {u"x"_s});
-    pupil.program.document().clear();
+    pupil.document.clear();
     EXPECT_EQ(QDir(data).entryList(QDir::Files), QStringList({u"keep.doc"_s}));
-    EXPECT_EQ(pupil.program.ideas().numideas(), 0);
-    EXPECT_FALSE(pupil.program.workingFolder().mapChanged);
+    EXPECT_EQ(pupil.ideas.numideas(), 0);
+    EXPECT_FALSE(pupil.host.working.mapChanged);
 
     // a shared folder is never emptied
     const QString shared = root.filePath(u"shared"_s);
     QDir().mkpath(shared);
-    pupil.program.workingFolder().path = shared;
+    pupil.host.working.path = shared;
     pupil.type({100, 100}, u"moon"_s);
-    pupil.program.document().clear();
+    pupil.document.clear();
     EXPECT_EQ(QDir(shared).entryList({u"n*.txt"_s}, QDir::Files).size(), 1);
 }
 
 TEST(RecordFiles, PageColourFile)
 {
     QTemporaryDir root;
-    Pupil pupil(root.filePath(u"program"_s), root.path());
-    EXPECT_FALSE(pupil.program.records().loadBackgroundColour());
-    pupil.program.records().saveBackgroundColour(65280);
+    Pupil pupil(root.path());
+    EXPECT_FALSE(pupil.records.loadBackgroundColour());
+    pupil.records.saveBackgroundColour(65280);
     EXPECT_EQ(common::readTextFileLines(QDir(root.path()).filePath(u"bgcol.bin"_s)), QStringList({u"\"65280\""_s}));
-    EXPECT_EQ(pupil.program.records().loadBackgroundColour(), 65280);
+    EXPECT_EQ(pupil.records.loadBackgroundColour(), 65280);
 }
 
 TEST(MapFiles, SavedAndOpenedOnAnotherPage)
@@ -362,7 +384,7 @@ TEST(MapFiles, SavedAndOpenedOnAnotherPage)
     QTemporaryDir root;
     const QString dataA = root.filePath(u"a/data"_s);
     QDir().mkpath(dataA);
-    Pupil a(root.filePath(u"a"_s), dataA, {800, 600});
+    ProgramPupil a(root.filePath(u"a"_s), dataA, {800, 600});
     const int sea = a.type({200, 150}, u"sea"_s);
     a.type({300, 150}, u"fish \"nemo\""_s);
     ASSERT_EQ(a.linksInUse(), 1);
@@ -375,7 +397,7 @@ TEST(MapFiles, SavedAndOpenedOnAnotherPage)
 
     // another pupil's computer, a bigger page, and an old map in its folder
     const QString dataB = root.filePath(u"b/data"_s);
-    Pupil b(root.filePath(u"b"_s), dataB, {1600, 1200});
+    ProgramPupil b(root.filePath(u"b"_s), dataB, {1600, 1200});
     b.program.workingFolder().localDataFolder = dataB;
     QDir().mkpath(dataB);
     b.type({100, 100}, u"old map"_s);

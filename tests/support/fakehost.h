@@ -1,5 +1,6 @@
 #pragma once
 
+#include "collab/changepoll.h"
 #include "edit/mapdocument.h"
 #include "map/access.h"
 #include "map/host.h"
@@ -66,6 +67,18 @@ struct FakeCopy {
     map::Links links{ideas};
     storage::Records records{host};
     edit::MapDocument document{host, ideas, links, records};
+};
+
+// A copy that also reads what other copies write to its folder. Needs the
+// collab library.
+struct PolledCopy : FakeCopy {
+    explicit PolledCopy(const QString &folder = {}) : FakeCopy(folder)
+    {
+        // The page hears the poll's red notices through the document.
+        QObject::connect(&changePoll, &collab::ChangePoll::redNotice, &document, &edit::MapDocument::redNotice);
+    }
+
+    collab::ChangePoll changePoll{host, document, records};
 };
 
 } // namespace testsupport
