@@ -377,12 +377,36 @@ std::optional<QByteArray> MapDocument::pageBytes(const QString &name) const
     return isIdea(name) ? ideaBytes(name) : lineBytes(name);
 }
 
+void MapDocument::keepBefore(const QString &name)
+{
+    if (!recording() || m_applying || m_before.contains(name))
+        return;
+    // Copied as it is, and made into a record only if the step writes it:
+    // a drag touches many ideas many times.
+    Before before;
+    if (isIdea(name)) {
+        if (const map::Idea *idea = m_ideas.find(name); idea && !m_editing.typingNew(name))
+            before.idea = *idea;
+    } else if (const map::Link *link = m_links.find(name)) {
+        before.link = *link;
+    }
+    m_before.insert(name, std::move(before));
+}
+
+std::optional<QByteArray> MapDocument::bytesOf(const Before &before) const
+{
+    if (before.idea)
+        return bytesOf(*before.idea);
+    if (before.link)
+        return bytesOf(*before.link);
+    return std::nullopt;
+}
+
 void MapDocument::noteChange(const QString &name, bool write)
 {
     if (name.isEmpty())
         return;
-    if (recording() && !m_applying && !m_before.contains(name))
-        m_before.insert(name, pageBytes(name));
+    keepBefore(name);
     if (write)
         m_pending.write(name);
 }
@@ -391,8 +415,7 @@ void MapDocument::noteRemoval(const QString &name)
 {
     if (name.isEmpty())
         return;
-    if (recording() && !m_applying && !m_before.contains(name))
-        m_before.insert(name, pageBytes(name));
+    keepBefore(name);
     m_pending.remove(name);
     // A record that never reached the folder has nothing there to delete,
     // even while the folder is away.
@@ -901,13 +924,18 @@ bool MapDocument::removeLinkRecord(const QString &name)
 
 std::optional<QByteArray> MapDocument::ideaBytes(const QString &tag) const
 {
-    const int slot = m_ideas.ideaByTag(tag);
-    const map::Idea *idea = m_ideas.idea(slot);
-    if (slot == 0 || !idea || m_editing.typingNew(tag))
+    const map::Idea *idea = m_ideas.find(tag);
+    if (!idea || m_editing.typingNew(tag))
         return std::nullopt;
+    return bytesOf(*idea);
+}
+
+QByteArray MapDocument::bytesOf(const map::Idea &idea) const
+{
     const QSize page = m_host.pageSize();
-    const QPoint centre = m_ideas.ideaCentre(slot);
-    const map::IdeaFrame &f = idea->frame;
+    const map::IdeaFrame &f = idea.frame;
+    const QPointF centre(common::roundHalfEven(idea.left + f.width() / 2.0),
+                         common::roundHalfEven(idea.top + f.height() / 2.0));
     storage::IdeaRecord r;
     r.text = f.text();
     r.width = static_cast<float>(f.width());
@@ -934,7 +962,12 @@ std::optional<QByteArray> MapDocument::lineBytes(const QString &name) const
     const map::Link *link = m_links.find(name);
     if (!link)
         return std::nullopt;
-    return storage::linkRecordBytes({link->end1, link->end2, link->colour, link->arrowState, link->owner});
+    return bytesOf(*link);
+}
+
+QByteArray MapDocument::bytesOf(const map::Link &link) const
+{
+    return storage::linkRecordBytes({link.end1, link.end2, link.colour, link.arrowState, link.owner});
 }
 
 bool MapDocument::writeIdeaRecord(const QString &tag)
@@ -1305,9 +1338,10 @@ void MapDocument::endStep()
     for (auto it = m_before.cbegin(); it != m_before.cend(); ++it) {
         if (!m_committed.contains(it.key()))
             continue;
+        std::optional<QByteArray> before = bytesOf(it.value());
         std::optional<QByteArray> after = pageBytes(it.key());
-        if (after != it.value())
-            changes.append({it.key(), it.value(), std::move(after)});
+        if (after != before)
+            changes.append({it.key(), std::move(before), std::move(after)});
     }
     m_before.clear();
     m_committed.clear();

@@ -288,6 +288,13 @@ private:
     void noteChange(const QString &name, bool write = true);
     void noteRemoval(const QString &name);
     std::optional<QByteArray> pageBytes(const QString &name) const;
+    QByteArray bytesOf(const map::Idea &idea) const;
+    QByteArray bytesOf(const map::Link &link) const;
+    // The idea or link as the page holds it now is kept for the open step,
+    // unless the step has it already.
+    struct Before;
+    void keepBefore(const QString &name);
+    std::optional<QByteArray> bytesOf(const Before &before) const;
     // The record's every write failed since the idea or link was made or
     // read: the folder has never held it.
     bool neverInFolder(const QString &name) const;
@@ -342,7 +349,11 @@ private:
     // The records changed during the open step, as the page held them
     // before the first change, and those written or deleted: only these
     // make the step, as a drag that ends where it began writes nothing.
-    QHash<QString, std::optional<QByteArray>> m_before;
+    struct Before {
+        std::optional<map::Idea> idea;
+        std::optional<map::Link> link;
+    };
+    QHash<QString, Before> m_before;
     QSet<QString> m_committed;
     // Picture and sound files deleted during the open step: file name and
     // where it is kept.

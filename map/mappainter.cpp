@@ -65,13 +65,10 @@ void paintIdea(QPainter &p, const Idea &idea)
     p.restore();
 }
 
-void paintIdeaSelection(QPainter &p, const Idea &idea, const QRectF &outline)
+void paintSelectionOutline(QPainter &p, const IdeaFrame &frame, const QRectF &outline)
 {
-    if (!idea.visible)
-        return;
-    const qreal radius = idea.frame.cornerRadius();
+    const qreal radius = frame.cornerRadius();
     p.save();
-    p.translate(common::roundHalfEven(idea.left), common::roundHalfEven(idea.top));
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(0, 0, 192), 4));
     p.setBrush(Qt::NoBrush);

@@ -12,6 +12,7 @@ class Ideas;
 class Links;
 struct Idea;
 struct Link;
+class IdeaFrame;
 
 // How the map is drawn, wherever it is drawn: the page now, and printing,
 // picture export and the page-per-idea document later. Needs no widgets.
@@ -27,10 +28,11 @@ void paintLinkSelection(QPainter &painter, const Link &link, const QRectF &handl
 void paintLinks(QPainter &painter, const Links &links, const QRegion &area);
 // An idea's box at its place on the page.
 void paintIdea(QPainter &painter, const Idea &idea);
-// A selected idea's outline over its box: the outline as it was sized when
-// the idea was selected (a selected box that grows keeps its old outline
-// until it is selected again).
-void paintIdeaSelection(QPainter &painter, const Idea &idea, const QRectF &outline);
+// A selected idea's outline over its box, drawn as the box is, with its
+// top-left corner at 0, 0: the outline as it was sized when the idea was
+// selected (a selected box that grows keeps its old outline until it is
+// selected again).
+void paintSelectionOutline(QPainter &painter, const IdeaFrame &frame, const QRectF &outline);
 // The whole map within the area: the links under the ideas, the ideas
 // from back to front. What the pupil has selected is the page's to draw,
 // so that a printed or exported map never shows it.

@@ -259,9 +259,19 @@ const QPixmap &Page::ideaPicture(const Idea &idea)
         painted.picture.setDevicePixelRatio(ratio);
         painted.picture.fill(Qt::transparent);
         QPainter p(&painted.picture);
-        frame.paint(p);
+        paintBox(p, idea);
     }
     return painted.picture;
+}
+
+void Page::paintBox(QPainter &painter, const Idea &idea) const
+{
+    idea.frame.paint(painter);
+    // A selected box carries its outline in its picture, so that dragging a
+    // selection only moves pictures; above it, other boxes cover it.
+    const auto outline = m_document.editing().selected.constFind(idea.tag);
+    if (outline != m_document.editing().selected.cend())
+        map::paintSelectionOutline(painter, idea.frame, *outline);
 }
 
 void Page::makeSomePictures()
@@ -332,34 +342,29 @@ void Page::paintEvent(QPaintEvent *event)
     // of it.)
     const bool mostOfThePage = coversMostOf(event->region(), rect());
     bool drawnStraight = false;
-    const edit::EditingState &editing = m_document.editing();
     for (const Idea *idea : m_ideas.stackedIdeas()) {
         const QRect rect = idea->rect().toAlignedRect();
         Painted &painted = m_painted[idea->tag];
         painted.rect = QRect(rounded(idea->rect().topLeft()), rect.size());
         if (!event->region().intersects(painted.rect))
             continue;
-        // Each selected box's outline lies on it, under the boxes above it.
-        const auto outline = editing.selected.constFind(idea->tag);
         if (mostOfThePage && painted.picture.isNull()) {
             // Within the box, as its picture holds it.
             p.save();
             p.translate(painted.rect.topLeft());
             p.setClipRect(0, 0, idea->frame.width(), idea->frame.height(), Qt::IntersectClip);
-            idea->frame.paint(p);
+            paintBox(p, *idea);
             p.restore();
             drawnStraight = true;
         } else {
             p.drawPixmap(painted.rect.topLeft(), ideaPicture(*idea));
         }
-        if (outline != editing.selected.cend())
-            map::paintIdeaSelection(p, *idea, *outline);
     }
     if (drawnStraight) {
         m_nextPicture = 0;
         m_pictureMaker.start();
     }
-    if (const Link *selected = m_links.find(editing.selectedLink))
+    if (const Link *selected = m_links.find(m_document.editing().selectedLink))
         map::paintLinkSelection(p, *selected, handleRect(1), handleRect(2));
     if (m_rubberBandShown) {
         p.setPen(QPen(QColor(0x00, 0x00, 0xFF), 1, Qt::DotLine));
@@ -393,9 +398,8 @@ void Page::onChanged(map::Change change, const QString &tagOrName)
         onTypingChanged();
         break;
     case map::Change::Selection:
-        // The outline lies within the box.
-        if (const Idea *idea = m_ideas.find(tagOrName))
-            update(idea->rect().toAlignedRect().adjusted(-1, -1, 1, 1));
+        // The box's picture holds its outline.
+        onIdeaChanged(tagOrName);
         break;
     case map::Change::Link:
         onLinkChanged(tagOrName);

@@ -15,6 +15,7 @@
 #include <array>
 
 class QLabel;
+class QPainter;
 
 namespace edit {
 class MapDocument;
@@ -157,6 +158,8 @@ private:
     void textSizePressed();
     void textSizeReleased(bool bigger);
     const QPixmap &ideaPicture(const map::Idea &idea);
+    // The box with its top-left corner at 0, 0, and its outline when selected.
+    void paintBox(QPainter &painter, const map::Idea &idea) const;
     // Makes the pictures of ideas drawn without one, a few at a time.
     void makeSomePictures();
 
