@@ -13,7 +13,8 @@ namespace map {
 
 struct Access;
 
-// What the map needs from the running copy of the program that owns it.
+// What the map document needs from the running copy of the program that
+// owns the map.
 class Host
 {
 public:

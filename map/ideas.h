@@ -100,7 +100,6 @@ public:
     void clear();
     // Ideas deleted since the tidy-up last rebuilt the map.
     int deletions() const { return m_deletions; }
-    void resetDeletions() { m_deletions = 0; }
 
 Q_SIGNALS:
     // Something changed: what, and the tag of the idea it happened to (the

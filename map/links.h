@@ -99,7 +99,6 @@ public:
     void clear();
     // Links deleted since the tidy-up last rebuilt the map.
     int deletions() const { return m_deletions; }
-    void resetDeletions() { m_deletions = 0; }
 
     // Draws the link between its ideas' centres; an end whose idea has not
     // arrived yet stays where it was drawn last.
