@@ -1076,14 +1076,17 @@ void MapDocument::clear()
 
 MapDocument::Loaded MapDocument::load()
 {
+    return load(m_records.readFolder(m_host.access().sharedMode ? storage::sharedMarkerFile() : QString()));
+}
+
+MapDocument::Loaded MapDocument::load(storage::FolderRecords found)
+{
     deselectAll();
     clearLinkSelection();
     closeTyping();
     m_editing = EditingState{};
     m_ideas.clear();
     m_links.clear();
-    storage::FolderRecords found =
-        m_records.readFolder(m_host.access().sharedMode ? storage::sharedMarkerFile() : QString());
     for (const auto &idea : std::as_const(found.ideas)) {
         if (addIdeaFromRecord(idea.tag, idea.record, idea.stamp) == 0)
             m_host.reportError(QStringLiteral("AddNodeFromFile"), QStringLiteral("Overflow"));
