@@ -181,6 +181,7 @@ void ZipArchive::close()
             QFile::remove(m_temporary);
     }
     m_temporary.clear();
+    m_bytes.clear();
 }
 
 bool ZipArchive::open(const QString &path)
@@ -191,7 +192,20 @@ bool ZipArchive::open(const QString &path)
     if (QFileInfo(path).size() == 0)
         return fail(QStringLiteral("Cannot open %1").arg(path), ZIP_ER_NOZIP);
     int error = 0;
-    m_zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    QFile file(path);
+    if (file.size() <= kReadWholeUpTo && file.open(QIODevice::ReadOnly)) {
+        m_bytes = file.readAll();
+        zip_error_t e;
+        zip_error_init(&e);
+        zip_source_t *source = zip_source_buffer_create(m_bytes.constData(), zip_uint64_t(m_bytes.size()), 0, &e);
+        m_zip = source ? zip_open_from_source(source, ZIP_RDONLY, &e) : nullptr;
+        if (!m_zip && source)
+            zip_source_free(source);
+        error = zip_error_code_zip(&e);
+        zip_error_fini(&e);
+    } else {
+        m_zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    }
     if (!m_zip)
         return fail(QStringLiteral("Cannot open %1").arg(path), error);
     return true;

@@ -39,6 +39,7 @@ class ZipArchive
 public:
     // Entries declaring more than this are not unpacked: no map holds such a file.
     static constexpr qint64 kLargestEntry = 100 * 1024 * 1024;
+    static constexpr qint64 kReadWholeUpTo = 16 * 1024 * 1024;
 
     using Limits = UnpackLimits;
     using Keep = UnpackKeep;
@@ -101,6 +102,7 @@ private:
     int m_errorNumber = 0;
     QStringList m_unpackedNames;
     QMap<QString, PlainFile> m_kept;
+    QByteArray m_bytes;
 };
 
 } // namespace storage

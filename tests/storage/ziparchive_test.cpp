@@ -153,6 +153,24 @@ TEST(ZipArchive, KeptFilesAreAsTheFolderHoldsThem)
     EXPECT_EQ(kept.value(u"c2.txt"_s).bytes, "\"n1\"\r\n\"n3\"\r\n");
 }
 
+// A map file too large to be read at once is unpacked from the file as it
+// goes, as a small one is.
+TEST(ZipArchive, ALargeMapFileUnpacksAsASmallOne)
+{
+    QTemporaryDir root;
+    const QString map = root.filePath(u"sounds.mlm"_s);
+    QByteArray sound(storage::ZipArchive::kReadWholeUpTo + 1, 'w');
+    sound[12345] = 's';
+    makeArchive(map, {{"n1.txt", "\"listen\"\r\n"}, {"n1.wav", sound}}, ZIP_CM_STORE);
+    ASSERT_GT(QFileInfo(map).size(), storage::ZipArchive::kReadWholeUpTo);
+    const QString data = root.filePath(u"data"_s);
+    storage::ZipArchive in;
+    ASSERT_TRUE(in.open(map));
+    EXPECT_EQ(in.extractAll(data), storage::ZipArchive::Unpacked::Whole);
+    EXPECT_EQ(contents(QDir(data).filePath(u"n1.wav"_s)), sound);
+    EXPECT_EQ(contents(QDir(data).filePath(u"n1.txt"_s)), "\"listen\"\r\n");
+}
+
 TEST(ZipArchive, AnEmptyFolderGivesAnEmptyArchive)
 {
     QTemporaryDir root;
