@@ -220,10 +220,14 @@ std::optional<settings::Colour> Program::openMap(const QString &path, bool offer
             m_prompts->infoBox(QStringLiteral("Sorry. No map can be opened: this computer has no folder to keep it in."));
         return std::nullopt;
     }
+    // The records are taken as they are unpacked, not read back.
     storage::ZipArchive archive;
     const bool readable = archive.open(path);
-    const auto unpacked = readable ? archive.extractAll(staging.path(), m_unpackLimits) : storage::ZipArchive::Unpacked::Refused;
+    const storage::ZipArchive::Keep records{&storage::Records::isRecordFileName, storage::kMostRecordBytes};
+    const auto unpacked =
+        readable ? archive.extractAll(staging.path(), m_unpackLimits, records) : storage::ZipArchive::Unpacked::Refused;
     const QStringList names = archive.unpackedNames();
+    QMap<QString, storage::PlainFile> written = archive.keptFiles();
     archive.close();
     if (unpacked == storage::ZipArchive::Unpacked::Refused) {
         if (m_prompts)
@@ -240,13 +244,15 @@ std::optional<settings::Colour> Program::openMap(const QString &path, bool offer
     const QByteArray to = QFile::encodeName(m_folder.path) + '/';
     for (const QString &name : names) {
         const QByteArray file = QFile::encodeName(name);
-        if (std::rename((from + file).constData(), (to + file).constData()) != 0)
+        if (std::rename((from + file).constData(), (to + file).constData()) != 0) {
+            written.remove(name);
             reportError(QStringLiteral("unpackMapFile"), QStringLiteral("Cannot write %1").arg(name));
+        }
     }
     if (opened)
         *opened = true;
     const std::optional<settings::Colour> colour = m_records.loadBackgroundColour();
-    m_document.load();
+    m_document.load(m_records.takeFolder(written));
     return colour;
 }
 

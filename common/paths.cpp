@@ -9,6 +9,9 @@ namespace common {
 
 QString normalisePath(const QString &path)
 {
+    // Every record's path comes through here: most have nothing to remove.
+    if (path.indexOf(u"//", 1) < 0)
+        return path;
     QString result;
     result.reserve(path.size());
     for (qsizetype i = 0; i < path.size(); ++i) {

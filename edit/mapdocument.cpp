@@ -33,13 +33,16 @@ bool isIdea(const QString &name)
 // An idea's box is never wider than this, whatever the length of its text.
 constexpr int kWidestIdea = static_cast<int>(storage::kFieldBounds.boxSide.most);
 
+// The widest text a box of kWidestIdea holds.
+constexpr qint64 kWidestText = kWidestIdea - 8;
+// Texts are measured at most this many characters at a time, so that no
+// single measurement runs beyond what the font engine can count.
+constexpr qsizetype kPiece = 256;
+
 // The longest start of the text that leaves its box no wider than
-// kWidestIdea. Measured a piece at a time, so that no single measurement
-// runs beyond what the font engine can count.
+// kWidestIdea, measured a piece at a time.
 QString fittingText(const QString &text, const QFont &font)
 {
-    constexpr qsizetype kPiece = 256;
-    constexpr qint64 kWidestText = kWidestIdea - 8;
     const QFontMetrics metrics(font);
     const auto advance = [&](qsizetype from, qsizetype length) {
         return qint64(metrics.horizontalAdvance(text.mid(from, length)));
@@ -1114,9 +1117,12 @@ void MapDocument::emptyPage()
 
 MapDocument::Loaded MapDocument::load()
 {
+    return load(m_records.readFolder(m_host.access().sharedMode ? storage::sharedMarkerFile() : QString()));
+}
+
+MapDocument::Loaded MapDocument::load(storage::FolderRecords found)
+{
     emptyPage();
-    storage::FolderRecords found =
-        m_records.readFolder(m_host.access().sharedMode ? storage::sharedMarkerFile() : QString());
     for (const auto &idea : std::as_const(found.ideas)) {
         if (addIdeaFromRecord(idea.tag, idea.record, idea.stamp) == 0)
             m_host.reportError(QStringLiteral("AddNodeFromFile"), QStringLiteral("Overflow"));
@@ -1141,7 +1147,12 @@ void MapDocument::applyIdeaRecord(int slot, const storage::IdeaRecord &r)
         if (r.fontName != f.ideaFontName())
             f.setIdeaFontName(r.fontName);
         f.setIdeaFontSize(r.fontSize > 0 ? r.fontSize : s.defaultFontSize);
-        f.setText(fittingText(r.text, f.font()));
+        // A text of one piece is measured once, as the box sizes itself to
+        // it, and cut only when that is too wide.
+        if (r.text.size() <= kPiece)
+            f.setText(r.text);
+        if (r.text.size() > kPiece || f.layout().text.width() > kWidestText)
+            f.setText(fittingText(r.text, f.font()));
         f.setHasPicture(r.hasPicture);
         f.setPicSize(r.picWidth, r.picHeight);
         f.hasBorder = r.hasBorder;

@@ -29,6 +29,7 @@ class Host;
 } // namespace map
 namespace storage {
 class Records;
+struct FolderRecords;
 }
 
 namespace edit {
@@ -212,6 +213,9 @@ public:
         QSet<QString> listed;
     };
     Loaded load();
+    // The same with the folder's records as they were taken already (from a
+    // map file as it was unpacked into the folder).
+    Loaded load(storage::FolderRecords found);
 
     // ---- other pupils' changes ---------------------------------------------
     // What the poll reads from the folder enters here: it is applied to the

@@ -6,8 +6,63 @@
 #include "map/links.h"
 
 #include <QPainter>
+#include <QPainterPath>
+#include <QPainterPathStroker>
+#include <QTransform>
+
+#include <cmath>
 
 namespace map {
+namespace {
+
+// The direction from an arrowhead's tip to the middle of its base.
+double axisAngle(const Arrowhead &head)
+{
+    const QPointF axis = (head.down.p2() + head.up.p2()) / 2 - head.down.p1();
+    return std::atan2(axis.y(), axis.x());
+}
+
+// An arrowhead's four round-ended lines (its sides 3 pixels wide, the filler
+// inside 5) as one outline, its tip at 0, 0 and its axis at `angle`: a
+// constant, made once.
+struct ArrowheadShape {
+    QPainterPath outline;
+    double angle = 0;
+};
+
+const ArrowheadShape &arrowheadShape()
+{
+    static const ArrowheadShape shape = [] {
+        Link along;
+        along.line = QLineF(-1, 0, 1, 0);
+        along.visible = true;
+        along.endsKnown = true;
+        along.arrowState = QStringLiteral("1");
+        const Arrowhead head = arrowheadOf(along);
+        QPainterPath sides;
+        for (const QLineF &side : {head.down, head.up, head.back}) {
+            sides.moveTo(side.p1());
+            sides.lineTo(side.p2());
+        }
+        QPainterPath bodge(head.bodge.p1());
+        bodge.lineTo(head.bodge.p2());
+        QPainterPathStroker stroker;
+        stroker.setCapStyle(Qt::RoundCap);
+        stroker.setWidth(3);
+        QPainterPath outline = stroker.createStroke(sides);
+        stroker.setWidth(5);
+        outline.addPath(stroker.createStroke(bodge));
+        outline.setFillRule(Qt::WindingFill);
+        // Merged into one outline without overlaps, which is what makes it
+        // quick to fill. Merging flattens the round ends to within half a
+        // unit: at twice the size, to within a quarter of a pixel.
+        outline = QTransform::fromScale(0.5, 0.5).map(QTransform::fromScale(2, 2).map(outline).simplified());
+        return ArrowheadShape{outline, axisAngle(head)};
+    }();
+    return shape;
+}
+
+} // namespace
 
 void paintLink(QPainter &p, const Link &link)
 {
@@ -25,16 +80,18 @@ void paintLink(QPainter &p, const Link &link)
     p.setBrush(colour);
     p.drawEllipse(link.line.p1(), 1.5, 1.5);
     p.drawEllipse(link.line.p2(), 1.5, 1.5);
-    p.setBrush(Qt::NoBrush);
-    const Arrowhead head = arrowheadOf(link);
-    if (head.shown) {
-        p.setPen(QPen(colour, 3, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(head.down);
-        p.drawLine(head.up);
-        p.drawLine(head.back);
-        p.setPen(QPen(colour, 5, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(head.bodge);
+    if (const Arrowhead head = arrowheadOf(link); head.shown) {
+        // Stroking the four lines one by one outlines and fills each of them;
+        // the one outline, turned and moved onto the link, is filled once,
+        // several times quicker, and differs only in the shades of its edges.
+        const ArrowheadShape &shape = arrowheadShape();
+        const QTransform page = p.transform();
+        p.setTransform(QTransform().rotateRadians(axisAngle(head) - shape.angle) *
+                       QTransform::fromTranslate(head.down.p1().x(), head.down.p1().y()) * page);
+        p.drawPath(shape.outline);
+        p.setTransform(page);
     }
+    p.setBrush(Qt::NoBrush);
     p.setRenderHint(QPainter::Antialiasing, smooth);
 }
 

@@ -7,18 +7,32 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
+#include <iterator>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-using namespace Qt::StringLiterals;
 
 namespace storage {
 
 QString fileIdentity(qint64 seconds, qint64 nanoseconds, qint64 size)
 {
-    return u"%1.%2 %3"_s.arg(seconds).arg(nanoseconds).arg(size);
+    // Made for every record read or unpacked, so written out digit by
+    // digit: several times quicker than QString::arg. "seconds.ns size".
+    char text[64];
+    char *at = text;
+    const char separators[] = {'.', ' ', '\0'};
+    const qint64 numbers[] = {seconds, nanoseconds, size};
+    for (int i = 0; i < 3; ++i) {
+        const std::to_chars_result written = std::to_chars(at, std::end(text) - 1, numbers[i]);
+        if (written.ec != std::errc())
+            return {};
+        at = written.ptr;
+        *at = separators[i];
+        ++at;
+    }
+    return QString::fromLatin1(text, at - text - 1);
 }
 
 PlainFile readPlainFile(const QString &path, qint64 most, bool followLink, const QString &known)

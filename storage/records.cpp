@@ -262,6 +262,14 @@ std::optional<QStringList> Records::list(const QString &pattern, const QString &
 std::optional<QByteArray> Records::readRecord(const QString &path, const QString &procedure, PlainFile &read)
 {
     read = readPlainFile(path, kMostRecordBytes, false);
+    std::optional<QByteArray> bytes = takeRecord(path, procedure, read);
+    if (bytes)
+        ++m_filesRead;
+    return bytes;
+}
+
+std::optional<QByteArray> Records::takeRecord(const QString &path, const QString &procedure, const PlainFile &read)
+{
     if (read.result == PlainFile::Missing) {
         m_refused.remove(path);
         if (!procedure.isEmpty())
@@ -275,10 +283,8 @@ std::optional<QByteArray> Records::readRecord(const QString &path, const QString
     if (refused != m_refused.cend() && refused->identity == read.identity &&
         m_clock.elapsed() - refused->atMs < kRefusalMs)
         return std::nullopt;
-    if (read.result == PlainFile::Read) {
-        ++m_filesRead;
+    if (read.result == PlainFile::Read)
         return read.bytes;
-    }
     refuse(path, read.identity, procedure,
            read.result == PlainFile::TooBig ? QStringLiteral("Record too big")
                                             : QStringLiteral("Bad file name or number"));
@@ -301,11 +307,17 @@ std::optional<IdeaRecord> Records::readIdea(const QString &tag, const QString &p
 {
     if (!isIdeaName(tag))
         return std::nullopt;
-    // Stamped as the file was opened, with what was read from it: a record
-    // rewritten meanwhile shows another stamp at the next poll.
     const QString path = recordPath(tag);
     PlainFile read;
     const std::optional<QByteArray> bytes = readRecord(path, procedure, read);
+    return takeIdea(path, procedure, read, bytes, stamp);
+}
+
+std::optional<IdeaRecord> Records::takeIdea(const QString &path, const QString &procedure, const PlainFile &read,
+                                            const std::optional<QByteArray> &bytes, QString &stamp)
+{
+    // Stamped as the file was opened, with what was read from it: a record
+    // rewritten meanwhile shows another stamp at the next poll.
     stamp = read.result == PlainFile::Missing ? QString() : stampOf(read);
     if (!bytes)
         return std::nullopt;
@@ -325,6 +337,12 @@ std::optional<LinkRecord> Records::readLink(const QString &name, QString &stamp)
     const QString path = recordPath(name);
     PlainFile read;
     const std::optional<QByteArray> bytes = readRecord(path, QString(), read);
+    return takeLink(path, read, bytes, stamp);
+}
+
+std::optional<LinkRecord> Records::takeLink(const QString &path, const PlainFile &read,
+                                            const std::optional<QByteArray> &bytes, QString &stamp)
+{
     stamp = read.result == PlainFile::Missing ? QString() : stampOf(read);
     if (!bytes)
         return std::nullopt;
@@ -366,6 +384,40 @@ FolderRecords Records::readFolder(const QString &mustHold)
             found.links.append({name, std::move(*record), stamp});
     }
     found.whole = links.has_value();
+    return found;
+}
+
+bool Records::isRecordFileName(const QString &fileName)
+{
+    if (!fileName.endsWith(kTxt))
+        return false;
+    const QStringView name = QStringView(fileName).chopped(4);
+    return isRecordName(name, u'n') || isRecordName(name, u'c');
+}
+
+FolderRecords Records::takeFolder(const QMap<QString, PlainFile> &files)
+{
+    // As readFolder reads them: ideas before links, each kind in name order.
+    FolderRecords found;
+    const QString procedure = QStringLiteral("AddNodeFromFile");
+    for (const QChar letter : {u'n', u'c'}) {
+        for (auto file = files.cbegin(); file != files.cend(); ++file) {
+            const QString name = file.key().chopped(4);
+            if (!file.key().endsWith(kTxt) || !isRecordName(name, letter))
+                continue;
+            found.listed.insert(file.key());
+            const QString path = recordPath(name);
+            const std::optional<QByteArray> bytes = takeRecord(path, letter == u'n' ? procedure : QString(), *file);
+            QString stamp;
+            if (letter == u'n') {
+                if (std::optional<IdeaRecord> record = takeIdea(path, procedure, *file, bytes, stamp))
+                    found.ideas.append({name, std::move(*record), stamp});
+            } else if (std::optional<LinkRecord> record = takeLink(path, *file, bytes, stamp)) {
+                found.links.append({name, std::move(*record), stamp});
+            }
+        }
+    }
+    found.whole = true;
     return found;
 }
 

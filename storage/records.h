@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -117,6 +118,14 @@ public:
     // AddNodeFromFile); a folder that cannot be listed is reported under
     // lookForNewNodeData or lookForNewLineData.
     FolderRecords readFolder(const QString &mustHold = {});
+    // The same from record files just written into the working folder (a
+    // map file unpacked there), handed over by file name as readPlainFile
+    // read them, without reading them again. Names of no record are passed
+    // over.
+    FolderRecords takeFolder(const QMap<QString, PlainFile> &files);
+    // A file name the working folder's records have: "n" or "c", a number
+    // and ".txt".
+    static bool isRecordFileName(const QString &fileName);
 
     // What tells one version of a record file from the next, as text: its
     // modification time to the nanosecond and its size, and while that time
@@ -171,6 +180,14 @@ private:
     // its identity tells its version apart for refuse(). Failures are
     // reported under `procedure`, unless it is empty.
     std::optional<QByteArray> readRecord(const QString &path, const QString &procedure, PlainFile &read);
+    // The same for the file as it was read.
+    std::optional<QByteArray> takeRecord(const QString &path, const QString &procedure, const PlainFile &read);
+    // readIdea and readLink for the record at path, as it was read, and its
+    // bytes as takeRecord took them.
+    std::optional<IdeaRecord> takeIdea(const QString &path, const QString &procedure, const PlainFile &read,
+                                       const std::optional<QByteArray> &bytes, QString &stamp);
+    std::optional<LinkRecord> takeLink(const QString &path, const PlainFile &read,
+                                       const std::optional<QByteArray> &bytes, QString &stamp);
     // Whether a record file of this modification time (ns) is among the
     // working folder's latest changes, and so told apart by what it holds.
     bool amongLatest(qint64 modifiedNs) const;

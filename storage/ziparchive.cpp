@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace storage {
@@ -172,6 +173,7 @@ bool ZipArchive::write()
 void ZipArchive::close()
 {
     m_unpackedNames.clear();
+    m_kept.clear();
     if (m_zip) {
         zip_discard(m_zip);
         m_zip = nullptr;
@@ -179,6 +181,7 @@ void ZipArchive::close()
             QFile::remove(m_temporary);
     }
     m_temporary.clear();
+    m_bytes.clear();
 }
 
 bool ZipArchive::open(const QString &path)
@@ -189,7 +192,20 @@ bool ZipArchive::open(const QString &path)
     if (QFileInfo(path).size() == 0)
         return fail(QStringLiteral("Cannot open %1").arg(path), ZIP_ER_NOZIP);
     int error = 0;
-    m_zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    QFile file(path);
+    if (file.size() <= kReadWholeUpTo && file.open(QIODevice::ReadOnly)) {
+        m_bytes = file.readAll();
+        zip_error_t e;
+        zip_error_init(&e);
+        zip_source_t *source = zip_source_buffer_create(m_bytes.constData(), zip_uint64_t(m_bytes.size()), 0, &e);
+        m_zip = source ? zip_open_from_source(source, ZIP_RDONLY, &e) : nullptr;
+        if (!m_zip && source)
+            zip_source_free(source);
+        error = zip_error_code_zip(&e);
+        zip_error_fini(&e);
+    } else {
+        m_zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    }
     if (!m_zip)
         return fail(QStringLiteral("Cannot open %1").arg(path), error);
     return true;
@@ -222,7 +238,8 @@ bool ZipArchive::mayUnpack(const QString &folder, const Limits &limits)
     return true;
 }
 
-std::optional<QString> ZipArchive::extractEntry(qint64 index, const QString &folder, const QString &passing)
+std::optional<QString> ZipArchive::extractEntry(qint64 index, const QString &folder, const QString &passing,
+                                                const Keep &keep, PlainFile &kept)
 {
     zip_stat_t stat;
     zip_stat_init(&stat);
@@ -232,7 +249,7 @@ std::optional<QString> ZipArchive::extractEntry(qint64 index, const QString &fol
     if (!entry)
         return std::nullopt;
     const QString name = QString::fromUtf8(stat.name);
-    const QByteArray path = QFile::encodeName(QDir(folder).filePath(name));
+    const QByteArray path = QFile::encodeName(folder + name);
     const QByteArray passingPath = QFile::encodeName(passing);
     // Written straight under its name when nothing has that name yet, which
     // an exclusive create finds out without ever following a link. A file
@@ -249,6 +266,8 @@ std::optional<QString> ZipArchive::extractEntry(qint64 index, const QString &fol
         out = ::open(written, kCreate, 0666);
     }
     bool ok = out >= 0;
+    const bool keeping = keep.names && keep.names(name);
+    kept = PlainFile{};
     qint64 total = 0;
     char buffer[64 * 1024];
     zip_int64_t got = 0;
@@ -257,9 +276,23 @@ std::optional<QString> ZipArchive::extractEntry(qint64 index, const QString &fol
         // The declared size may lie; the bytes may not run past it, so the
         // entries together never run past what was checked.
         ok = total <= qint64(stat.size) && writeAll(out, buffer, got);
+        if (keeping && kept.bytes.size() <= keep.most)
+            kept.bytes.append(buffer, qsizetype(std::min<qint64>(got, keep.most + 1 - kept.bytes.size())));
     }
     ok = ok && got == 0;
     zip_fclose(entry);
+    // Its identity as the folder holds it, so that it is never read again.
+    struct stat info {
+    };
+    if (ok && keeping)
+        ok = ::fstat(out, &info) == 0;
+    if (ok && keeping) {
+        kept.identity = fileIdentity(info.st_mtim.tv_sec, info.st_mtim.tv_nsec, info.st_size);
+        kept.modifiedNs = qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+        kept.result = info.st_size > keep.most ? PlainFile::TooBig : PlainFile::Read;
+        if (kept.result == PlainFile::TooBig)
+            kept.bytes.clear();
+    }
     if (out >= 0)
         ok = ::close(out) == 0 && ok;
     if (ok && written != path.constData())
@@ -269,9 +302,10 @@ std::optional<QString> ZipArchive::extractEntry(qint64 index, const QString &fol
     return ok ? std::optional<QString>(name) : std::nullopt;
 }
 
-ZipArchive::Unpacked ZipArchive::extractAll(const QString &folder, const Limits &limits)
+ZipArchive::Unpacked ZipArchive::extractAll(const QString &folder, const Limits &limits, const Keep &keep)
 {
     m_unpackedNames.clear();
+    m_kept.clear();
     if (!m_zip) {
         fail(QStringLiteral("No archive"), ZIP_ER_INVAL);
         return Unpacked::Refused;
@@ -279,13 +313,18 @@ ZipArchive::Unpacked ZipArchive::extractAll(const QString &folder, const Limits 
     QDir().mkpath(folder);
     if (!mayUnpack(folder, limits))
         return Unpacked::Refused;
-    const QString passing = QDir(folder).filePath(kPassingName);
+    // The folder's path with its separator, for the entries' bare names.
+    const QString into = folder.endsWith(u'/') ? folder : folder + u'/';
+    const QString passing = into + kPassingName;
     QSet<QString> written;
     bool whole = true;
     const zip_int64_t entries = zip_get_num_entries(m_zip, 0);
     for (zip_int64_t i = 0; i < entries; ++i) {
-        const std::optional<QString> name = extractEntry(i, folder, passing);
+        PlainFile kept;
+        const std::optional<QString> name = extractEntry(i, into, passing, keep, kept);
         whole = name && whole;
+        if (name && kept.result != PlainFile::Missing)
+            m_kept.insert(*name, std::move(kept));
         if (name && !written.contains(*name)) {
             written.insert(*name);
             m_unpackedNames.append(*name);

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "storage/plainfile.h"
+
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 
@@ -18,6 +22,14 @@ struct UnpackLimits {
     qint64 mostEntries = 2000;
 };
 
+// Which files unpacking also hands back, so that nobody reads them again:
+// each one whose name `names` accepts, as readPlainFile(path, most) would
+// read it just after it was written.
+struct UnpackKeep {
+    std::function<bool(const QString &name)> names;
+    qint64 most = 0;
+};
+
 // A plain zip archive with just what map files need: a new archive made
 // from the files of one folder that match patterns, and an archive unpacked
 // into a folder. Entries are bare file names; an entry that is anything
@@ -27,8 +39,10 @@ class ZipArchive
 public:
     // Entries declaring more than this are not unpacked: no map holds such a file.
     static constexpr qint64 kLargestEntry = 100 * 1024 * 1024;
+    static constexpr qint64 kReadWholeUpTo = 16 * 1024 * 1024;
 
     using Limits = UnpackLimits;
+    using Keep = UnpackKeep;
     enum class Unpacked { Whole, Partly, Refused };
 
     ZipArchive() = default;
@@ -57,10 +71,13 @@ public:
     // and in declared size, which the folder's disk has free. Otherwise
     // Refused, with nothing written. An entry whose bytes cannot be read, or
     // run past its declared size, is left out (Partly).
-    Unpacked extractAll(const QString &folder, const Limits &limits = {});
+    Unpacked extractAll(const QString &folder, const Limits &limits = {}, const Keep &keep = {});
     // The names the last extractAll wrote whole, each once, in the
     // archive's order; kept until the archive is closed.
     const QStringList &unpackedNames() const { return m_unpackedNames; }
+    // The kept files the last extractAll wrote whole, by name, as the folder
+    // holds them; kept until the archive is closed.
+    const QMap<QString, PlainFile> &keptFiles() const { return m_kept; }
 
     // The last failure, and its number (0 when none).
     const QString &errorString() const { return m_error; }
@@ -72,8 +89,10 @@ private:
     bool fail(const QString &what, int number);
     // The archive's checks before anything is written.
     bool mayUnpack(const QString &folder, const Limits &limits);
-    // One entry into the folder; its name, or nothing when it was left out.
-    std::optional<QString> extractEntry(qint64 index, const QString &folder, const QString &passing);
+    // One entry into the folder (its path and separator); its name, or
+    // nothing when it was left out. A kept entry's file goes into `kept`.
+    std::optional<QString> extractEntry(qint64 index, const QString &folder, const QString &passing, const Keep &keep,
+                                        PlainFile &kept);
 
     zip *m_zip = nullptr;
     QString m_target;
@@ -82,6 +101,8 @@ private:
     QString m_error;
     int m_errorNumber = 0;
     QStringList m_unpackedNames;
+    QMap<QString, PlainFile> m_kept;
+    QByteArray m_bytes;
 };
 
 } // namespace storage

@@ -240,6 +240,45 @@ TEST_F(MapFile, EverythingComesBackInAnotherCopy)
     EXPECT_FALSE(opener.program.workingFolder().mapChanged);
 }
 
+// The records are taken as the map file is unpacked, not read back: the
+// page is the one reading the data folder gives, and each idea and link
+// carries its record file's stamp, so nothing counts as changed since.
+TEST_F(MapFile, TheMapOpenedIsTheMapTheDataFolderHolds)
+{
+    Copy opener({800, 600});
+    // a record that cannot take its place there is in neither
+    ASSERT_TRUE(QDir(opener.data()).mkdir(made.sea + u".txt"_s));
+    opener.program.openMapFile(mapPath);
+    const auto stamps = [](app::Program &program) {
+        QStringList found;
+        for (int slot = 1; slot <= program.ideas().numideas(); ++slot) {
+            if (program.ideas().inUse(slot))
+                found << program.ideas().idea(slot)->tag + u' ' + program.ideas().idea(slot)->timeStamp;
+        }
+        for (int slot = 1; slot <= program.links().numlinks(); ++slot) {
+            if (const map::Link *l = program.links().link(slot); l && l->visible)
+                found << l->name + u' ' + l->timeStamp;
+        }
+        found.sort();
+        return found;
+    };
+    const QStringList ideas = ideaTable(opener.program);
+    const QStringList links = linkTable(opener.program);
+    const QStringList opened = stamps(opener.program);
+    ASSERT_EQ(opened.size(), 5);
+    EXPECT_EQ(opener.program.ideas().ideaByTag(made.sea), 0);
+    for (const QString &stamped : opened) {
+        const QString name = stamped.section(u' ', 0, 0);
+        EXPECT_TRUE(storage::Records::sameVersion(stamped.section(u' ', 1), opener.program.records().stamp(name)))
+            << stamped.toStdString();
+    }
+
+    opener.program.document().load();
+    EXPECT_EQ(ideaTable(opener.program), ideas);
+    EXPECT_EQ(linkTable(opener.program), links);
+    EXPECT_EQ(stamps(opener.program), opened);
+}
+
 // Pages of other sizes and shapes: each idea's centre stays at the same
 // fraction of the page's width and height, to within a pixel.
 class MapFileOnAPage : public MapFile, public testing::WithParamInterface<QSize> {};

@@ -237,6 +237,15 @@ std::vector<Case> cases()
              EXPECT_EQ(i->frame.text(), QString(i->frame.text().size(), u'w'));
              EXPECT_GT(i->frame.width(), 3000);
          }},
+        {"FewButWideCharactersShownCut",
+         [](Copy &c) { put(c.inShared(u"n10.txt"_s), ideaRecord(QString(250, u'W'), {{14, "32"}})); },
+         [](Copy &c) {
+             const map::Idea *i = c.idea(u"n10"_s);
+             ASSERT_TRUE(i);
+             EXPECT_GT(i->frame.text().size(), 50);
+             EXPECT_LT(i->frame.text().size(), 250);
+             EXPECT_GT(i->frame.width(), 3000);
+         }},
         {"TenMegabyteTextOrNotesSkipped",
          [tenMegabytes](Copy &c) {
              put(c.inShared(u"n10.txt"_s), ideaRecord(QString::fromLatin1(tenMegabytes)));

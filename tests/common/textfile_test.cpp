@@ -104,6 +104,9 @@ TEST(Paths, DoubledSeparatorsAndQuotes)
     EXPECT_EQ(common::joinPath(u"/school/"_s, u"mindloom.ini"_s), u"/school/mindloom.ini");
     EXPECT_EQ(common::joinPath(u"/"_s, u"errors.txt"_s), u"/errors.txt");
     EXPECT_EQ(common::normalisePath(u"//server/share//maps///a"_s), u"//server/share/maps/a");
+    EXPECT_EQ(common::normalisePath(u"//server/share/maps"_s), u"//server/share/maps");
+    EXPECT_EQ(common::normalisePath(u"///maps/a"_s), u"//maps/a");
+    EXPECT_EQ(common::normalisePath(u"/maps/a//"_s), u"/maps/a/");
     EXPECT_EQ(common::stripQuotes(u"\"/maps/my map.mlm\""_s), u"/maps/my map.mlm");
     EXPECT_EQ(common::stripQuotes(u"\"/maps/a.mlm"_s), u"/maps/a.mlm");
     EXPECT_EQ(common::stripQuotes(u"\""_s), QString());

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -95,6 +98,69 @@ TEST_F(MapPainterTest, TheSelectionIsNeverPartOfTheMap)
     ASSERT_TRUE(copy.document.editing().isSelected(copy.tagOf(1)));
     ASSERT_EQ(copy.document.editing().selectedLink, link);
     EXPECT_EQ(paint(), plain);
+}
+
+QImage paintedLink(const map::Link &link)
+{
+    QImage image(400, 300, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    map::paintLink(p, link);
+    return image;
+}
+
+// The largest difference of one colour channel between two pictures.
+int largestDifference(const QImage &a, const QImage &b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q))});
+        }
+    }
+    return largest;
+}
+
+// An arrowhead looks as its four round-ended lines, 3 pixels wide and the
+// filler 5, drawn one by one: at every angle, pointing either way, only the
+// shades of its edges differ (a shape out by half a pixel differs by half
+// the way from the page to the link's colour).
+TEST(LinkArrowheads, LookAsTheirFourRoundEndedLines)
+{
+    constexpr double kPi = 3.14159265358979;
+    for (const QString &state : {u"1"_s, u"2"_s}) {
+        for (int degrees = 0; degrees < 360; degrees += 25) {
+            map::Link link;
+            link.visible = true;
+            link.endsKnown = true;
+            link.colour = 0x0000FF; // red, blue-green-red
+            link.arrowState = state;
+            const QPointF middle(200.3, 150.6);
+            const QPointF half(90 * std::cos(degrees * kPi / 180), 90 * std::sin(degrees * kPi / 180));
+            link.line = QLineF(middle - half, middle + half);
+
+            map::Link plain = link;
+            plain.arrowState = u"0"_s;
+            QImage expected = paintedLink(plain);
+            {
+                QPainter p(&expected);
+                p.setRenderHint(QPainter::Antialiasing);
+                const map::Arrowhead head = map::arrowheadOf(link);
+                ASSERT_TRUE(head.shown);
+                p.setPen(QPen(Qt::red, 3, Qt::SolidLine, Qt::RoundCap));
+                p.drawLine(head.down);
+                p.drawLine(head.up);
+                p.drawLine(head.back);
+                p.setPen(QPen(Qt::red, 5, Qt::SolidLine, Qt::RoundCap));
+                p.drawLine(head.bodge);
+            }
+            EXPECT_LE(largestDifference(paintedLink(link), expected), 100)
+                << "state " << state.toStdString() << ", " << degrees << " degrees";
+        }
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <zip.h>
@@ -29,8 +30,10 @@ QByteArray contents(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-// Builds an archive entry by entry, names as given, to make hostile ones.
-void makeArchive(const QString &path, const std::vector<std::pair<QByteArray, QByteArray>> &entries)
+// Builds an archive entry by entry, names as given, to make hostile ones;
+// compressed, or stored as they are.
+void makeArchive(const QString &path, const std::vector<std::pair<QByteArray, QByteArray>> &entries,
+                 zip_int32_t method = ZIP_CM_DEFAULT)
 {
     int error = 0;
     zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
@@ -39,7 +42,9 @@ void makeArchive(const QString &path, const std::vector<std::pair<QByteArray, QB
         void *copy = malloc(size_t(bytes.size()));
         memcpy(copy, bytes.constData(), size_t(bytes.size()));
         zip_source_t *source = zip_source_buffer(archive, copy, zip_uint64_t(bytes.size()), 1);
-        ASSERT_GE(zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_RAW), 0) << name.constData();
+        const zip_int64_t index = zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_RAW);
+        ASSERT_GE(index, 0) << name.constData();
+        ASSERT_EQ(zip_set_file_compression(archive, zip_uint64_t(index), method, 0), 0);
     }
     ASSERT_EQ(zip_close(archive), 0);
 }
@@ -108,6 +113,62 @@ TEST(ZipArchive, ADamagedEntryIsLeftOutAndNotTold)
     EXPECT_EQ(in.extractAll(data), storage::ZipArchive::Unpacked::Partly);
     EXPECT_EQ(in.unpackedNames(), QStringList({u"n1.txt"_s, u"n3.txt"_s}));
     EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::Hidden), QStringList({u"n1.txt"_s, u"n3.txt"_s}));
+}
+
+// The files asked for come back as reading them from the folder just after
+// would give them, a file replaced on the way in and one too big included;
+// a damaged entry's, left out, does not.
+TEST(ZipArchive, KeptFilesAreAsTheFolderHoldsThem)
+{
+    QTemporaryDir root;
+    const QString map = root.filePath(u"kept.mlm"_s);
+    const QByteArray damaged = "q7Zk2Vx9Lm4Rt8Wp1Yc6Hb3Nd5Fg0Js";
+    makeArchive(map, {{"n1.txt", "\"sun\"\r\n"},
+                      {"c2.txt", "\"n1\"\r\n\"n3\"\r\n"},
+                      {"n3.txt", QByteArray(65, 'x')},
+                      {"n4.txt", damaged},
+                      {"n1.bmp", QByteArray(300, 'b')}},
+                ZIP_CM_STORE);
+    QByteArray bytes = contents(map);
+    bytes[bytes.indexOf(damaged) + 3] = 'X';
+    put(map, bytes);
+    const QString data = root.filePath(u"data"_s);
+    put(QDir(data).filePath(u"c2.txt"_s), "an older link");
+
+    storage::ZipArchive in;
+    ASSERT_TRUE(in.open(map));
+    const storage::UnpackKeep texts{[](const QString &name) { return name.endsWith(u".txt"_s); }, 64};
+    EXPECT_EQ(in.extractAll(data, {}, texts), storage::ZipArchive::Unpacked::Partly);
+    const QMap<QString, storage::PlainFile> &kept = in.keptFiles();
+    EXPECT_EQ(kept.keys(), QStringList({u"c2.txt"_s, u"n1.txt"_s, u"n3.txt"_s}));
+    for (auto file = kept.cbegin(); file != kept.cend(); ++file) {
+        SCOPED_TRACE(file.key().toStdString());
+        const storage::PlainFile read = storage::readPlainFile(QDir(data).filePath(file.key()), 64, false);
+        EXPECT_EQ(file->result, read.result);
+        EXPECT_EQ(file->bytes, read.bytes);
+        EXPECT_EQ(file->identity, read.identity);
+        EXPECT_EQ(file->modifiedNs, read.modifiedNs);
+    }
+    EXPECT_EQ(kept.value(u"n3.txt"_s).result, storage::PlainFile::TooBig);
+    EXPECT_EQ(kept.value(u"c2.txt"_s).bytes, "\"n1\"\r\n\"n3\"\r\n");
+}
+
+// A map file too large to be read at once is unpacked from the file as it
+// goes, as a small one is.
+TEST(ZipArchive, ALargeMapFileUnpacksAsASmallOne)
+{
+    QTemporaryDir root;
+    const QString map = root.filePath(u"sounds.mlm"_s);
+    QByteArray sound(storage::ZipArchive::kReadWholeUpTo + 1, 'w');
+    sound[12345] = 's';
+    makeArchive(map, {{"n1.txt", "\"listen\"\r\n"}, {"n1.wav", sound}}, ZIP_CM_STORE);
+    ASSERT_GT(QFileInfo(map).size(), storage::ZipArchive::kReadWholeUpTo);
+    const QString data = root.filePath(u"data"_s);
+    storage::ZipArchive in;
+    ASSERT_TRUE(in.open(map));
+    EXPECT_EQ(in.extractAll(data), storage::ZipArchive::Unpacked::Whole);
+    EXPECT_EQ(contents(QDir(data).filePath(u"n1.wav"_s)), sound);
+    EXPECT_EQ(contents(QDir(data).filePath(u"n1.txt"_s)), "\"listen\"\r\n");
 }
 
 TEST(ZipArchive, AnEmptyFolderGivesAnEmptyArchive)
