@@ -16,6 +16,8 @@ declare -A allowed=(
     [collab]="common settings map storage edit collab"
     [view]="common settings look map edit view"
     [videos]="common settings videos"
+    # The desktop stand-ins lie beside the bottom: they know no map and no window.
+    [platform]="common platform"
 )
 
 status=0
