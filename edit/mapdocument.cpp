@@ -323,7 +323,6 @@ void MapDocument::bringToFront(const QString &tag)
 
 void MapDocument::openTyping(const QString &tag, bool isNewIdea)
 {
-    m_editing.current = tag;
     m_editing.typing = Typing{true, isNewIdea, tag};
     setCurrent(tag, true);
     Q_EMIT changed(map::Change::Typing, tag);
