@@ -122,6 +122,7 @@ Page::Page(edit::MapDocument &document, PageHost &host, QWidget *parent)
     connect(m_textEdit, &TypingBox::propertiesWanted, this, [this] {
         if (m_textEdit->text().isEmpty())
             m_textEdit->setText(QStringLiteral(" "));
+        m_typedText = m_textEdit->text();
     });
 
     m_addLinkCursor = look::artwork::addLinkCursor();
@@ -526,6 +527,7 @@ void Page::onTypingChanged()
             setFocus();
         m_textEdit->hide();
         m_textEdit->clear();
+        m_typedText.clear();
         return;
     }
     const IdeaFrame &frame = idea->frame;
@@ -540,13 +542,23 @@ void Page::onTypingChanged()
     m_textEdit->raise();
     m_textEdit->setFocus();
     m_textEdit->end(false);
-    onTextEdited(frame.text());
+    // An idea's text is never cut by opening it, even when a bigger text
+    // size has made it wider than typing would let it grow.
+    m_typedText = frame.text();
+    fitTypingBox(m_typedText);
+}
+
+QString Page::ideaFullNotice()
+{
+    return QStringLiteral("This idea is full. Start a new idea for more words.");
 }
 
 void Page::onTextEdited(const QString &typed)
 {
-    // Measured in Arial at the idea's size; an idea's text never grows wider
-    // than half the window.
+    // Measured in Arial at the idea's size: a letter goes in while the text
+    // before it, followed by a "w", is no wider than half the window. Once one
+    // letter is refused every later one is too, so the text ends where typing
+    // stopped instead of keeping whichever narrow letters still squeeze in.
     const Idea *idea = m_ideas.find(m_document.editing().typing.tag);
     if (!idea)
         return;
@@ -554,18 +566,51 @@ void Page::onTextEdited(const QString &typed)
     measuring.setPointSize(idea->frame.ideaFontSize());
     const QFontMetrics metrics(measuring);
     const int half = m_host.view().layoutWidth / 2;
-    QString text = typed;
-    const int narrowest = m_host.view().minIdeaWidth;
-    auto measure = [&] { return std::max(metrics.horizontalAdvance(text + u'w'), narrowest); };
-    int w = measure();
-    while (w > half && !text.isEmpty()) {
-        text.chop(1);
-        w = measure();
+    // What the change put in: the part of `typed` between what it kept of
+    // the start and of the end of the text before.
+    const QString &before = m_typedText;
+    qsizetype head = 0;
+    while (head < before.size() && head < typed.size() && before[head] == typed[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < before.size() - head && tail < typed.size() - head
+           && before[before.size() - 1 - tail] == typed[typed.size() - 1 - tail])
+        ++tail;
+    // Never between the halves of one character.
+    if (head > 0 && typed[head - 1].isHighSurrogate())
+        --head;
+    const QString added = typed.mid(head, typed.size() - head - tail);
+    QString text = typed.left(head) + typed.right(tail);
+    qsizetype caret = head;
+    bool refused = false;
+    for (qsizetype at = 0; at < added.size();) {
+        const qsizetype length = added[at].isHighSurrogate() && at + 1 < added.size() ? 2 : 1;
+        if (metrics.horizontalAdvance(text + u'w') > half) {
+            refused = true;
+            break;
+        }
+        text.insert(caret, added.mid(at, length));
+        caret += length;
+        at += length;
     }
     if (text != typed) {
         m_textEdit->setText(text);
-        m_textEdit->end(false);
+        m_textEdit->setCursorPosition(static_cast<int>(caret));
     }
+    m_typedText = text;
+    if (refused)
+        showRedNotice(ideaFullNotice());
+    fitTypingBox(text);
+}
+
+void Page::fitTypingBox(const QString &text)
+{
+    const Idea *idea = m_ideas.find(m_document.editing().typing.tag);
+    if (!idea)
+        return;
+    QFont measuring(QStringLiteral("Arial"));
+    measuring.setPointSize(idea->frame.ideaFontSize());
+    const int w = std::max(QFontMetrics(measuring).horizontalAdvance(text + u'w'), static_cast<int>(m_host.view().minIdeaWidth));
     // The box grows to the right, but never past the page's right edge: there
     // it grows to the left, so that the pupil sees what is typed.
     const int left = std::max(0, std::min(static_cast<int>(idea->left) + 2, width() - w));

@@ -81,6 +81,8 @@ public:
     bool windowKey(QKeyEvent *event);
 
     void showRedNotice(const QString &text);
+    // Said when typing has filled an idea to half the window's width.
+    static QString ideaFullNotice();
 
     // Every idea's tip names its author (the teacher's "Show author").
     void setShowAuthors(bool show) { m_showAuthors = show; }
@@ -155,6 +157,7 @@ private:
     void onIdeaMoved(const QString &tag);
     void onTypingChanged();
     void onTextEdited(const QString &text);
+    void fitTypingBox(const QString &text);
     void textSizePressed();
     void textSizeReleased(bool bigger);
     const QPixmap &ideaPicture(const map::Idea &idea);
@@ -192,6 +195,8 @@ private:
     QCursor m_lockedCursor;
 
     TypingBox *m_textEdit = nullptr;
+    // The typing box's text as last let through: what a change is judged against.
+    QString m_typedText;
     QRect m_bin;
     bool m_binLidOff = false;
     QPixmap m_binLidOn;

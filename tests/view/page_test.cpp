@@ -9,9 +9,11 @@
 #include "app/splash.h"
 #include "app/startup.h"
 #include "common/textfile.h"
+#include "storage/recordformat.h"
 #include "tests/support/dialoganswers.h"
 #include "tests/support/printers.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -314,19 +316,77 @@ TEST_F(PageTest, EmptyingAnIdeaWithNotesAsksFirst)
     EXPECT_EQ(ideasInUse(), 0);
 }
 
-TEST_F(PageTest, TypingStopsAtHalfTheWindow)
+// Typing stops where the text before a letter, followed by a "w", is wider
+// than half the window, whatever the letter: the text is always the start of
+// what was typed or pasted, never the narrow letters that still squeezed in.
+TEST_F(PageTest, TypingStopsCleanlyAtHalfTheWindow)
 {
-    click({100, 100});
-    QTest::keyClicks(page->textEdit(), QString(60, u'm'));
-    const QString typed = page->textEdit()->text();
-    EXPECT_LT(typed.size(), 60);
-    EXPECT_GT(typed.size(), 5);
+    const QString sentence =
+        u"When hot melted rock called magma rises through the crust and bursts out, the volcano erupts at last."_s;
     QFont arial(u"Arial"_s);
     arial.setPointSize(14);
+    const QFontMetrics metrics(arial);
     const int half = program.view().layoutWidth / 2;
-    EXPECT_LE(QFontMetrics(arial).horizontalAdvance(typed + u'w'), half);
-    EXPECT_GT(QFontMetrics(arial).horizontalAdvance(typed + u"mw"_s), half);
-    EXPECT_EQ(page->textEdit()->width(), QFontMetrics(arial).horizontalAdvance(typed + u'w'));
+    auto *notice = page->findChild<QLabel *>(u"NoMoreIdeas"_s);
+    struct Case {
+        QString text;
+        bool pasted;
+    };
+    const Case cases[] = {{QString(60, u'm'), false}, {sentence, false}, {sentence, true}};
+    double y = 60;
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.text.left(12) + (c.pasted ? u" pasted"_s : u" typed"_s)).toStdString());
+        notice->parentWidget()->hide();
+        click({60, y});
+        y += 60;
+        if (c.pasted) {
+            QApplication::clipboard()->setText(c.text);
+            QTest::keyClick(page->textEdit(), Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(page->textEdit(), c.text);
+        }
+        const QString typed = page->textEdit()->text();
+        EXPECT_TRUE(c.text.startsWith(typed)) << typed.toStdString();
+        ASSERT_LT(typed.size(), c.text.size());
+        EXPECT_GT(typed.size(), 5);
+        EXPECT_LE(metrics.horizontalAdvance(typed.chopped(1) + u'w'), half);
+        EXPECT_GT(metrics.horizontalAdvance(typed + u'w'), half);
+        EXPECT_EQ(page->textEdit()->width(), metrics.horizontalAdvance(typed + u'w'));
+        EXPECT_TRUE(notice->isVisibleTo(page));
+        EXPECT_EQ(notice->text(), view::Page::ideaFullNotice());
+        QTest::keyClick(page->textEdit(), Qt::Key_Return);
+        EXPECT_EQ(ideas().idea(ideas().ideaAt({60, y - 60}))->frame.text(), typed);
+    }
+}
+
+// A full idea made bigger is wider than typing lets a text grow: opening it,
+// and making it smaller again, keep every letter, on the page and in its record.
+TEST_F(PageTest, ATextSizeChangeNeverCutsAText)
+{
+    click({60, 100});
+    QTest::keyClicks(page->textEdit(), QString(80, u'e'));
+    const QString full = page->textEdit()->text();
+    QTest::keyClick(page->textEdit(), Qt::Key_Return);
+    const int slot = ideas().ideaAt({60, 100});
+    ASSERT_NE(slot, 0);
+    auto *bigger = page->findChild<look::PictureButton *>(u"MakeTextBiggerBut"_s);
+    auto *smaller = page->findChild<look::PictureButton *>(u"MakeTextSmallerBut"_s);
+    for (int i = 0; i < 2; ++i)
+        QTest::mouseClick(bigger, Qt::LeftButton);
+    click(centreOf(slot));
+    ASSERT_TRUE(page->textEdit()->isVisible());
+    EXPECT_EQ(page->textEdit()->text(), full);
+    QTest::keyClick(page->textEdit(), Qt::Key_E);
+    EXPECT_EQ(page->textEdit()->text(), full);
+    QTest::keyClick(page->textEdit(), Qt::Key_Return);
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(smaller, Qt::LeftButton);
+    EXPECT_EQ(ideas().idea(slot)->frame.text(), full);
+    QFile record(program.records().recordPath(ideas().idea(slot)->tag));
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    const std::optional<storage::IdeaRecord> read = storage::readIdeaRecord(record.readAll());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->text, full);
 }
 
 TEST_F(PageTest, TypingAtTheRightEdgeGrowsTheBoxToTheLeft)
