@@ -30,6 +30,14 @@ bool isIdea(const QString &name)
     return storage::isRecordName(name, u'n');
 }
 
+// Moves a box to lie on the page. The right and bottom edges win, so a box
+// larger than the page ends up with its right or bottom edge on the page's edge.
+void placeOnPage(map::Idea &idea, QSize page)
+{
+    idea.left = std::min(std::max(idea.left, 0.0), double(page.width() - idea.frame.width()));
+    idea.top = std::min(std::max(idea.top, 0.0), double(page.height() - idea.frame.height()));
+}
+
 // An idea's box is never wider than this, whatever the length of its text.
 constexpr int kWidestIdea = static_cast<int>(storage::kFieldBounds.boxSide.most);
 
@@ -473,13 +481,9 @@ void MapDocument::keepIdeaOnPage(int slot, QSize page)
     const map::Idea *i = m_ideas.idea(slot);
     if (!i || slot == 0)
         return;
-    double left = std::max(i->left, 0.0);
-    double top = std::max(i->top, 0.0);
-    // The right and bottom edges win, so a box larger than the page ends
-    // up with its right or bottom edge on the page's edge.
-    left = std::min(left, double(page.width() - i->frame.width()));
-    top = std::min(top, double(page.height() - i->frame.height()));
-    moveIdeaBy(slot, QPointF(left - i->left, top - i->top));
+    map::Idea placed = *i;
+    placeOnPage(placed, page);
+    moveIdeaBy(slot, QPointF(placed.left - i->left, placed.top - i->top));
 }
 
 bool MapDocument::makeLink(const QString &end1, const QString &end2)
@@ -570,10 +574,12 @@ void MapDocument::createIdea(QPointF centre)
         f.linkedFile.clear();
         f.borderColour = s.defaultBorderColour;
         f.hasBorder = s.defaultIdeaHasBorder;
-        // Centred on the point with the empty box's size; a box made near an
-        // edge may stick out until it is next dragged.
+        // Centred on the point with the empty box's size, and on the page, so
+        // that the pupil sees the typing box whole.
         i.left = centre.x() - f.width() / 2.0;
         i.top = centre.y() - f.height() / 2.0;
+        if (const QSize page = m_host.pageSize(); !page.isEmpty())
+            placeOnPage(i, page);
         i.tag = tag;
         i.timeStamp.clear();
         i.visible = true;
@@ -620,15 +626,15 @@ void MapDocument::commitTyping(const QString &typed, EmptyText whenEmpty)
     }
     closeTyping();
     const bool italic = typing.isNewIdea && m_host.access().sharedMode && m_host.settings().showOwnIdeasAsItalics;
-    const int pageWidth = m_host.pageSize().width();
+    const QSize page = m_host.pageSize();
     changeIdea(slot, [&](map::Idea &i) {
         i.frame.setText(text);
         if (italic)
             i.frame.setItalic(true);
-        // A box that grew past the page's right edge as its text was typed
-        // moves back, as its text box did, to end at the edge.
-        if (pageWidth > 0 && i.left + i.frame.width() > pageWidth)
-            i.left = std::max(0.0, double(pageWidth - i.frame.width()));
+        // A box made by an edge, or grown past the right edge as its text was
+        // typed, comes to lie wholly on the page, as its text box did.
+        if (!page.isEmpty())
+            placeOnPage(i, page);
     });
     m_links.redrawLinksOf(tag);
     if (typing.isNewIdea) {

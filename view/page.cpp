@@ -862,6 +862,7 @@ void Page::ideaPress(const QString &tag, QMouseEvent *event)
         // pointer while it is dragged.
         m_pressPoint = event->position() - QPointF(idea->left, idea->top);
         m_pressPosition = rounded(QPointF(idea->left, idea->top));
+        m_pickedUpAt = QPointF(idea->left, idea->top);
         m_document.bringToFront(tag);
     } else if (state.noHoverInput) {
         setCursor(m_lockedCursor);
@@ -926,7 +927,18 @@ void Page::ideaRelease(const QString &tag, QMouseEvent *event)
             m_document.editIdeaText(tag);
         }
         if (m_binLidOff) {
+            // An idea the bin cannot take (its record cannot be deleted while
+            // the shared folder is away) goes back to where it was picked up,
+            // rather than lying on the bin and being written there later.
+            const QPointF back = m_pickedUpAt - QPointF(idea->left, idea->top);
+            QStringList dropped = m_document.editing().selected.keys();
+            if (!dropped.contains(tag))
+                dropped.append(tag);
             deleteSelected();
+            for (const QString &left : std::as_const(dropped)) {
+                if (const Idea *stays = m_ideas.find(left); stays && m_ideas.inUse(left))
+                    m_document.moveIdea(left, QPointF(stays->left, stays->top) + back);
+            }
         }
     }
     if (m_ideas.inUse(tag) && state.noHoverInput) {

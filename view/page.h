@@ -177,6 +177,8 @@ private:
     QString m_pressedIdea;
     QPointF m_pressPoint;
     QPoint m_pressPosition;
+    // Where the pressed idea's box was when it was picked up.
+    QPointF m_pickedUpAt;
     QString m_lastHoveredIdea;
     bool m_rubberBandShown = false;
     QRectF m_rubberBand;

@@ -220,6 +220,49 @@ TEST_F(PageTest, DroppingOnTheBinDeletesWithoutAQuestion)
     EXPECT_EQ(program.links().countLinksOf(ideas().idea(keep)->tag), 0);
 }
 
+// While the shared folder is away an idea's record cannot be deleted: the
+// idea dropped on the bin goes back to where it was picked up, and that is
+// the place written for everyone when the folder is back.
+TEST_F(PageTest, AnIdeaTheBinCannotTakeGoesBackToWhereItWasPickedUp)
+{
+    const QString shared = folder.filePath(u"shared"_s);
+    const QString away = folder.filePath(u"away"_s);
+    ASSERT_TRUE(QDir().mkpath(shared));
+    app::Program::writeSharedMarkers(shared);
+    program.workingFolder().path = shared;
+    program.access().sharedMode = true;
+    program.access().userName = u"Ann"_s;
+    const int slot = makeIdea({200, 150}, u"stays"_s);
+    const QString tag = ideas().idea(slot)->tag;
+    const QPointF pickedUp = ideas().idea(slot)->rect().topLeft();
+    ASSERT_TRUE(program.changePoll().poll());
+    const auto recordPlace = [&] {
+        QFile record(QDir(shared).filePath(tag + u".txt"_s));
+        const std::optional<storage::IdeaRecord> read =
+            record.open(QIODevice::ReadOnly) ? storage::readIdeaRecord(record.readAll()) : std::nullopt;
+        return read ? QPointF(read->x, read->y) : QPointF(-1, -1);
+    };
+    const QPointF placeBefore = recordPlace();
+    ASSERT_NE(placeBefore, QPointF(-1, -1));
+
+    ASSERT_TRUE(QDir().rename(shared, away));
+    const QPointF binCentre = page->ideasBin().center();
+    const QPointF from = centreOf(slot);
+    press(from);
+    for (int i = 1; i <= 10; ++i)
+        moveTo(from + (binCentre - from) * i / 10.0);
+    ASSERT_TRUE(page->binLidOff());
+    release(binCentre);
+    ASSERT_TRUE(ideas().inUse(slot));
+    EXPECT_EQ(ideas().idea(slot)->rect().topLeft(), pickedUp);
+    EXPECT_FALSE(page->binLidOff());
+
+    ASSERT_TRUE(QDir().rename(away, shared));
+    ASSERT_TRUE(program.changePoll().poll());
+    EXPECT_EQ(recordPlace(), placeBefore);
+    EXPECT_EQ(ideas().idea(slot)->rect().topLeft(), pickedUp);
+}
+
 TEST_F(PageTest, AnIdeaLyingOnTheBinGoesWithItsTypingBox)
 {
     // made on the bin, then pressed with a little jitter: the lid opens and
@@ -387,6 +430,29 @@ TEST_F(PageTest, ATextSizeChangeNeverCutsAText)
     const std::optional<storage::IdeaRecord> read = storage::readIdeaRecord(record.readAll());
     ASSERT_TRUE(read);
     EXPECT_EQ(read->text, full);
+}
+
+// An idea made by any edge of the page lies wholly on it once typed, never
+// under the toolbar, the bottom bar or past the window's side.
+TEST_F(PageTest, AnIdeaMadeByAnEdgeLiesOnThePage)
+{
+    const QRectF pageRect(QPointF(0, 0), QSizeF(page->size()));
+    const QPointF middle = pageRect.center();
+    const QPointF places[] = {{4, middle.y()}, {middle.x(), 2}, {middle.x(), pageRect.bottom() - 2},
+                              {pageRect.right() - 4, middle.y() + 60}};
+    for (const QPointF at : places) {
+        SCOPED_TRACE(testing::Message() << at.x() << "," << at.y());
+        click(at);
+        ASSERT_TRUE(page->textEdit()->isVisible());
+        EXPECT_TRUE(QRect(QPoint(0, 0), page->size()).contains(page->textEdit()->geometry()));
+        QTest::keyClicks(page->textEdit(), u"hippopotamus"_s);
+        const QString tag = editing().typing.tag;
+        QTest::keyClick(page->textEdit(), Qt::Key_Return);
+        const map::Idea *idea = ideas().idea(ideas().ideaByTag(tag));
+        ASSERT_TRUE(idea);
+        EXPECT_EQ(idea->frame.text(), u"hippopotamus");
+        EXPECT_TRUE(pageRect.contains(idea->rect())) << idea->left << "," << idea->top;
+    }
 }
 
 TEST_F(PageTest, TypingAtTheRightEdgeGrowsTheBoxToTheLeft)
