@@ -345,10 +345,12 @@ Program::SaveOutcome Program::simpleSave()
         m_prompts->chooseSimpleFile(Prompts::SimpleFileMode::Save, m_settings.saveFolder, m_simpleFileName);
     if (!name)
         return SaveOutcome::Cancelled;
-    m_simpleFileName = *name;
-    // "Yes" with no name only closes the dialog.
-    if (name->isEmpty())
+    // "Yes" with no name, or only spaces, only closes the dialog.
+    if (name->trimmed().isEmpty()) {
+        m_simpleFileName.clear();
         return SaveOutcome::Cancelled;
+    }
+    m_simpleFileName = *name;
     // The list shows one folder and nothing else: a name never leads out of it.
     const QString path = storage::simpleFilePath(m_settings.saveFolder, *name);
     const QFileInfo target(path);
@@ -374,7 +376,7 @@ std::optional<settings::Colour> Program::simpleOpen()
     if (!m_prompts)
         return std::nullopt;
     const std::optional<QString> name = m_prompts->chooseSimpleFile(Prompts::SimpleFileMode::Open, m_settings.saveFolder, {});
-    if (!name || name->isEmpty())
+    if (!name || name->trimmed().isEmpty())
         return std::nullopt;
     const QString failure = QStringLiteral("Sorry. This file couldn't be Opened.");
     const QString path = storage::simpleOpenPath(m_settings.saveFolder, *name);

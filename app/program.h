@@ -207,8 +207,10 @@ public:
     bool isTeacher() const;
 
     // The teacher options: with a teacher password set, it is asked first;
-    // true when the options may be shown.
+    // true when the options may be shown. A wrong password is told, in the
+    // interface language.
     bool teacherMayChangeSettings();
+    static QString wrongPasswordMessage();
     // "OK" of the teacher options: the chosen settings take over, and what
     // they change in the running copy follows at once.
     void applyTeacherOptions(const settings::Settings &chosen);

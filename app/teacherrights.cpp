@@ -11,7 +11,17 @@ bool Program::teacherMayChangeSettings()
     if (!m_prompts)
         return false;
     const std::optional<QString> password = m_prompts->askTeacherPassword();
-    return password && settings::teacherPasswordMatches(m_settings.TeacherPasswordHash, *password);
+    if (!password)
+        return false;
+    if (settings::teacherPasswordMatches(m_settings.TeacherPasswordHash, *password))
+        return true;
+    m_prompts->infoBox(language().translateText(wrongPasswordMessage()));
+    return false;
+}
+
+QString Program::wrongPasswordMessage()
+{
+    return QStringLiteral("That password is not right.");
 }
 
 void Program::applyTeacherOptions(const settings::Settings &chosen)

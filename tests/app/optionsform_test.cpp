@@ -378,6 +378,7 @@ TEST_F(TeacherOptions, PasswordsThatDifferAreRefusedAndTheDialogStaysOpen)
 struct PasswordCase {
     const char *typed; // nullptr: "Back"
     bool opens;
+    bool toldWrong;
 };
 
 class TeacherPasswordAsked : public TeacherOptions, public testing::WithParamInterface<PasswordCase> {};
@@ -389,26 +390,31 @@ TEST_P(TeacherPasswordAsked, OnlyTheRightPasswordOpensTheOptions)
     DialogWatcher options;
     bool optionsOpened = false;
     QString asked;
+    QString told;
     const DialogWatcher password = testsupport::whenDialogOpens([&](QWidget &dialog) {
         asked = dialog.windowTitle();
         if (c.typed)
             control<QLineEdit>(dialog, u"passwordField"_s)->setText(QString::fromUtf8(c.typed));
-        // The options open once the password dialog has gone.
-        options = testsupport::answerNextDialog(u"cancel_but"_s, [&](QWidget &next) {
+        // The options, or the word that the password is wrong, come once
+        // the password dialog has gone.
+        options = testsupport::answerNextDialog(c.opens ? u"cancel_but"_s : u"ok_but"_s, [&](QWidget &next) {
             optionsOpened = next.objectName() == u"optform";
+            if (next.objectName() == u"infoForm")
+                told = control<QLabel>(next, u"infoCap"_s)->text();
         });
         click(dialog, c.typed ? u"ok_but"_s : u"cancel_but"_s);
-        if (!c.opens)
+        if (!c.opens && !c.toldWrong)
             options.reset();
     });
     pressCtrlShiftO();
     EXPECT_EQ(asked, u"Password?"_s);
     EXPECT_EQ(optionsOpened, c.opens);
     EXPECT_EQ(optform() != nullptr, c.opens);
+    EXPECT_EQ(told, c.toldWrong ? app::Program::wrongPasswordMessage() : QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Passwords, TeacherPasswordAsked,
-                         testing::Values(PasswordCase{"barn owl", true}, PasswordCase{"Barn owl", false},
-                                         PasswordCase{"", false}, PasswordCase{nullptr, false}));
+                         testing::Values(PasswordCase{"barn owl", true, false}, PasswordCase{"Barn owl", false, true},
+                                         PasswordCase{"", false, true}, PasswordCase{nullptr, false, false}));
 
 } // namespace

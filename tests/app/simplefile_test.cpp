@@ -143,27 +143,33 @@ INSTANTIATE_TEST_SUITE_P(Names, SimpleSaveName,
                                          SavedNameCase{u"volcano.mlm"_s, u"volcano.mlm"_s},
                                          SavedNameCase{u"x.MLM"_s, u"x.MLM.mlm"_s}));
 
+// A name of spaces only is no name: it never becomes "  .mlm", a blank row
+// in the list.
 TEST_F(SimpleFileDialog, YesWithNoNameOnlyClosesAndTheMapStays)
 {
     testsupport::typeIdea(program.document(), {100, 100}, u"sun"_s);
-    prompts.simpleChoice = QString();
-    EXPECT_EQ(program.showSaveDialog(), Outcome::Cancelled);
-    // "Save?" then "Yes" and no name: no "unsaved.mlm" either, and leaving
-    // the program goes back to the map
-    prompts.saveAnswer = Answer::Yes;
-    EXPECT_EQ(program.offerSave(), Outcome::Cancelled);
-    prompts.exitAnswer = Answer::Yes;
-    EXPECT_FALSE(program.exitProgram());
-    EXPECT_TRUE(savedFiles().isEmpty());
-    EXPECT_TRUE(prompts.shown.isEmpty());
-    EXPECT_TRUE(program.workingFolder().mapChanged);
-    EXPECT_EQ(ideaTexts(), QStringList({u"sun"_s}));
+    for (const QString &typed : {QString(), u"   "_s}) {
+        SCOPED_TRACE('"' + typed.toStdString() + '"');
+        prompts.simpleChoice = typed;
+        prompts.shown.clear();
+        EXPECT_EQ(program.showSaveDialog(), Outcome::Cancelled);
+        // "Save?" then "Yes" and no name: no "unsaved.mlm" either, and leaving
+        // the program goes back to the map
+        prompts.saveAnswer = Answer::Yes;
+        EXPECT_EQ(program.offerSave(), Outcome::Cancelled);
+        prompts.exitAnswer = Answer::Yes;
+        EXPECT_FALSE(program.exitProgram());
+        EXPECT_TRUE(savedFiles().isEmpty());
+        EXPECT_TRUE(prompts.shown.isEmpty());
+        EXPECT_TRUE(program.workingFolder().mapChanged);
+        EXPECT_EQ(ideaTexts(), QStringList({u"sun"_s}));
+        EXPECT_TRUE(program.simpleFileName().isEmpty());
 
-    // the same for open: nothing happens
-    prompts.shown.clear();
-    EXPECT_FALSE(program.showOpenDialog());
-    EXPECT_TRUE(prompts.shown.isEmpty());
-    EXPECT_EQ(ideaTexts(), QStringList({u"sun"_s}));
+        // the same for open: nothing happens
+        EXPECT_FALSE(program.showOpenDialog());
+        EXPECT_TRUE(prompts.shown.isEmpty());
+        EXPECT_EQ(ideaTexts(), QStringList({u"sun"_s}));
+    }
 }
 
 TEST_F(SimpleFileDialog, ASaveThatCannotWorkIsShownAndTheMapStays)

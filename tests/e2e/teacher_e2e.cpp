@@ -85,12 +85,17 @@ TEST(TeacherSetUp, SharedFolderAndPasswordHoldAfterARestart)
     ASSERT_TRUE(desktop.waitForNoWindow(u"Name?"_s));
     EXPECT_TRUE(QFile::exists(shared + u"/rivers/mindloom.bin"_s));
 
-    // the options now ask for the password; a wrong one opens nothing
+    // the options now ask for the password; a wrong one is told and opens
+    // nothing
     desktop.key(u"ctrl+shift+o"_s);
     ASSERT_TRUE(desktop.waitForWindow(u"Password?"_s));
     desktop.type(u"wrong"_s);
     desktop.key(u"Return"_s);
     ASSERT_TRUE(desktop.waitForNoWindow(u"Password?"_s));
+    ASSERT_TRUE(desktop.waitForWindowCount(u"mindloom"_s, 2)) << "the wrong password was not told";
+    desktop.saveScreenshot(u"wrong-password"_s);
+    desktop.key(u"Return"_s);
+    ASSERT_TRUE(desktop.waitForWindowCount(u"mindloom"_s, 1));
     EXPECT_FALSE(desktop.waitForWindow(u"Teacher Options"_s, 1500));
     ASSERT_TRUE(exitWithYes(desktop, *window));
 
