@@ -978,9 +978,10 @@ void Driver::checkOutage()
             }
         }
         m_problems << u"%1's change of %2 made while the server was away (at %3 s) is not in the folder: it holds %4, "
-                      "the change was %5"_s.arg(m_runs[w.run].pupil, w.key)
+                      "the change was %5 (%6)"_s.arg(m_runs[w.run].pupil, w.key)
                           .arg((w.began - m_actFrom) / 1e9, 0, 'f', 2)
-                          .arg(found == held.end() ? u"nothing"_s : found->second, w.state);
+                          .arg(found == held.end() ? u"nothing"_s : found->second, w.state,
+                               QFileInfo(m_runs[w.run].log).fileName());
     }
     std::printf("  changes made while the server was away: %d; in the folder afterwards: %d; changed again later: %d; "
                 "those and the changes just before it shown on every copy at worst %.2f s after the server was back\n",
@@ -1031,14 +1032,16 @@ int Driver::checkFolder()
             continue;
         for (const auto &[key, state] : held) {
             const auto found = run.final.find(key);
+            const QString log = QFileInfo(run.log).fileName();
             if (found == run.final.end())
-                differ(u"%1 lacks %2 (%3)"_s.arg(run.pupil, key, state));
+                differ(u"%1 lacks %2 (%3; %4)"_s.arg(run.pupil, key, state, log));
             else if (!State::parse(key, found->second).same(State::parse(key, state)))
-                differ(u"%1 shows %2 as %3, the folder holds %4"_s.arg(run.pupil, key, found->second, state));
+                differ(u"%1 shows %2 as %3, the folder holds %4 (%5)"_s.arg(run.pupil, key, found->second, state, log));
         }
         for (const auto &[key, state] : run.final) {
             if (!held.contains(key))
-                differ(u"%1 shows %2 (%3), which has no record"_s.arg(run.pupil, key, state));
+                differ(u"%1 shows %2 (%3), which has no record (%4)"_s.arg(run.pupil, key, state,
+                                                                         QFileInfo(run.log).fileName()));
         }
     }
     // The folder against the pupils' last changes of each idea: none lost,

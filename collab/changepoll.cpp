@@ -156,14 +156,23 @@ std::optional<QSet<QString>> ChangePoll::readPass(const Pass &pass)
             pass.add(name);
             continue;
         }
-        const QString stamp = m_records.stamp(name);
+        // A change of this copy's that the folder could not take yet is
+        // the page's: the kept changes' own check decides about it.
+        if (m_records.isUnwritten(name))
+            continue;
+        const QString stored = pass.storedStamp(slot);
+        const QString stamp = m_records.stamp(name, stored);
         if (stamp.isEmpty()) {
             if (warnMode())
                 Q_EMIT redNotice(pass.vanishedNotice);
             continue;
         }
-        if (!storage::Records::sameVersion(stamp, pass.storedStamp(slot)))
+        if (!storage::Records::sameVersion(stamp, stored))
             pass.change(name);
+        else if (storage::Records::hasDigest(stored) && m_records.settled(stamp))
+            // Past the folder's latest changes, the record can no longer
+            // be rewritten unseen within its tick: its time and size will do.
+            m_document.setStamp(name, storage::Records::withoutDigest(stamp));
     }
     return QSet<QString>(listed->begin(), listed->end());
 }

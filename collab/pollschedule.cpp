@@ -21,6 +21,18 @@ PollSchedule::PollSchedule(ChangePoll &poll, storage::Records &records) : m_poll
     });
     connect(&records, &storage::Records::written, this, &PollSchedule::follow);
 
+    m_backWait.setSingleShot(true);
+    m_backWait.setInterval(0);
+    connect(&records, &storage::Records::reached, this, [this] {
+        if (m_wanted && (m_poll.folderAway() || m_records.hasUnwritten()))
+            m_backWait.start();
+    });
+    connect(&m_backWait, &QTimer::timeout, this, [this] {
+        // A held button holds this poll too, as it holds the timer.
+        if (m_wanted && !m_held)
+            m_poll.folderNoticed();
+    });
+
     m_noticeWait.setSingleShot(true);
     m_noticeWait.setInterval(kNoticeWaitMs);
     connect(&m_noticeWait, &QTimer::timeout, this, &PollSchedule::noticeWaited);

@@ -25,6 +25,11 @@ class ChangePoll;
 // notice starts a poll at once (after a short wait, so that a burst of
 // notices makes one poll). A network share may never send one, so the timer
 // runs all the same. The notices of this copy's own writes start nothing.
+//
+// A write that reaches the folder while it was away, or while changes wait
+// to be written, is the first sign that the folder is back: a poll follows
+// at once, so that the kept changes go out and the others' come in without
+// waiting for the timer.
 class PollSchedule : public QObject
 {
     Q_OBJECT
@@ -62,6 +67,7 @@ private:
     storage::Records &m_records;
     QTimer m_timer;
     QTimer m_noticeWait;
+    QTimer m_backWait;
     QFileSystemWatcher m_watcher;
     // The folder's times just before and after this copy's last write; a
     // notice that finds them as that write left them is about that write,

@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <utility>
 
+using namespace Qt::StringLiterals;
+
 namespace edit {
 
 namespace {
@@ -985,7 +987,7 @@ bool MapDocument::writeIdeaRecord(const QString &tag)
         return true;
     if (!m_records.write(tag, *bytes, true))
         return false;
-    m_ideas.setTimeStamp(m_ideas.ideaByTag(tag), m_records.fileDateTimeIfFileExists(m_records.recordPath(tag)));
+    m_ideas.setTimeStamp(m_ideas.ideaByTag(tag), m_records.writtenStamp(tag, *bytes));
     return true;
 }
 
@@ -996,7 +998,7 @@ bool MapDocument::writeLinkRecord(const QString &name)
         return true;
     if (!m_records.write(name, *bytes))
         return false;
-    m_links.setTimeStamp(m_links.linkByName(name), m_records.fileDateTimeIfFileExists(m_records.recordPath(name)));
+    m_links.setTimeStamp(m_links.linkByName(name), m_records.writtenStamp(name, *bytes));
     return true;
 }
 
@@ -1016,14 +1018,46 @@ QString MapDocument::keptNotice()
     return QStringLiteral("The shared folder cannot be reached. Your changes are kept and will be written when it is back.");
 }
 
-QString MapDocument::overtakenNotice()
+QString MapDocument::overtakenNotice(const QStringList &changed, const QStringList &deleted)
 {
-    return QStringLiteral("Somebody else changed this while the shared folder was away. Their change is kept.");
+    const auto list = [](const QStringList &what) {
+        return what.size() < 2 ? what.value(0) : what.mid(0, what.size() - 1).join(u", "_s) + u" and "_s + what.last();
+    };
+    QStringList sentences;
+    if (!changed.isEmpty())
+        sentences << u"Somebody else changed %1 while the shared folder was away."_s.arg(list(changed));
+    if (!deleted.isEmpty())
+        sentences << u"Somebody else deleted %1 while the shared folder was away."_s.arg(list(deleted));
+    sentences << (changed.size() + deleted.size() > 1 ? u"Their changes are kept."_s : u"Their change is kept."_s);
+    return sentences.join(u' ');
+}
+
+QString MapDocument::describe(const QString &name) const
+{
+    const auto ideaText = [this](const QString &tag) {
+        const map::Idea *idea = m_ideas.find(tag);
+        return idea ? u'"' + idea->frame.text() + u'"' : u"an idea"_s;
+    };
+    if (isIdea(name))
+        return u"the idea "_s + ideaText(name);
+    const map::Link *link = m_links.find(name);
+    if (!link)
+        return u"a line"_s;
+    return u"the line from %1 to %2"_s.arg(ideaText(link->end1), ideaText(link->end2));
+}
+
+void MapDocument::setStamp(const QString &name, const QString &stamp)
+{
+    if (isIdea(name))
+        m_ideas.setTimeStamp(m_ideas.ideaByTag(name), stamp);
+    else
+        m_links.setTimeStamp(m_links.linkByName(name), stamp);
 }
 
 void MapDocument::writeKeptRecords()
 {
-    bool overtaken = false;
+    QStringList changed;
+    QStringList deleted;
     for (const QString &name : m_records.unwritten()) {
         const bool idea = isIdea(name);
         const int slot = idea ? m_ideas.ideaByTag(name) : m_links.linkByName(name);
@@ -1033,37 +1067,58 @@ void MapDocument::writeKeptRecords()
             m_records.forgetUnwritten(name);
             continue;
         }
-        const QString known = idea ? m_ideas.idea(slot)->timeStamp : m_links.link(slot)->timeStamp;
-        const QString now = m_records.stamp(name);
-        if (now.isEmpty() && !known.isEmpty() && !QFileInfo(m_records.folder()).isDir())
-            break;
-        if (storage::Records::sameVersion(now, known)) {
-            // As this copy last saw it (or still missing, for a new one).
-            if (idea)
-                writeIdeaRecord(name);
-            else
-                writeLinkRecord(name);
+        // Judged by what the folder holds, never by its stamps: a stamp
+        // tells versions apart only as it was taken (whole seconds or not,
+        // with a digest or not, from a share's cache or not).
+        const storage::Records::Held held = m_records.held(name);
+        if (held.state == storage::Records::Held::Unreadable) {
+            // The share is not back yet, or shows the record half: kept for
+            // the next poll.
+            if (!QFileInfo(m_records.folder()).isDir())
+                break;
             continue;
         }
-        const std::optional<QByteArray> folderBytes = m_records.folderRecord(name);
-        // A record that is there but cannot be read yet (a share coming
-        // back): kept for the next poll.
-        if (!now.isEmpty() && !folderBytes)
+        const auto write = [&] { idea ? writeIdeaRecord(name) : writeLinkRecord(name); };
+        if (held.state == storage::Records::Held::Missing) {
+            // Never in the folder (new while it was away): written now.
+            // Otherwise somebody deleted it meanwhile, and that stands; the
+            // poll takes it off the page.
+            if (!m_records.wasInFolder(name)) {
+                write();
+                continue;
+            }
+            deleted << describe(name);
+            m_records.forgetUnwritten(name);
             continue;
-        m_records.forgetUnwritten(name);
+        }
         // A write that reached the folder as the connection broke, or the
         // same change made elsewhere: nothing to give up.
-        if (folderBytes == bytes) {
-            if (idea)
-                m_ideas.setTimeStamp(slot, now);
-            else
-                m_links.setTimeStamp(slot, now);
+        if (held.bytes == *bytes) {
+            m_records.forgetUnwritten(name);
+            setStamp(name, held.stamp);
             continue;
         }
-        overtaken = true;
+        // Half a record (a share's cache as it comes back) is no version.
+        const bool whole = idea ? storage::readIdeaRecord(held.bytes).has_value() : held.bytes.count('\n') >= 5;
+        if (!whole)
+            continue;
+        // The version this copy last saw, or one of its own tries: nobody
+        // else's later change, so the pupil's change is written over it.
+        if (m_records.isOwnVersion(name, held.bytes)) {
+            write();
+            continue;
+        }
+        // Somebody else's later version stands, and the page shows it.
+        changed << describe(name);
+        m_records.forgetUnwritten(name);
+        setStamp(name, QString());
+        if (idea)
+            ideaRecordChanged(name);
+        else
+            linkRecordChanged(name);
     }
-    if (overtaken)
-        Q_EMIT redNotice(overtakenNotice());
+    if (!changed.isEmpty() || !deleted.isEmpty())
+        Q_EMIT redNotice(overtakenNotice(changed, deleted));
     if (!m_records.hasUnwritten())
         m_toldKept = false;
 }

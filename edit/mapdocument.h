@@ -190,7 +190,13 @@ public:
     // The notice of the first change the shared folder could not take, and
     // of a kept change given up.
     static QString keptNotice();
-    static QString overtakenNotice();
+    // Names what was given up: each idea by its text, each line by the
+    // texts of its two ideas.
+    static QString overtakenNotice(const QStringList &changed, const QStringList &deleted = {});
+    // The idea or line in the words of a notice.
+    QString describe(const QString &name) const;
+    // The stamp this copy keeps for the record of an idea or link.
+    void setStamp(const QString &name, const QString &stamp);
     // Every record of the page, as file names and bytes.
     QList<std::pair<QString, QByteArray>> pageRecords() const;
     // The records of the ideas and links on the page that the working

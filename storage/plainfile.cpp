@@ -41,14 +41,21 @@ PlainFile readPlainFile(const QString &path, qint64 most, bool followLink, const
     const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
     const int fd = ::open(QFile::encodeName(path).constData(), flags);
     if (fd < 0) {
-        read.result = errno == ENOENT || errno == ENOTDIR ? PlainFile::Missing : PlainFile::NotPlain;
+        const int error = errno;
+        read.result = error == ENOENT || error == ENOTDIR ? PlainFile::Missing : PlainFile::NotPlain;
+        // A link in the name, a device, a folder or a file nobody may read
+        // stays what it is; anything else may be a share that went away.
+        read.transient = read.result == PlainFile::NotPlain && error != ELOOP && error != ENXIO &&
+                         error != EISDIR && error != EACCES && error != EPERM;
         return read;
     }
     struct stat info {
     };
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const bool measured = ::fstat(fd, &info) == 0;
+    if (!measured || !S_ISREG(info.st_mode)) {
         ::close(fd);
         read.result = PlainFile::NotPlain;
+        read.transient = !measured;
         return read;
     }
     read.identity = fileIdentity(info.st_mtim.tv_sec, info.st_mtim.tv_nsec, info.st_size);
@@ -62,11 +69,12 @@ PlainFile readPlainFile(const QString &path, qint64 most, bool followLink, const
     if (info.st_size <= most) {
         read.bytes.resize(qsizetype(info.st_size) + 1);
         qsizetype got = 0;
+        bool failed = false;
         while (got < read.bytes.size() && got <= most) {
             const ssize_t n = ::read(fd, read.bytes.data() + got, size_t(read.bytes.size() - got));
             if (n < 0 && errno == EINTR)
                 continue;
-            // A read that fails keeps what came before it, as a short file.
+            failed = n < 0;
             if (n <= 0)
                 break;
             got += n;
@@ -74,6 +82,17 @@ PlainFile readPlainFile(const QString &path, qint64 most, bool followLink, const
                 read.bytes.resize(std::min<qint64>(got * 2, most + 1));
         }
         read.bytes.truncate(got);
+        // Half a file is no version of it: a read that failed, or a file
+        // that ends before its size (a share's cache as the share comes
+        // back), is read again later. Our writers never shorten a file in
+        // place.
+        if (failed || got < info.st_size) {
+            ::close(fd);
+            read.bytes.clear();
+            read.result = PlainFile::NotPlain;
+            read.transient = true;
+            return read;
+        }
     }
     ::close(fd);
     read.result = info.st_size > most || read.bytes.size() > most ? PlainFile::TooBig : PlainFile::Read;

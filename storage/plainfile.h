@@ -16,6 +16,10 @@ struct PlainFile {
     QString identity;
     // The modification time alone, in ns.
     qint64 modifiedNs = 0;
+    // Not read for a reason that may pass (an input/output error, a file
+    // shorter than its size says, as a network share coming back may show
+    // one): worth trying again at once, never worth remembering.
+    bool transient = false;
 };
 
 // A file's identity as PlainFile gives it: its modification time to the

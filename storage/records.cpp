@@ -32,6 +32,22 @@ bool isIdeaName(const QString &name)
     return isRecordName(name, u'n');
 }
 
+QByteArray digestOf(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+}
+
+QString withDigest(const QString &identity, const QByteArray &bytes)
+{
+    return identity + u' ' + QString::fromLatin1(digestOf(bytes).toHex());
+}
+
+// The record's name from its path in the working folder.
+QString nameOf(const QString &path)
+{
+    return QFileInfo(path).fileName().chopped(4);
+}
+
 } // namespace
 
 QByteArray backgroundColourBytes(Colour colour)
@@ -63,7 +79,76 @@ QString Records::stampOf(const PlainFile &read) const
 {
     if (!amongLatest(read.modifiedNs))
         return read.identity;
-    return read.identity + u' ' + QString::fromLatin1(QCryptographicHash::hash(read.bytes, QCryptographicHash::Sha1).toHex());
+    return withDigest(read.identity, read.bytes);
+}
+
+bool Records::hasDigest(const QString &stamp)
+{
+    return stamp.count(u' ') >= 2;
+}
+
+QString Records::withoutDigest(const QString &stamp)
+{
+    return hasDigest(stamp) ? stamp.section(u' ', 0, 1) : stamp;
+}
+
+bool Records::settled(const QString &stamp) const
+{
+    // "seconds.nanoseconds size ..."
+    const QStringView time = QStringView(stamp).left(stamp.indexOf(u' '));
+    const qsizetype dot = time.indexOf(u'.');
+    if (dot < 0)
+        return false;
+    const qint64 ns = time.left(dot).toLongLong() * 1'000'000'000 + time.mid(dot + 1).toLongLong();
+    return !amongLatest(ns);
+}
+
+QString Records::writtenStamp(const QString &name, const QByteArray &bytes)
+{
+    struct stat info {
+    };
+    if (::stat(QFile::encodeName(recordPath(name)).constData(), &info) != 0) {
+        Q_EMIT redNotice(QStringLiteral("NOT EXIST"));
+        return {};
+    }
+    return withDigest(fileIdentity(info.st_mtim.tv_sec, info.st_mtim.tv_nsec, info.st_size), bytes);
+}
+
+void Records::noteVersion(const QString &path, const QByteArray &bytes, bool inFolder)
+{
+    Versions &versions = m_versions[nameOf(path)];
+    const QByteArray digest = digestOf(bytes);
+    versions.digests.removeAll(digest);
+    versions.digests.append(digest);
+    if (versions.digests.size() > kMostVersions)
+        versions.digests.removeFirst();
+    versions.inFolder = versions.inFolder || inFolder;
+}
+
+bool Records::isOwnVersion(const QString &name, const QByteArray &bytes) const
+{
+    const auto versions = m_versions.constFind(name);
+    return versions != m_versions.cend() && versions->digests.contains(digestOf(bytes));
+}
+
+bool Records::wasInFolder(const QString &name) const
+{
+    const auto versions = m_versions.constFind(name);
+    return versions != m_versions.cend() && versions->inFolder;
+}
+
+Records::Held Records::held(const QString &name) const
+{
+    const PlainFile read = readPlainFile(recordPath(name), kMostRecordBytes, false);
+    Held held;
+    if (read.result == PlainFile::Read) {
+        held.state = Held::Read;
+        held.bytes = read.bytes;
+        held.stamp = withDigest(read.identity, read.bytes);
+    } else if (read.result != PlainFile::Missing || !isGone(name)) {
+        held.state = Held::Unreadable;
+    }
+    return held;
 }
 
 bool Records::sameVersion(const QString &a, const QString &b)
@@ -80,16 +165,16 @@ bool Records::sameVersion(const QString &a, const QString &b)
     return QStringView(a).left(da < 0 ? a.size() : da) == QStringView(b).left(db < 0 ? b.size() : db);
 }
 
-QString Records::timeStamp(const QString &path) const
+QString Records::timeStamp(const QString &path, bool digest) const
 {
     struct stat info {
     };
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return {};
-    if (amongLatest(qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec)) {
+    if (digest || amongLatest(qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec)) {
         const PlainFile read = readPlainFile(path, kMostRecordBytes, true);
         if (read.result == PlainFile::Read)
-            return stampOf(read);
+            return withDigest(read.identity, read.bytes);
     }
     return fileIdentity(info.st_mtim.tv_sec, info.st_mtim.tv_nsec, info.st_size);
 }
@@ -123,6 +208,9 @@ bool Records::write(const QString &name, const QByteArray &bytes, bool delay)
         return false;
     }
     folder.busy = true;
+    // Tried, the version is this copy's own even if the write seems to fail:
+    // it may have reached the folder as the connection broke.
+    noteVersion(recordPath(name), bytes, false);
     Q_EMIT aboutToTouch();
     QString why;
     const bool ok = replaceFile(
@@ -140,15 +228,18 @@ bool Records::write(const QString &name, const QByteArray &bytes, bool delay)
     // "Save?" must be offered either way.
     folder.mapChanged = true;
     folder.busy = false;
-    if (ok)
+    if (ok) {
         m_unwritten.remove(name);
-    else
+        m_versions[name].inFolder = true;
+    } else
         m_unwritten.insert(name);
     Q_EMIT touched();
     Q_EMIT written();
     if (!ok) {
         Q_EMIT writeFailed(name);
         m_host.reportError(procedure, why);
+    } else {
+        Q_EMIT reached(name);
     }
     return ok;
 }
@@ -176,6 +267,7 @@ bool Records::remove(const QString &name, const std::function<bool(const QString
         }
     }
     m_unwritten.remove(name);
+    m_versions.remove(name);
     if (!isIdeaName(name))
         return true;
     for (const QString &ending : {QStringLiteral(".bmp"), QStringLiteral(".wav")}) {
@@ -285,6 +377,13 @@ std::optional<QByteArray> Records::takeRecord(const QString &path, const QString
         return std::nullopt;
     if (read.result == PlainFile::Read)
         return read.bytes;
+    // Half read, or not read, for a reason that may pass: tried again at
+    // the next look, not refused until it changes.
+    if (read.transient) {
+        if (!procedure.isEmpty())
+            m_host.reportError(procedure, QStringLiteral("Path/File access error"));
+        return std::nullopt;
+    }
     refuse(path, read.identity, procedure,
            read.result == PlainFile::TooBig ? QStringLiteral("Record too big")
                                             : QStringLiteral("Bad file name or number"));
@@ -327,6 +426,7 @@ std::optional<IdeaRecord> Records::takeIdea(const QString &path, const QString &
         return std::nullopt;
     }
     m_refused.remove(path);
+    noteVersion(path, *bytes, true);
     return record;
 }
 
@@ -354,6 +454,7 @@ std::optional<LinkRecord> Records::takeLink(const QString &path, const PlainFile
         return std::nullopt;
     }
     m_refused.remove(path);
+    noteVersion(path, *bytes, true);
     return r;
 }
 
@@ -437,6 +538,7 @@ void Records::clearFolder()
     }
     m_refused.clear();
     m_unwritten.clear();
+    m_versions.clear();
     m_host.workingFolder().mapChanged = false;
     if (QDir::isAbsolutePath(folder.path))
         QFile::remove(working.filePath(QStringLiteral("rtf.rtf")));

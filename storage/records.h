@@ -81,6 +81,24 @@ public:
     // The record's bytes as the working folder holds them now; nothing when
     // there is no such record.
     std::optional<QByteArray> folderRecord(const QString &name) const;
+    // What the working folder holds of a record now, told apart as a kept
+    // change needs it: surely no file, a file that cannot be read whole just
+    // now (a share coming back), or its bytes with their stamp (digest
+    // included).
+    struct Held {
+        enum State { Missing, Unreadable, Read };
+        State state = Missing;
+        QByteArray bytes;
+        QString stamp;
+    };
+    Held held(const QString &name) const;
+    // Whether the bytes are a version of the record that this copy read or
+    // wrote, or tried to write, since the map was opened or joined: not
+    // somebody else's later change. A write that reached the folder as the
+    // connection broke counts as failed, so each try counts.
+    bool isOwnVersion(const QString &name, const QByteArray &bytes) const;
+    // Whether this copy has read the record, or written it, in the folder.
+    bool wasInFolder(const QString &name) const;
     // Something the map holds changed that no record keeps (the page
     // colour): "Save?" is offered all the same.
     void noteChanged() { m_host.workingFolder().mapChanged = true; }
@@ -132,12 +150,32 @@ public:
     // is among the folder's latest, a digest of what it holds; empty when
     // the file is missing. Only ever compared with other stamps.
     QString stamp(const QString &name) const { return timeStamp(recordPath(name)); }
+    // The same, with a digest whenever `stored` (the stamp this copy keeps)
+    // has one: a record first seen among the latest changes may have been
+    // rewritten within the same tick of a coarse clock, and only its
+    // contents tell.
+    QString stamp(const QString &name, const QString &stored) const
+    {
+        return timeStamp(recordPath(name), hasDigest(stored));
+    }
+    // Whether a stamp carries a digest, and the stamp without it.
+    static bool hasDigest(const QString &stamp);
+    static QString withoutDigest(const QString &stamp);
+    // Whether a stamp's time lies before the working folder's latest
+    // changes: a record of that time can no longer be rewritten unseen
+    // within its tick, so its stamp needs no digest any more.
+    bool settled(const QString &stamp) const;
+    // The stamp of a record this copy has just written: the file's time and
+    // size with the digest of the bytes written, which are what the file
+    // holds unless someone wrote it since (and then the digests differ).
+    // Empty, with the "NOT EXIST" notice, when the file is missing.
+    QString writtenStamp(const QString &name, const QByteArray &bytes);
     // Whether two stamps are of one version of a record: the same time and
     // size, and the same contents when both stamps carry a digest. Whether a
     // stamp carries one depends on the folder's latest change when it was
     // taken, so a stamp of a record no longer among the latest has none.
     static bool sameVersion(const QString &a, const QString &b);
-    QString timeStamp(const QString &path) const;
+    QString timeStamp(const QString &path, bool withDigest = false) const;
     // The working folder's modification time (ns) at the latest look at it,
     // which counts while that folder is the working folder. A record rewritten in the same tick of a coarse
     // clock (whole seconds on a network share) keeps its time, and most
@@ -168,6 +206,8 @@ Q_SIGNALS:
     void written();
     // A record could not be written.
     void writeFailed(const QString &name);
+    // A record was written into the working folder.
+    void reached(const QString &name);
     // This copy is about to write or delete a record, and has: the folder's
     // change notice that follows is its own.
     void aboutToTouch();
@@ -193,6 +233,8 @@ private:
     bool amongLatest(qint64 modifiedNs) const;
     // The stamp of a record file as it was read.
     QString stampOf(const PlainFile &read) const;
+    // Notes a version of the record this copy read or wrote.
+    void noteVersion(const QString &path, const QByteArray &bytes, bool inFolder);
     // Remembers a record that cannot be taken as it is, so that it is read
     // again only once it changes.
     void refuse(const QString &path, const QString &identity, const QString &procedure, const QString &why);
@@ -214,6 +256,14 @@ private:
     qint64 m_folderModifiedNs = 0;
     // Names of the records whose last write failed.
     QSet<QString> m_unwritten;
+    // Digests of the versions of each record this copy read or wrote (the
+    // last few), and whether the folder ever held one of them.
+    struct Versions {
+        QList<QByteArray> digests;
+        bool inFolder = false;
+    };
+    static constexpr int kMostVersions = 8;
+    QHash<QString, Versions> m_versions;
 };
 
 } // namespace storage

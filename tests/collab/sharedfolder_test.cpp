@@ -15,11 +15,14 @@
 #include "storage/recordformat.h"
 #include "storage/records.h"
 #include "storage/workingfolder.h"
+#include "tests/support/fakehost.h"
 #include "tests/support/mapcontents.h"
 #include "tests/support/printers.h"
 #include "tests/support/typing.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -27,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include <fcntl.h>
@@ -322,7 +326,12 @@ TEST_F(SharedFolder, AKeptChangeNeverOverwritesALaterOneOrBringsBackADeletedIdea
         comeBack();
 
         EXPECT_TRUE(ann.poll());
-        EXPECT_EQ(ann.count(edit::MapDocument::overtakenNotice()), 1);
+        // Named as Ann's page showed it, not just "this".
+        const QStringList named = {u"the idea \"Ann's sun\""_s};
+        EXPECT_EQ(ann.count(what == Meanwhile::Changed ? edit::MapDocument::overtakenNotice(named)
+                                                       : edit::MapDocument::overtakenNotice({}, named)),
+                  1)
+            << ann.notices.join(u'\n').toStdString();
         EXPECT_FALSE(ann.program.records().hasUnwritten());
         if (what == Meanwhile::Changed) {
             EXPECT_EQ(recordText(shared, sun), u"teacher's sun"_s);
@@ -334,6 +343,166 @@ TEST_F(SharedFolder, AKeptChangeNeverOverwritesALaterOneOrBringsBackADeletedIdea
         ASSERT_TRUE(teacher.poll());
         EXPECT_EQ(teacher.texts(), ann.texts());
     }
+}
+
+// The time and size of a file, to be given back to it (or another).
+struct FileTimes {
+    explicit FileTimes(const QString &path) { ::stat(QFile::encodeName(path).constData(), &info); }
+    // The file takes these times, to the nanosecond or in whole seconds.
+    bool giveTo(const QString &other, bool wholeSeconds = false) const
+    {
+        struct timespec times[2] = {info.st_atim, info.st_mtim};
+        if (wholeSeconds)
+            times[0].tv_nsec = times[1].tv_nsec = 0;
+        return ::utimensat(AT_FDCWD, QFile::encodeName(other).constData(), times, 0) == 0;
+    }
+    struct stat info {
+    };
+};
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void putBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// A pupil's own idea moved, and a new link made, while the shared folder
+// was away. However the folder shows the idea's record as it comes back, the
+// record is nobody else's later change: the move is written over it, never
+// given up, and the new link is written too.
+TEST_F(SharedFolder, AKeptChangeIsWrittenUnlessSomebodyElsesLaterVersionIsThere)
+{
+    enum class Back {
+        StampedFromHalfARecord, // the stamp kept after the last write has the digest of half of it
+        WholeSeconds,           // the server gives the same record its time in whole seconds
+        HalfReadAtFirst,        // the first poll finds the record cut short, the next one whole
+        OwnEarlierTry,          // a write that seemed to fail reached the folder as it went
+    };
+    for (const Back back : {Back::StampedFromHalfARecord, Back::WholeSeconds, Back::HalfReadAtFirst,
+                            Back::OwnEarlierTry}) {
+        SCOPED_TRACE(static_cast<int>(back));
+        freshFolder();
+        Copy ann(shared, u"Ann"_s);
+        Copy bob(shared, u"Bob"_s);
+        const QString sun = ann.tag(ann.type({100, 100}, u"sun"_s));
+        const QString rain = bob.tag(bob.type({600, 450}, u"rain"_s));
+        ASSERT_TRUE(ann.poll());
+        ASSERT_TRUE(bob.poll());
+        const QString record = common::joinPath(shared, sun + u".txt"_s);
+        const QByteArray before = fileBytes(record);
+        ASSERT_FALSE(before.isEmpty());
+        if (back == Back::StampedFromHalfARecord) {
+            const QString stamp = ann.program.ideas().idea(ann.slotOf(u"sun"_s))->timeStamp;
+            ann.program.document().setStamp(
+                sun, storage::Records::withoutDigest(stamp) + u' ' +
+                         QString::fromLatin1(QCryptographicHash::hash(before.left(before.size() / 2),
+                                                                      QCryptographicHash::Sha1)
+                                                 .toHex()));
+        }
+
+        goAway();
+        edit::MapDocument &document = ann.program.document();
+        document.moveIdea(sun, {300, 200});
+        const QByteArray earlierTry = *document.ideaBytes(sun);
+        document.moveIdea(sun, {350, 250});
+        const QByteArray moved = *document.ideaBytes(sun);
+        document.addLink(sun, rain);
+        ASSERT_TRUE(ann.program.records().hasUnwritten());
+        const QString awayRecord = common::joinPath(away, sun + u".txt"_s);
+        if (back == Back::WholeSeconds) {
+            ASSERT_TRUE(FileTimes(awayRecord).giveTo(awayRecord, true));
+        }
+        if (back == Back::OwnEarlierTry) {
+            putBytes(awayRecord, earlierTry);
+        }
+        if (back == Back::HalfReadAtFirst) {
+            const FileTimes times(awayRecord);
+            putBytes(awayRecord, before.left(before.size() / 3));
+            comeBack();
+            EXPECT_TRUE(ann.poll());
+            EXPECT_TRUE(ann.program.records().isUnwritten(sun)) << "kept for the next poll";
+            goAway();
+            putBytes(awayRecord, before);
+            ASSERT_TRUE(times.giveTo(awayRecord));
+        }
+        comeBack();
+        // As the poll's look at the folder finds it: the record is among
+        // its latest changes, and so stamped with a digest.
+        ann.program.records().setFolderModified(shared, collab::readFolderTimes(shared)->modifiedNs);
+
+        EXPECT_TRUE(ann.poll());
+        EXPECT_EQ(fileBytes(record), moved);
+        EXPECT_FALSE(ann.program.records().hasUnwritten());
+        EXPECT_EQ(ann.linksShown(), 1);
+        EXPECT_TRUE(std::none_of(ann.notices.cbegin(), ann.notices.cend(),
+                                 [](const QString &n) { return n.startsWith(u"Somebody else"_s); }))
+            << ann.notices.join(u'\n').toStdString();
+        ASSERT_TRUE(bob.poll());
+        EXPECT_EQ(*bob.program.document().ideaBytes(sun), moved);
+        EXPECT_EQ(bob.linksShown(), 1);
+    }
+}
+
+// The teacher's change of a pupil's idea while the pupil's copy could not
+// reach the folder: the same size and, on a server of whole seconds, the
+// same time as the record the pupil's copy last wrote. It stands, the pupil
+// is told which idea, and the pupil's page shows it afterwards.
+TEST_F(SharedFolder, AGivenUpChangeIsNamedAndThePageShowsTheFoldersVersion)
+{
+    Copy ann(shared, u"Ann"_s);
+    Copy teacher(shared, u"teacher"_s);
+    const QString sun = ann.tag(ann.type({100, 100}, u"sun"_s));
+    const QString rain = ann.tag(ann.type({500, 400}, u"rain"_s));
+    ann.program.document().addLink(sun, rain);
+    ASSERT_TRUE(teacher.poll());
+    const QString record = common::joinPath(shared, sun + u".txt"_s);
+    const FileTimes annsWrite(record);
+
+    goAway();
+    teacher.program.workingFolder().path = away;
+    ann.retype(u"sun"_s, u"Sun"_s);
+    teacher.retype(u"sun"_s, u"SUN"_s);
+    const QString awayRecord = common::joinPath(away, sun + u".txt"_s);
+    ASSERT_EQ(QFileInfo(awayRecord).size(), annsWrite.info.st_size);
+    ASSERT_TRUE(annsWrite.giveTo(awayRecord));
+    teacher.program.workingFolder().path = shared;
+    comeBack();
+
+    EXPECT_TRUE(ann.poll());
+    EXPECT_EQ(recordText(shared, sun), u"SUN"_s);
+    EXPECT_EQ(ann.count(edit::MapDocument::overtakenNotice({u"the idea \"Sun\""_s})), 1)
+        << ann.notices.join(u'\n').toStdString();
+    for (int poll = 0; poll < 2; ++poll)
+        ann.poll();
+    EXPECT_EQ(ann.texts(), QStringList({u"SUN"_s, u"rain"_s}));
+    ASSERT_TRUE(teacher.poll());
+    EXPECT_EQ(teacher.texts(), ann.texts());
+}
+
+// A line is named by the texts of its two ideas.
+TEST(KeptChanges, TheNoticeNamesEachIdeaAndLine)
+{
+    testsupport::FakeCopy copy;
+    edit::MapDocument &document = copy.document;
+    const QString sun = copy.tagOf(testsupport::typeIdea(document, {100, 100}, u"sun"_s));
+    const QString rain = copy.tagOf(testsupport::typeIdea(document, {600, 400}, u"rain"_s));
+    ASSERT_FALSE(sun.isEmpty());
+    ASSERT_FALSE(rain.isEmpty());
+    document.addLink(sun, rain);
+    const QString line = copy.links.link(1)->name;
+    EXPECT_EQ(document.describe(line), u"the line from \"sun\" to \"rain\""_s);
+    EXPECT_EQ(edit::MapDocument::overtakenNotice({document.describe(sun), document.describe(line)},
+                                                 {document.describe(rain)}),
+              u"Somebody else changed the idea \"sun\" and the line from \"sun\" to \"rain\" while the shared "
+              "folder was away. Somebody else deleted the idea \"rain\" while the shared folder was away. Their "
+              "changes are kept."_s);
 }
 
 // Stamps are of one version when time and size agree, and the contents
