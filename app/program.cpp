@@ -6,6 +6,7 @@
 #include "common/paths.h"
 #include "common/textfile.h"
 #include "storage/leftovers.h"
+#include "storage/mapfolder.h"
 #include "storage/simplefiles.h"
 #include "storage/ziparchive.h"
 
@@ -17,7 +18,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <cstdio>
 #include <utility>
 
 namespace app {
@@ -143,6 +143,9 @@ void Program::settleDataFolder()
     m_folder.path = places.dataFolder;
     m_dataFolderWritable = places.dataFolderWritable;
     m_errorLog.setPath(places.errorLog);
+    // A map that a copy killed while opening it had begun to put in place
+    // is put in place whole, before anything reads the folder.
+    storage::MapSwap::finish(places.dataFolder);
     // What a copy killed while writing left behind.
     storage::removeLeftovers(places.dataFolder, storage::Leftovers::FilesAndFolders);
     if (!m_settings.saveFolder.isEmpty())
@@ -152,6 +155,11 @@ void Program::settleDataFolder()
 QString Program::openErrorText()
 {
     return QStringLiteral("Sorry. This file cannot be opened.");
+}
+
+QString Program::partlyReadText()
+{
+    return QStringLiteral("Some of this map could not be read.");
 }
 
 bool Program::saveMapFile(const QString &path, settings::Colour pageColour)
@@ -166,8 +174,10 @@ bool Program::saveMapFile(const QString &path, settings::Colour pageColour)
     QStringList patterns = {QStringLiteral("*.bmp"), QStringLiteral("*.rtf"), QStringLiteral("*.wav"), QStringLiteral("*.bin")};
     if (m_dataFolderWritable)
         patterns.prepend(QStringLiteral("*.txt"));
+    // Only a map's own files: the data folder may be one where the pupil
+    // keeps other files too.
     for (const QString &pattern : std::as_const(patterns))
-        ok = ok && archive.appendFiles(pattern);
+        ok = ok && archive.appendFiles(pattern, &storage::isMapFileName);
     // What the folder could not keep comes from the map itself, so a map
     // file never holds less than the page shows.
     const auto fromPage = m_dataFolderWritable ? m_document.recordsNotInFolder() : m_document.pageRecords();
@@ -210,9 +220,10 @@ std::optional<settings::Colour> Program::openMap(const QString &path, bool offer
     }
     const WaitCursor wait;
     // unpackMapFile: into a folder of its own beside the map first, so that
-    // a file that is no map leaves the map on the page as it is, and a map
-    // cut short by a crash never passes for the working folder's map. A
-    // damaged record in a sound archive is left out, without a word.
+    // a file that is no map leaves the map on the page as it is, and only
+    // then swapped in, so that a crash leaves one map or the other. Only the
+    // files a map holds are unpacked: whatever else an archive carries never
+    // lands beside the pupil's own files.
     QDir().mkpath(m_folder.localDataFolder);
     QTemporaryDir staging(common::joinPath(m_folder.localDataFolder, QStringLiteral(".unpacking.XXXXXX")));
     if (!staging.isValid()) {
@@ -224,12 +235,14 @@ std::optional<settings::Colour> Program::openMap(const QString &path, bool offer
     storage::ZipArchive archive;
     const bool readable = archive.open(path);
     const storage::ZipArchive::Keep records{&storage::Records::isRecordFileName, storage::kMostRecordBytes};
-    const auto unpacked =
-        readable ? archive.extractAll(staging.path(), m_unpackLimits, records) : storage::ZipArchive::Unpacked::Refused;
+    const auto unpacked = readable ? archive.extractAll(staging.path(), m_unpackLimits, records, &storage::isMapFileName)
+                                   : storage::ZipArchive::Unpacked::Refused;
     const QStringList names = archive.unpackedNames();
     QMap<QString, storage::PlainFile> written = archive.keptFiles();
     archive.close();
-    if (unpacked == storage::ZipArchive::Unpacked::Refused) {
+    // Nothing of a map could be read (every entry damaged, or none a map
+    // has): no map to replace this one with.
+    if (unpacked == storage::ZipArchive::Unpacked::Refused || names.isEmpty()) {
         if (m_prompts)
             m_prompts->infoBox(failureText);
         return std::nullopt;
@@ -238,21 +251,23 @@ std::optional<settings::Colour> Program::openMap(const QString &path, bool offer
     // changed one is safe.
     if (offerSaveFirst && !m_access.sharedMode && offerSave() != SaveOutcome::Saved)
         return std::nullopt;
+    if (!storage::MapSwap::begin(m_folder.localDataFolder, staging.path(), names)) {
+        if (m_prompts)
+            m_prompts->infoBox(failureText);
+        return std::nullopt;
+    }
     startLocalMap();
-    // Renamed over whatever has the name, a link included, never through it.
-    const QByteArray from = QFile::encodeName(staging.path()) + '/';
-    const QByteArray to = QFile::encodeName(m_folder.path) + '/';
-    for (const QString &name : names) {
-        const QByteArray file = QFile::encodeName(name);
-        if (std::rename((from + file).constData(), (to + file).constData()) != 0) {
-            written.remove(name);
-            reportError(QStringLiteral("unpackMapFile"), QStringLiteral("Cannot write %1").arg(name));
-        }
+    const QStringList failed = storage::MapSwap::finish(m_folder.localDataFolder).value_or(QStringList());
+    for (const QString &name : failed) {
+        written.remove(name);
+        reportError(QStringLiteral("unpackMapFile"), QStringLiteral("Cannot write %1").arg(name));
     }
     if (opened)
         *opened = true;
     const std::optional<settings::Colour> colour = m_records.loadBackgroundColour();
     m_document.load(m_records.takeFolder(written));
+    if (unpacked == storage::ZipArchive::Unpacked::Partly && m_prompts)
+        m_prompts->infoBox(partlyReadText());
     return colour;
 }
 

@@ -114,11 +114,13 @@ public:
     // could not keep taken from the map itself. A failure is shown to the
     // pupil and leaves the map counted as changed.
     bool saveMapFile(const QString &path, settings::Colour pageColour);
-    // Replaces the map with the one in the file, in the local data folder.
-    // Gives the page colour the file holds, if it holds one. A file that is
-    // no map within the unpacking limits (missing, foreign, a bomb) leaves
-    // the map as it is, with OpenError shown, and `opened` false; a sound
-    // archive with some damaged records opens what can be read.
+    // Replaces the map with the one in the file, in the local data folder;
+    // only the files a map holds are unpacked. Gives the page colour the
+    // file holds, if it holds one. A file that yields no readable map file
+    // within the unpacking limits (missing, foreign, damaged throughout, a
+    // bomb) leaves the map as it is, with OpenError shown, and `opened`
+    // false; an archive with some damaged entries opens what can be read
+    // and says so.
     std::optional<settings::Colour> openMapFile(const QString &path, bool *opened = nullptr);
     // A template opens as a map file does, except that a changed
     // map is first offered "Save?", and only a map in a file lets it go:
@@ -128,6 +130,8 @@ public:
     std::optional<settings::Colour> openTemplate(const QString &path, bool *opened = nullptr);
     // "Sorry. This file cannot be opened."
     static QString openErrorText();
+    // "Some of this map could not be read."
+    static QString partlyReadText();
     // What unpacking a map file may write at most.
     void setUnpackLimits(const storage::ZipArchive::Limits &limits) { m_unpackLimits = limits; }
 

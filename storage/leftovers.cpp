@@ -17,6 +17,7 @@ bool isOurTemporaryName(const QString &name)
     static const QRegularExpression ours(QStringLiteral(
         "^(?:\\.[nc]\\d{1,18}\\.(?:txt|bmp|wav)\\.[0-9a-f]{1,16}"  // a record, picture or sound on its way in
         "|\\.bgcol\\.bin\\.[0-9a-f]{1,16}"                 // the page colour
+        "|\\.\\.opening\\.[0-9a-f]{1,16}"                   // the marker of a map being opened
         "|\\.unpacking(?:\\.[A-Za-z0-9]{6})?"              // a map file being unpacked
         "|\\.probe\\.[A-Za-z0-9]{6}"                       // a look at whether the folder is writable
         "|.+\\.mlm\\.saving(?:\\.[A-Za-z0-9]{6})?)$"));   // a map file being saved

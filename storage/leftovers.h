@@ -10,7 +10,8 @@ inline constexpr int kLeftoverAgeSeconds = 10 * 60;
 
 // Removes from the folder (not its subfolders) the temporary files that our
 // own writes make and a killed copy leaves behind: records, pictures, sounds
-// and the page colour on their way in (".n123.txt.1f2e"), map files being unpacked
+// and the page colour on their way in (".n123.txt.1f2e"), the marker of a map
+// being opened ("..opening.1f2e"), map files being unpacked
 // (".unpacking", ".unpacking.Ab12Cd") or saved ("map.mlm.saving",
 // "map.mlm.saving.Ab12Cd"). Only those older than kLeftoverAgeSeconds go,
 // measured against a file written in the folder now, since the computer

@@ -4,6 +4,7 @@
 #include "common/paths.h"
 #include "common/sequentialinput.h"
 #include "common/textfile.h"
+#include "storage/mapfolder.h"
 #include "storage/plainfile.h"
 
 #include <QCryptographicHash>
@@ -526,16 +527,10 @@ void Records::clearFolder()
 {
     const WorkingFolder folder = m_host.workingFolder();
     const QDir working(folder.path);
-    if (folder.path == folder.localDataFolder && QDir::isAbsolutePath(folder.path)) {
-        // Only the local data folder is emptied, never a shared one.
-        const QStringList patterns = {QStringLiteral("*.txt"), QStringLiteral("*.bmp"), QStringLiteral("*.wav"),
-                                      QStringLiteral("*.ptx"), QStringLiteral("*.bin")};
-        for (const QString &pattern : patterns) {
-            const QStringList files = working.entryList({pattern}, QDir::Files | QDir::Hidden);
-            for (const QString &file : files)
-                QFile::remove(working.filePath(file));
-        }
-    }
+    // Only the local data folder is emptied, never a shared one, and only of
+    // the program's own files.
+    if (folder.path == folder.localDataFolder && QDir::isAbsolutePath(folder.path))
+        removeOwnDataFiles(folder.path);
     m_refused.clear();
     m_unwritten.clear();
     m_versions.clear();

@@ -190,8 +190,10 @@ public:
     // The same, with the "NOT EXIST" notice when the file is missing.
     QString fileDateTimeIfFileExists(const QString &path);
 
-    // Forgets every record, and empties the local data folder when that is
-    // the working folder: the start of another map, with nothing changed.
+    // Forgets every record, and removes the program's own files from the
+    // local data folder when that is the working folder (never anything
+    // else a pupil keeps there): the start of another map, with nothing
+    // changed.
     void clearFolder();
 
     void saveBackgroundColour(Colour colour);

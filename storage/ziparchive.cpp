@@ -48,6 +48,73 @@ bool syncFile(const QString &path)
     return file.open(QIODevice::ReadWrite) && ::fsync(file.handle()) == 0;
 }
 
+quint64 little(const char *at, int width)
+{
+    quint64 value = 0;
+    for (int i = width - 1; i >= 0; --i)
+        value = (value << 8) | quint8(at[i]);
+    return value;
+}
+
+// What an end record declares of the central directory.
+struct Directory {
+    quint64 entries = 0;
+    quint64 bytes = 0;
+    quint64 offset = 0;
+};
+
+// The ZIP64 end record that the locator just before the end record at
+// `position` points at, if there is one.
+std::optional<Directory> zip64Directory(QFile &file, qint64 position)
+{
+    constexpr qint64 kLocator = 20;
+    constexpr qint64 kRecord = 56;
+    if (position < kLocator || !file.seek(position - kLocator))
+        return std::nullopt;
+    const QByteArray locator = file.read(kLocator);
+    if (locator.size() != kLocator || !locator.startsWith("PK\x06\x07"))
+        return std::nullopt;
+    const quint64 at = little(locator.constData() + 8, 8);
+    if (at > quint64(position) || !file.seek(qint64(at)))
+        return std::nullopt;
+    const QByteArray record = file.read(kRecord);
+    if (record.size() != kRecord || !record.startsWith("PK\x06\x06"))
+        return std::nullopt;
+    return Directory{little(record.constData() + 32, 8), little(record.constData() + 40, 8),
+                     little(record.constData() + 48, 8)};
+}
+
+// The largest central directory that any end record in the file's tail
+// declares. libzip settles on one of them; which one, only reading the
+// directories would tell, so every one that could be taken counts: one
+// whose directory lies before it.
+Directory largestDeclaredDirectory(QFile &file)
+{
+    constexpr qint64 kEnd = 22;
+    const qint64 size = file.size();
+    const qint64 tailStart = std::max<qint64>(0, size - (kEnd + 0xFFFF));
+    if (!file.seek(tailStart))
+        return {};
+    const QByteArray tail = file.read(size - tailStart);
+    Directory largest;
+    for (qsizetype at = tail.size() - kEnd; at >= 0; --at) {
+        const char *end = tail.constData() + at;
+        if (std::memcmp(end, "PK\x05\x06", 4) != 0)
+            continue;
+        const qint64 position = tailStart + at;
+        Directory declared{little(end + 10, 2), little(end + 12, 4), little(end + 16, 4)};
+        if (declared.entries == 0xFFFF || declared.bytes == 0xFFFFFFFF || declared.offset == 0xFFFFFFFF) {
+            if (const std::optional<Directory> wide = zip64Directory(file, position))
+                declared = *wide;
+        }
+        if (declared.offset > quint64(position) || declared.bytes > quint64(position) - declared.offset)
+            continue;
+        largest.entries = std::max(largest.entries, declared.entries);
+        largest.bytes = std::max(largest.bytes, declared.bytes);
+    }
+    return largest;
+}
+
 } // namespace
 
 ZipArchive::~ZipArchive()
@@ -87,13 +154,15 @@ bool ZipArchive::create(const QString &path)
     return true;
 }
 
-bool ZipArchive::appendFiles(const QString &pattern)
+bool ZipArchive::appendFiles(const QString &pattern, const Only &only)
 {
     if (!m_zip)
         return fail(QStringLiteral("No archive"), ZIP_ER_INVAL);
     const QDir folder(m_baseFolder);
     const QStringList files = folder.entryList({pattern}, QDir::Files | QDir::Hidden, QDir::Name);
     for (const QString &name : files) {
+        if (only && !only(name))
+            continue;
         const QByteArray path = QFile::encodeName(folder.filePath(name));
         zip_source_t *source = zip_source_file(m_zip, path.constData(), 0, -1);
         if (!source)
@@ -193,7 +262,13 @@ bool ZipArchive::open(const QString &path)
         return fail(QStringLiteral("Cannot open %1").arg(path), ZIP_ER_NOZIP);
     int error = 0;
     QFile file(path);
-    if (file.size() <= kReadWholeUpTo && file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("Cannot open %1").arg(path), ZIP_ER_OPEN);
+    // No map has such a directory: refused before libzip reads it whole.
+    const Directory declared = largestDeclaredDirectory(file);
+    if (declared.entries > quint64(kMostEntries) || declared.bytes > quint64(kMostDirectoryBytes))
+        return fail(QStringLiteral("Too many entries"), ZIP_ER_INCONS);
+    if (file.size() <= kReadWholeUpTo && file.seek(0)) {
         m_bytes = file.readAll();
         zip_error_t e;
         zip_error_init(&e);
@@ -211,11 +286,12 @@ bool ZipArchive::open(const QString &path)
     return true;
 }
 
-bool ZipArchive::mayUnpack(const QString &folder, const Limits &limits)
+bool ZipArchive::mayUnpack(const QString &folder, const Limits &limits, const Only &only)
 {
     const zip_int64_t entries = zip_get_num_entries(m_zip, 0);
-    if (entries < 0 || entries > limits.mostEntries)
+    if (entries < 0)
         return fail(QStringLiteral("Too many entries"), ZIP_ER_INCONS);
+    qint64 wanted = 0;
     qint64 declared = 0;
     for (zip_int64_t i = 0; i < entries; ++i) {
         zip_stat_t stat;
@@ -227,6 +303,10 @@ bool ZipArchive::mayUnpack(const QString &folder, const Limits &limits)
         if (!named || !isBareFileName(name) || name.compare(kPassingName, Qt::CaseInsensitive) == 0
             || !(stat.valid & ZIP_STAT_SIZE))
             return fail(QStringLiteral("Not a map file"), ZIP_ER_INCONS);
+        if (only && !only(name))
+            continue;
+        if (++wanted > limits.mostEntries)
+            return fail(QStringLiteral("Too many entries"), ZIP_ER_INCONS);
         // Entries may share one compressed stream: what counts is what they
         // unpack to, added up.
         if (stat.size > zip_uint64_t(kLargestEntry) || (declared += qint64(stat.size)) > limits.mostBytes)
@@ -236,6 +316,17 @@ bool ZipArchive::mayUnpack(const QString &folder, const Limits &limits)
     if (disk.isValid() && disk.bytesAvailable() < declared)
         return fail(QStringLiteral("Not enough room on the disk"), ZIP_ER_WRITE);
     return true;
+}
+
+std::optional<QString> ZipArchive::wantedName(qint64 index, const Only &only) const
+{
+    const char *name = zip_get_name(m_zip, zip_uint64_t(index), 0);
+    if (!name)
+        return std::nullopt;
+    const QString text = QString::fromUtf8(name);
+    if (only && !only(text))
+        return std::nullopt;
+    return text;
 }
 
 std::optional<QString> ZipArchive::extractEntry(qint64 index, const QString &folder, const QString &passing,
@@ -302,7 +393,8 @@ std::optional<QString> ZipArchive::extractEntry(qint64 index, const QString &fol
     return ok ? std::optional<QString>(name) : std::nullopt;
 }
 
-ZipArchive::Unpacked ZipArchive::extractAll(const QString &folder, const Limits &limits, const Keep &keep)
+ZipArchive::Unpacked ZipArchive::extractAll(const QString &folder, const Limits &limits, const Keep &keep,
+                                            const Only &only)
 {
     m_unpackedNames.clear();
     m_kept.clear();
@@ -311,7 +403,7 @@ ZipArchive::Unpacked ZipArchive::extractAll(const QString &folder, const Limits 
         return Unpacked::Refused;
     }
     QDir().mkpath(folder);
-    if (!mayUnpack(folder, limits))
+    if (!mayUnpack(folder, limits, only))
         return Unpacked::Refused;
     // The folder's path with its separator, for the entries' bare names.
     const QString into = folder.endsWith(u'/') ? folder : folder + u'/';
@@ -320,6 +412,10 @@ ZipArchive::Unpacked ZipArchive::extractAll(const QString &folder, const Limits 
     bool whole = true;
     const zip_int64_t entries = zip_get_num_entries(m_zip, 0);
     for (zip_int64_t i = 0; i < entries; ++i) {
+        // Passed over without a byte read: what is no map's never lands
+        // beside a pupil's own files.
+        if (!wantedName(i, only))
+            continue;
         PlainFile kept;
         const std::optional<QString> name = extractEntry(i, into, passing, keep, kept);
         whole = name && whole;

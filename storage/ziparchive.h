@@ -22,6 +22,11 @@ struct UnpackLimits {
     qint64 mostEntries = 2000;
 };
 
+// Which files packing takes, or which entries unpacking writes, by name;
+// every one when it is empty. Entries passed over when unpacking count for
+// nothing against the limits.
+using NameFilter = std::function<bool(const QString &name)>;
+
 // Which files unpacking also hands back, so that nobody reads them again:
 // each one whose name `names` accepts, as readPlainFile(path, most) would
 // read it just after it was written.
@@ -40,9 +45,22 @@ public:
     // Entries declaring more than this are not unpacked: no map holds such a file.
     static constexpr qint64 kLargestEntry = 100 * 1024 * 1024;
     static constexpr qint64 kReadWholeUpTo = 16 * 1024 * 1024;
+    // The most entries an archive may declare in its end record to be
+    // opened at all. A map holds at most 255 ideas with a record, a picture
+    // and a sound each, 255 link records and its own three files: 1023
+    // entries; twice that leaves room for maps of shared folders, where more
+    // records than one page shows may lie. Each entry of the central
+    // directory costs libzip memory and time as it opens the archive, before
+    // any limit of extractAll could refuse it.
+    static constexpr qint64 kMostEntries = 2048;
+    // The most bytes the central directory may declare: an entry of ours
+    // takes under 100 bytes there; 1 KB each leaves room for what other zip
+    // tools add.
+    static constexpr qint64 kMostDirectoryBytes = kMostEntries * 1024;
 
     using Limits = UnpackLimits;
     using Keep = UnpackKeep;
+    using Only = NameFilter;
     enum class Unpacked { Whole, Partly, Refused };
 
     ZipArchive() = default;
@@ -56,22 +74,28 @@ public:
     // The folder that appended files come from.
     void setBaseFolder(const QString &folder) { m_baseFolder = folder; }
     // Adds every file of the base folder (not its subfolders) that matches
-    // the pattern; a pattern matching nothing adds nothing.
-    bool appendFiles(const QString &pattern);
+    // the pattern and that `only` accepts; a pattern matching nothing adds
+    // nothing.
+    bool appendFiles(const QString &pattern, const Only &only = {});
     // Adds an entry with these bytes, replacing one of the same name.
     bool appendBytes(const QString &name, const QByteArray &bytes);
     // Writes the archive and puts it in place.
     bool write();
     void close();
 
+    // Refuses, before libzip reads anything, an archive whose end record
+    // declares more than kMostEntries entries or a central directory of
+    // more than kMostDirectoryBytes.
     bool open(const QString &path);
-    // Writes every entry into the folder, replacing files of the same name,
-    // once the archive as a whole passes: its directory reads, every entry
-    // has a bare file name, and the entries are within the limits in number
-    // and in declared size, which the folder's disk has free. Otherwise
-    // Refused, with nothing written. An entry whose bytes cannot be read, or
-    // run past its declared size, is left out (Partly).
-    Unpacked extractAll(const QString &folder, const Limits &limits = {}, const Keep &keep = {});
+    // Writes every entry that `only` accepts into the folder, replacing
+    // files of the same name, once the archive as a whole passes: its
+    // directory reads, every entry has a bare file name, and the entries to
+    // be written are within the limits in number and in declared size, which
+    // the folder's disk has free. Otherwise Refused, with nothing written. An
+    // entry whose bytes cannot be read, or run past its declared size, is
+    // left out (Partly).
+    Unpacked extractAll(const QString &folder, const Limits &limits = {}, const Keep &keep = {},
+                        const Only &only = {});
     // The names the last extractAll wrote whole, each once, in the
     // archive's order; kept until the archive is closed.
     const QStringList &unpackedNames() const { return m_unpackedNames; }
@@ -88,7 +112,9 @@ private:
     static bool isBareFileName(const QString &name);
     bool fail(const QString &what, int number);
     // The archive's checks before anything is written.
-    bool mayUnpack(const QString &folder, const Limits &limits);
+    bool mayUnpack(const QString &folder, const Limits &limits, const Only &only);
+    // The entry's name, when it is one to unpack.
+    std::optional<QString> wantedName(qint64 index, const Only &only) const;
     // One entry into the folder (its path and separator); its name, or
     // nothing when it was left out. A kept entry's file goes into `kept`.
     std::optional<QString> extractEntry(qint64 index, const QString &folder, const QString &passing, const Keep &keep,

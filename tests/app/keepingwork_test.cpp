@@ -35,6 +35,36 @@ void put(const QString &path, const QByteArray &bytes)
 
 using testsupport::ideaTexts;
 
+// Spoils the bytes of each entry of the archive whose data begins with
+// `start` (every entry when it is empty), so that its checksum fails.
+void damageEntries(const QString &path, const QByteArray &start = {})
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const auto number = [&](qsizetype at, int width) {
+        qsizetype v = 0;
+        for (int i = width - 1; i >= 0; --i)
+            v = (v << 8) | quint8(bytes[at + i]);
+        return v;
+    };
+    int damaged = 0;
+    // Local headers, one after the other: name and extra field lengths at
+    // 26 and 28, the data after the 30 bytes and those two.
+    for (qsizetype at = 0; bytes.mid(at, 4) == "PK\x03\x04";) {
+        const qsizetype data = at + 30 + number(at + 26, 2) + number(at + 28, 2);
+        const qsizetype size = number(at + 18, 4);
+        if (size > 0 && (start.isEmpty() || bytes.mid(data, start.size()) == start)) {
+            bytes[data + size - 1] = char(bytes[data + size - 1] ^ 0x20);
+            ++damaged;
+        }
+        at = data + size;
+    }
+    ASSERT_GT(damaged, 0);
+    ASSERT_TRUE(file.seek(0));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
 // One pupil's copy in a program folder of its own, with the pupil's own
 // data folder (XDG_DATA_HOME) in the same temporary folder. A data path or
 // data home under a regular file can be neither made nor written, even by
@@ -335,9 +365,16 @@ TEST(OpeningAMapFile, WhatIsNoMapLeavesTheMapAlone)
     };
     archive(u"big.mlm"_s, {{u"n1.txt"_s, "\"a\"\r\n"}, {u"n1.bmp"_s, QByteArray(200000, 'b')}});
     archive(u"outside.mlm"_s, {{u"n1.txt"_s, "\"a\"\r\n"}, {u"../n2.txt"_s, "\"b\"\r\n"}});
+    // no entry at all, none a map has, and every one damaged: nothing of a
+    // map to open
+    archive(u"blank.mlm"_s, {});
+    archive(u"foreign.mlm"_s, {{u"readme.md"_s, "# Holiday"}, {u"photo.jpg"_s, QByteArray(3000, 'j')}});
+    archive(u"damaged.mlm"_s, {{u"n1.txt"_s, "\"a\"\r\n"}, {u"c2.txt"_s, "\"n1\"\r\n\"n3\"\r\n"},
+                               {u"bgcol.bin"_s, "\"255\"\r\n"}});
+    damageEntries(folder + u"/damaged.mlm"_s);
 
     for (const QString &name : {u"missing.mlm"_s, u"text.mlm"_s, u"empty.mlm"_s, u"a folder.mlm"_s, u"big.mlm"_s,
-                                u"outside.mlm"_s}) {
+                                u"outside.mlm"_s, u"blank.mlm"_s, u"foreign.mlm"_s, u"damaged.mlm"_s}) {
         pupil.prompts.shown.clear();
         bool opened = true;
         pupil.program.openMapFile(folder + u'/' + name, &opened);
@@ -349,13 +386,106 @@ TEST(OpeningAMapFile, WhatIsNoMapLeavesTheMapAlone)
         EXPECT_EQ(QDir(data).entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot), before)
             << name.toStdString();
     }
+}
 
-    // an archive without entries is an empty map
-    archive(u"blank.mlm"_s, {});
+// A map with some damaged entries opens what can be read, and says so.
+TEST(OpeningAMapFile, APartlyDamagedMapOpensWhatCanBeRead)
+{
+    QTemporaryDir root;
+    Pupil maker(root.path() + u"/maker"_s);
+    maker.type({100, 100}, u"volcano"_s);
+    maker.type({400, 300}, u"lava"_s);
+    const QString map = maker.saves() + u"/volcano.mlm"_s;
+    ASSERT_TRUE(maker.program.saveMapFile(map, 0xFFFFFF));
+    damageEntries(map, "\"lava\"");
+
+    Pupil pupil(root.path() + u"/pupil"_s);
+    pupil.type({200, 200}, u"old idea"_s);
     bool opened = false;
-    pupil.program.openMapFile(folder + u"/blank.mlm"_s, &opened);
+    pupil.program.openMapFile(map, &opened);
     EXPECT_TRUE(opened);
-    EXPECT_EQ(ideaTexts(pupil.program), QStringList());
+    EXPECT_EQ(ideaTexts(pupil.program), QStringList({u"volcano"_s}));
+    EXPECT_EQ(pupil.prompts.shown, QStringList({app::Program::partlyReadText()}));
+}
+
+// A data folder may be one where the pupil keeps other files, such as the
+// documents folder: starting, saving and opening a map touch only the
+// program's own files there, and a map file brings in only a map's files.
+TEST(DataFolderWithOtherFiles, OnlyTheProgramsOwnFilesAreTouched)
+{
+    QTemporaryDir root;
+    const QString documents = root.filePath(u"Documents"_s);
+    Pupil pupil(root.path(), {u"DataPath="_s + documents});
+    ASSERT_EQ(pupil.program.workingFolder().path, documents);
+    const QList<std::pair<QString, QByteArray>> own = {
+        {u"homework.txt"_s, "my homework"}, {u"holiday.bmp"_s, "BM a picture"}, {u"song.wav"_s, "RIFF a song"},
+        {u"report.ptx"_s, "a report"},     {u"game.bin"_s, "a saved game"},    {u"letter.rtf"_s, "{\\rtf1 dear}"},
+        {u"n12 notes.txt"_s, "notes"},     {u"N5.TXT"_s, "shouting"}};
+    for (const auto &[name, bytes] : own)
+        put(QDir(documents).filePath(name), bytes);
+    const auto pupilsFiles = [&] {
+        QStringList found;
+        for (const auto &[name, bytes] : own) {
+            QFile file(QDir(documents).filePath(name));
+            found << name + u' ' + QString::fromLatin1(file.open(QIODevice::ReadOnly) ? file.readAll() : "<gone>");
+        }
+        return found;
+    };
+    const QStringList before = pupilsFiles();
+
+    // a map with a picture, a sound, a background, text and an export's
+    // hand-over file
+    const int sun = pupil.type({100, 100}, u"sun"_s);
+    const QString tag = pupil.program.ideas().idea(sun)->tag;
+    for (const QString &name : {tag + u".bmp"_s, tag + u".wav"_s, u"backpic.bmp"_s, u"rtf.rtf"_s, u"infopw.ptx"_s})
+        put(QDir(documents).filePath(name), "the map's");
+
+    // saved: none of the pupil's files goes into the map file
+    const QString sky = pupil.saves() + u"/sky.mlm"_s;
+    ASSERT_TRUE(pupil.program.saveMapFile(sky, 0xFFFFFF));
+    QTemporaryDir unpacked;
+    {
+        storage::ZipArchive archive;
+        ASSERT_TRUE(archive.open(sky));
+        archive.extractAll(unpacked.path());
+    }
+    QStringList packed = QDir(unpacked.path()).entryList(QDir::Files);
+    QStringList expected = {tag + u".txt"_s, tag + u".bmp"_s, tag + u".wav"_s, u"backpic.bmp"_s, u"rtf.rtf"_s,
+                            u"bgcol.bin"_s};
+    packed.sort();
+    expected.sort();
+    EXPECT_EQ(packed, expected);
+
+    // New: the map's files go, the pupil's stay
+    pupil.program.newMap();
+    EXPECT_EQ(pupilsFiles(), before);
+    QStringList left = QDir(documents).entryList(QDir::Files | QDir::Hidden);
+    for (const auto &[name, bytes] : own)
+        left.removeOne(name);
+    EXPECT_EQ(left, QStringList());
+
+    // Open: a map file that also carries files no map has brings in only the
+    // map's
+    const QString carrying = pupil.saves() + u"/carrying.mlm"_s;
+    {
+        storage::ZipArchive archive;
+        ASSERT_TRUE(archive.create(carrying));
+        archive.setBaseFolder(unpacked.path());
+        ASSERT_TRUE(archive.appendFiles(u"*"_s));
+        for (const QString &name : {u"readme.md"_s, u"photo.jpg"_s, u"a.dat"_s, u"b.dat"_s, u"c.dat"_s})
+            ASSERT_TRUE(archive.appendBytes(name, QByteArray(5000, 'f')));
+        ASSERT_TRUE(archive.write());
+    }
+    bool opened = false;
+    pupil.program.openMapFile(carrying, &opened);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(ideaTexts(pupil.program), QStringList({u"sun"_s}));
+    EXPECT_EQ(pupilsFiles(), before);
+    left = QDir(documents).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const auto &[name, bytes] : own)
+        left.removeOne(name);
+    left.sort();
+    EXPECT_EQ(left, expected);
 }
 
 } // namespace

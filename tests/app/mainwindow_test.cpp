@@ -9,6 +9,7 @@
 #include "app/splash.h"
 #include "app/startup.h"
 #include "common/textfile.h"
+#include "storage/ziparchive.h"
 #include "tests/support/dialoganswers.h"
 #include "tests/support/printers.h"
 #include "tests/support/typing.h"
@@ -160,6 +161,39 @@ TEST_F(StartUp, AMapNamedOnTheCommandLineOpens)
     EXPECT_EQ(program.ideas().idea(1)->frame.text(), u"whale");
     EXPECT_EQ(window->paper()->palette().color(QPalette::Window), QColor(Qt::red));
     EXPECT_FALSE(program.pollSchedule().timer().isActive());
+}
+
+// A file on the command line that holds nothing of a map is refused, and
+// the map of the last run comes back.
+TEST_F(StartUp, AFileOnTheCommandLineThatHoldsNoMapLeavesTheLastMap)
+{
+    {
+        app::Program lastRun(folder.path());
+        lastRun.readSettingsFile();
+        lastRun.workingFolder().path = folder.filePath(u"data"_s);
+        QDir().mkpath(lastRun.workingFolder().path);
+        lastRun.view().pageSize = {800, 600};
+        lastRun.document().createIdea({200, 200});
+        lastRun.document().commitTyping(u"whale"_s);
+    }
+    QTemporaryDir other;
+    const QString foreign = other.filePath(u"holiday.mlm"_s);
+    {
+        storage::ZipArchive zip;
+        ASSERT_TRUE(zip.create(foreign));
+        ASSERT_TRUE(zip.appendBytes(u"readme.md"_s, "# Holiday"));
+        ASSERT_TRUE(zip.appendBytes(u"photo.jpg"_s, QByteArray(3000, 'j')));
+        ASSERT_TRUE(zip.write());
+    }
+    QString shown;
+    const auto watcher = answerNextDialog(u"ok_but"_s, [&](QWidget &dialog) {
+        shown = dialog.findChild<QLabel *>(u"infoCap"_s)->text();
+    });
+    window = app::startUp(program, foreign);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(shown, app::Program::openErrorText());
+    ASSERT_EQ(program.ideas().numideas(), 1);
+    EXPECT_EQ(program.ideas().idea(1)->frame.text(), u"whale");
 }
 
 TEST_F(StartUp, AShortArgumentIsNoMap)

@@ -386,14 +386,14 @@ TEST_F(MapFile, OpeningWhileSharingLeavesTheSharedFolderAlone)
 
 TEST(MapFileUnpacking, NeverWritesThroughASymbolicLinkInTheDataFolder)
 {
-    // a map holding a file that no map of ours holds, and symbolic links in
-    // the data folder to a file outside it: one under that file's name, one
-    // under the name files are written under on their way in
+    // a map with a page background, and symbolic links in the data folder
+    // to a file outside it: one under the background's name, one under the
+    // name files are written under on their way in
     QTemporaryDir root;
     const QString packed = root.filePath(u"packed"_s);
     QDir().mkpath(packed);
     put(QDir(packed).filePath(u"n1.txt"_s), "\"sun\"\r\n");
-    put(QDir(packed).filePath(u"poster.png"_s), "from the map");
+    put(QDir(packed).filePath(u"backpic.bmp"_s), "from the map");
     const QString hostile = root.filePath(u"poster.mlm"_s);
     {
         storage::ZipArchive archive;
@@ -405,14 +405,14 @@ TEST(MapFileUnpacking, NeverWritesThroughASymbolicLinkInTheDataFolder)
     Copy pupil({800, 600});
     const QString outside = root.filePath(u"outside.txt"_s);
     put(outside, "left alone");
-    for (const QString &name : {u"poster.png"_s, u".unpacking"_s})
+    for (const QString &name : {u"backpic.bmp"_s, u".unpacking"_s})
         ASSERT_TRUE(QFile::link(outside, QDir(pupil.data()).filePath(name))) << name.toStdString();
 
     pupil.program.openMapFile(hostile);
     EXPECT_EQ(contents(outside), "left alone");
-    const QFileInfo poster(QDir(pupil.data()).filePath(u"poster.png"_s));
-    EXPECT_FALSE(poster.isSymLink());
-    EXPECT_EQ(contents(poster.filePath()), "from the map");
+    const QFileInfo background(QDir(pupil.data()).filePath(u"backpic.bmp"_s));
+    EXPECT_FALSE(background.isSymLink());
+    EXPECT_EQ(contents(background.filePath()), "from the map");
     EXPECT_EQ(contents(QDir(pupil.data()).filePath(u"n1.txt"_s)), "\"sun\"\r\n");
 }
 

@@ -356,7 +356,8 @@ TEST(RecordFiles, ClearMapEmptiesOnlyTheLocalDataFolder)
     for (const QString &name : {u"n9.bmp"_s, u"x.wav"_s, u"infopw.ptx"_s, u"bgcol.bin"_s, u"rtf.rtf"_s, u"keep.doc"_s})
         common::writeTextFileLines(QDir(data).filePath(name), {u"x"_s});
     pupil.document.clear();
-    EXPECT_EQ(QDir(data).entryList(QDir::Files), QStringList({u"keep.doc"_s}));
+    // x.wav is no name the program writes: a pupil's file, left alone
+    EXPECT_EQ(QDir(data).entryList(QDir::Files), QStringList({u"keep.doc"_s, u"x.wav"_s}));
     EXPECT_EQ(pupil.ideas.numideas(), 0);
     EXPECT_FALSE(pupil.host.working.mapChanged);
 

@@ -292,10 +292,11 @@ TEST(ZipArchive, OversizedDamagedAndForeignFiles)
 
 // A zip bomb: one compressed stream of `size` zero bytes that every entry
 // of the central directory points at, so the file stays small while the
-// entries together unpack to `entries` times the size.
-QByteArray overlappingArchive(const QString &path, int entries, qint64 size)
+// entries together unpack to `entries` times the size. The entries are
+// named as the first, its second letter counting 0 to 9.
+QByteArray overlappingArchive(const QString &path, int entries, qint64 size, const QByteArray &first = "n0.txt")
 {
-    makeArchive(path, {{"n0.txt", QByteArray(size, '\0')}});
+    makeArchive(path, {{first, QByteArray(size, '\0')}});
     const QByteArray one = contents(path);
     const auto number = [](const QByteArray &b, qsizetype at, int width) {
         quint64 v = 0;
@@ -354,6 +355,102 @@ TEST(ZipArchive, BombsAndCrowdsAreRefusedBeforeAnythingIsWritten)
         EXPECT_EQ(in.extractAll(data, c.limits), c.expected) << c.what;
         const QStringList written = QDir(data).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         EXPECT_EQ(written.size(), c.expected == storage::ZipArchive::Unpacked::Whole ? c.entries : 0) << c.what;
+    }
+}
+
+// Entries of other names, however many share one stream, are passed over:
+// nothing of theirs is written, nor counted against the limits.
+TEST(ZipArchive, OnlyTheNamesAskedForAreUnpacked)
+{
+    QTemporaryDir root;
+    const QString data = root.filePath(u"data"_s);
+    const QString map = root.filePath(u"crowd.mlm"_s);
+    overlappingArchive(map, 9, 20000, "x0.dat");
+    storage::ZipArchive in;
+    ASSERT_TRUE(in.open(map));
+    const auto records = [](const QString &name) { return name.startsWith(u'n'); };
+    EXPECT_EQ(in.extractAll(data, {1000, 1}, {}, records), storage::ZipArchive::Unpacked::Whole);
+    EXPECT_EQ(in.unpackedNames(), QStringList());
+    EXPECT_EQ(QDir(data).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+
+    QTemporaryDir mixed;
+    makeArchive(mixed.filePath(u"m.mlm"_s), {{"readme.md", "hello"}, {"n1.txt", "\"sun\"\r\n"}, {"photo.jpg", "jpeg"}});
+    ASSERT_TRUE(in.open(mixed.filePath(u"m.mlm"_s)));
+    EXPECT_EQ(in.extractAll(data, {}, {}, records), storage::ZipArchive::Unpacked::Whole);
+    EXPECT_EQ(in.unpackedNames(), QStringList({u"n1.txt"_s}));
+    EXPECT_EQ(QDir(data).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList({u"n1.txt"_s}));
+}
+
+// One stored entry listed `entries` times in the central directory, as
+// n0.txt, n1.txt ..., with a ZIP64 end record when asked (as more than
+// 65535 entries need).
+void crowdedArchive(const QString &path, qint64 entries, bool zip64)
+{
+    makeArchive(path, {{"n0.txt", "\"sun\"\r\n"}}, ZIP_CM_STORE);
+    const QByteArray one = contents(path);
+    const auto number = [](const QByteArray &b, qsizetype at, int width) {
+        quint64 v = 0;
+        for (int i = width - 1; i >= 0; --i)
+            v = (v << 8) | quint8(b[at + i]);
+        return v;
+    };
+    const auto le = [](quint64 v, int width) {
+        QByteArray b;
+        for (int i = 0; i < width; ++i)
+            b += char((v >> (8 * i)) & 0xFF);
+        return b;
+    };
+    const qsizetype end = one.size() - 22;
+    const qsizetype directory = qsizetype(number(one, end + 16, 4));
+    const QByteArray header = one.mid(directory, 46);
+    const qsizetype nameLength = qsizetype(number(header, 28, 2));
+    const QByteArray rest = one.mid(directory + 46 + nameLength, end - directory - 46 - nameLength);
+    QByteArray archive = one.left(directory);
+    for (qint64 i = 0; i < entries; ++i) {
+        const QByteArray name = "n" + QByteArray::number(i) + ".txt";
+        archive += header.left(28) + le(quint64(name.size()), 2) + header.mid(30) + name + rest;
+    }
+    const qint64 size = archive.size() - directory;
+    if (zip64) {
+        const qint64 record = archive.size();
+        archive += "PK\x06\x06" + le(44, 8) + le(45, 2) + le(45, 2) + le(0, 4) + le(0, 4) + le(quint64(entries), 8) +
+                   le(quint64(entries), 8) + le(quint64(size), 8) + le(quint64(directory), 8);
+        archive += "PK\x06\x07" + le(0, 4) + le(quint64(record), 8) + le(1, 4);
+        archive += "PK\x05\x06" + le(0, 4) + le(0xFFFF, 2) + le(0xFFFF, 2) + le(0xFFFFFFFF, 4) + le(0xFFFFFFFF, 4) + le(0, 2);
+    } else {
+        archive += "PK\x05\x06" + le(0, 4) + le(quint64(entries), 2) + le(quint64(entries), 2) + le(quint64(size), 4) +
+                   le(quint64(directory), 4) + le(0, 2);
+    }
+    put(path, archive);
+}
+
+// The end record's count is read before libzip reads the directory, which
+// for a million entries costs hundreds of megabytes: an archive declaring
+// more entries than any map holds is refused unopened.
+TEST(ZipArchive, ACrowdedDirectoryIsRefusedBeforeItIsRead)
+{
+    struct Case {
+        const char *what;
+        qint64 entries;
+        bool zip64;
+        bool opens;
+    };
+    constexpr qint64 most = storage::ZipArchive::kMostEntries;
+    const Case cases[] = {
+        {"as many as a map may hold", most, false, true},
+        {"one more", most + 1, false, false},
+        {"more than the end record can count, in a ZIP64 end record", 70000, true, false},
+        {"a few, in a ZIP64 end record", 3, true, true},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir root;
+        const QString map = root.filePath(u"crowd.mlm"_s);
+        crowdedArchive(map, c.entries, c.zip64);
+        storage::ZipArchive in;
+        EXPECT_EQ(in.open(map), c.opens) << c.what;
+        if (!c.opens) {
+            EXPECT_EQ(in.errorString(), u"Too many entries"_s) << c.what;
+        }
     }
 }
 
