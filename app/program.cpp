@@ -77,7 +77,7 @@ void Program::readSettingsFile()
 
 void Program::saveSettings() const
 {
-    common::writeTextFileLines(settingsFilePath(), settings::settingsLines(m_settings));
+    settings::writeSettingsFile(settingsFilePath(), m_settings);
 }
 
 bool Program::exitProgram()
