@@ -107,9 +107,12 @@ bool Program::mayLeaveUnsavedMap()
 {
     if (mapKeptInDataFolder())
         return true;
-    // Never a program the pupil cannot leave: the last word is the pupil's.
-    return askYesNo(QStringLiteral("Your map could not be saved, and this computer cannot keep it.\r\r"
-                                   "Leave anyway and lose it?")) == Answer::Yes;
+    // Never a program the pupil cannot leave: the last word is the pupil's,
+    // but Return keeps the map.
+    if (!m_prompts)
+        return false;
+    return m_prompts->askYesNoSafely(QStringLiteral("Your map could not be saved, and this computer cannot keep it.\r\r"
+                                                    "Leave anyway and lose it?")) == Answer::Yes;
 }
 
 void Program::keepMapAtSessionEnd()

@@ -112,7 +112,7 @@ TEST(UnwritableDataFolder, WithNoFolderAtAllTheMapIsSavedFromMemory)
     put(root.filePath(u"home"_s), "no home folder either");
     Pupil pupil(root.path(), {u"DataPath="_s + root.filePath(u"blocked/data"_s)});
     EXPECT_FALSE(pupil.program.dataFolderWritable());
-    QSignalSpy notices(&pupil.program.document(), &edit::MapDocument::redNotice);
+    QSignalSpy notices(&pupil.program.document(), &edit::MapDocument::lastingNotice);
 
     pupil.type({100, 100}, u"volcano"_s);
     pupil.type({400, 300}, u"lava"_s);
@@ -237,12 +237,14 @@ TEST(SaveOffer, ExitGoesOnAfterAFailedSaveOnlyWhenTheDataFolderKeepsTheMap)
     pupil.prompts.saveAnswer = Answer::No;
     EXPECT_TRUE(pupil.program.exitProgram());
 
-    // with the map kept nowhere, the pupil is asked, and has the last word
+    // with the map kept nowhere, the pupil is asked, and has the last word;
+    // the question's default button keeps the map
     ASSERT_TRUE(QFile::remove(pupil.program.records().recordPath(pupil.program.ideas().idea(1)->tag)));
     pupil.prompts.yesNoAnswer = Answer::No;
     EXPECT_FALSE(pupil.program.exitProgram());
-    ASSERT_EQ(pupil.prompts.questions.size(), 1);
-    EXPECT_TRUE(pupil.prompts.questions[0].endsWith(u"Leave anyway and lose it?"_s));
+    EXPECT_TRUE(pupil.prompts.questions.isEmpty());
+    ASSERT_EQ(pupil.prompts.safeQuestions.size(), 1);
+    EXPECT_TRUE(pupil.prompts.safeQuestions[0].endsWith(u"Leave anyway and lose it?"_s));
     pupil.prompts.yesNoAnswer = Answer::Yes;
     EXPECT_TRUE(pupil.program.exitProgram());
 }

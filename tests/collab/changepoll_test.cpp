@@ -29,6 +29,7 @@ class ShownReports : public app::Prompts
 public:
     void infoBox(const QString &text) override { shown << text; }
     view::Answer askYesNo(const QString &) override { return view::Answer::Yes; }
+    view::Answer askYesNoSafely(const QString &) override { return view::Answer::No; }
     view::Answer askOkCancel(const QString &) override { return view::Answer::Yes; }
     view::Answer askExit() override { return view::Answer::No; }
     view::Answer askSave() override { return view::Answer::No; }
