@@ -105,6 +105,8 @@ void Program::joinSharedMap(const QString &joinInPath)
             m_prompts->infoBox(QStringLiteral("Sorry. This file cannot be opened."));
         return;
     }
+    if (!mayReplaceMap())
+        return;
     clearMap();
     enterSharedFolder(folder);
     m_document.load();
