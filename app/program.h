@@ -116,16 +116,15 @@ public:
     bool saveMapFile(const QString &path, settings::Colour pageColour);
     // Replaces the map with the one in the file, in the local data folder,
     // once a changed map is kept (as mayReplaceMap). Gives the page colour
-    // the file holds, if it holds one. A file that is
-    // no map within the unpacking limits (missing, foreign, a bomb) leaves
-    // the map as it is, with OpenError shown, and `opened` false; a sound
-    // archive with some damaged records opens what can be read.
+    // the file holds, if it holds one. A file that is no map within the
+    // unpacking limits (missing, foreign, a bomb) leaves the map as it is,
+    // with OpenError shown, and `opened` false; a sound archive with some
+    // damaged records opens what can be read.
     std::optional<settings::Colour> openMapFile(const QString &path, bool *opened = nullptr);
-    // A template opens as a map file does, except that a changed
-    // map is first offered "Save?", and only a map in a file lets it go:
-    // cancelling the save dialog keeps the map and opens no template. The
-    // template's name is not remembered, so Save never offers to write
-    // over it.
+    // A template opens as a map file does: a changed map is first offered
+    // "Save?", and only a map in a file lets it go; cancelling the save
+    // dialog keeps the map and opens no template. The template's name is
+    // not remembered, so Save never offers to write over it.
     std::optional<settings::Colour> openTemplate(const QString &path, bool *opened = nullptr);
     // "Sorry. This file cannot be opened."
     static QString openErrorText();
