@@ -31,7 +31,9 @@ QPoint exitButtonCentre(const QRect &window)
 bool exitWithYes(testsupport::DesktopSession &desktop, const QRect &window)
 {
     desktop.click(exitButtonCentre(window));
-    const std::optional<QRect> question = desktop.waitForWindow(u"Exit?"_s);
+    // A teacher password just hashed or checked keeps the window busy for
+    // seconds (600,000 rounds, longer still in a sanitizer build).
+    const std::optional<QRect> question = desktop.waitForWindow(u"Exit?"_s, 60000);
     if (!question)
         return false;
     desktop.click(question->topLeft() + QPoint(20 + 48, 140 + 36));
@@ -104,7 +106,7 @@ TEST(TeacherSetUp, SharedFolderAndPasswordHoldAfterARestart)
     ASSERT_TRUE(desktop.waitForWindow(u"Mot de passe ?"_s)) << "the password question did not come in French";
     desktop.type(u"barn owl"_s);
     desktop.key(u"Return"_s);
-    EXPECT_TRUE(desktop.waitForWindow(u"Options de l'enseignant"_s)) << "the options did not open in French";
+    EXPECT_TRUE(desktop.waitForWindow(u"Options de l'enseignant"_s, 60000)) << "the options did not open in French";
     desktop.saveScreenshot(u"teacher-options-french"_s);
 }
 
