@@ -251,7 +251,7 @@ Splash *MainWindow::splash() const
 void MainWindow::newButton()
 {
     // A map that could not be saved stays on the page.
-    if (!m_program.access().sharedMode && m_program.offerSave() != Program::SaveOutcome::Saved)
+    if (!m_program.mayReplaceMap())
         return;
     showSplash();
 }
@@ -328,6 +328,8 @@ void MainWindow::startChosen(artwork::StartChoice choice)
     using Choice = artwork::StartChoice;
     switch (choice) {
     case Choice::NewMap:
+        // A changed map (one brought back at start-up, say) is offered
+        // "Save?" first; kept, it stays on the page.
         m_program.newMap();
         m_program.followPoll();
         break;
@@ -337,7 +339,10 @@ void MainWindow::startChosen(artwork::StartChoice choice)
         openChosenMap();
         break;
     case Choice::Share:
-        showShareDialog();
+        // Starting or joining a shared map replaces this one: a changed map
+        // is offered "Save?" before the choice, and kept, it stays.
+        if (m_program.mayReplaceMap())
+            showShareDialog();
         break;
     case Choice::Template:
         showTemplates();

@@ -57,7 +57,7 @@ InfoForm::InfoForm(Program &program, Kind kind, const QString &message, QWidget 
         yes->setText(QStringLiteral("OK"));
         no->setText(QStringLiteral("Cancel"));
     }
-    AnimatedButton *defaultButton = kind == Kind::Info ? ok : yes;
+    AnimatedButton *defaultButton = kind == Kind::Info ? ok : kind == Kind::YesNoSafely ? no : yes;
     ok->setVisible(kind == Kind::Info);
     yes->setVisible(kind != Kind::Info);
     no->setVisible(kind != Kind::Info);
@@ -206,6 +206,11 @@ void DialogPrompts::infoBox(const QString &text)
 Answer DialogPrompts::askYesNo(const QString &text)
 {
     return ask(InfoForm::Kind::YesNo, text);
+}
+
+Answer DialogPrompts::askYesNoSafely(const QString &text)
+{
+    return ask(InfoForm::Kind::YesNoSafely, text);
 }
 
 Answer DialogPrompts::askOkCancel(const QString &text)

@@ -14,7 +14,8 @@ class InfoForm : public DialogFrame
     Q_OBJECT
 
 public:
-    enum class Kind { Info, YesNo, OkCancel };
+    // YesNoSafely: as YesNo, with No as the default button.
+    enum class Kind { Info, YesNo, YesNoSafely, OkCancel };
 
     InfoForm(Program &program, Kind kind, const QString &message, QWidget *parent);
 };
@@ -49,6 +50,7 @@ public:
 
     void infoBox(const QString &text) override;
     Answer askYesNo(const QString &text) override;
+    Answer askYesNoSafely(const QString &text) override;
     Answer askOkCancel(const QString &text) override;
     Answer askExit() override;
     Answer askSave() override;

@@ -8,6 +8,7 @@
 #include "storage/leftovers.h"
 #include "storage/mapfolder.h"
 #include "storage/simplefiles.h"
+#include "storage/unsavedmaps.h"
 #include "storage/ziparchive.h"
 
 #include <QDir>
@@ -18,14 +19,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cstdio>
 #include <utility>
 
 namespace app {
-namespace {
-
-const QString kUnsavedMap = QStringLiteral("unsaved.mlm");
-
-} // namespace
 
 Program::Program(QString programFolder)
     : m_programFolder(std::move(programFolder)),
@@ -77,7 +75,7 @@ void Program::readSettingsFile()
 
 void Program::saveSettings() const
 {
-    common::writeTextFileLines(settingsFilePath(), settings::settingsLines(m_settings));
+    settings::writeSettingsFile(settingsFilePath(), m_settings);
 }
 
 bool Program::exitProgram()
@@ -107,9 +105,12 @@ bool Program::mayLeaveUnsavedMap()
 {
     if (mapKeptInDataFolder())
         return true;
-    // Never a program the pupil cannot leave: the last word is the pupil's.
-    return askYesNo(QStringLiteral("Your map could not be saved, and this computer cannot keep it.\r\r"
-                                   "Leave anyway and lose it?")) == Answer::Yes;
+    // Never a program the pupil cannot leave: the last word is the pupil's,
+    // but Return keeps the map.
+    if (!m_prompts)
+        return false;
+    return m_prompts->askYesNoSafely(QStringLiteral("Your map could not be saved, and this computer cannot keep it.\r\r"
+                                                    "Leave anyway and lose it?")) == Answer::Yes;
 }
 
 void Program::keepMapAtSessionEnd()
@@ -119,8 +120,27 @@ void Program::keepMapAtSessionEnd()
     if (m_access.sharedMode || !m_folder.mapChanged || mapKeptInDataFolder())
         return;
     Prompts *prompts = std::exchange(m_prompts, nullptr);
-    saveMapFile(common::joinPath(unsavedFolder(), kUnsavedMap), m_document.pageColour());
+    saveUnsavedMap(unsavedFolder());
     m_prompts = prompts;
+}
+
+bool Program::saveUnsavedMap(const QString &folder)
+{
+    // The map kept there before stays beside it: the pupil was told it was
+    // kept.
+    const std::optional<QString> setAside = storage::setAsideUnsavedMap(folder);
+    if (!setAside) {
+        if (m_prompts)
+            m_prompts->infoBox(QStringLiteral("Sorry, the file couldn't be saved here.\r\r( %1 cannot be kept - 0 )")
+                                   .arg(storage::unsavedMapName()));
+        return false;
+    }
+    if (!saveMapFile(common::joinPath(folder, storage::unsavedMapName()), m_document.pageColour())) {
+        storage::restoreUnsavedMap(folder, *setAside);
+        return false;
+    }
+    storage::removeOldUnsavedMaps(folder);
+    return true;
 }
 
 QString Program::unsavedFolder() const
@@ -200,7 +220,7 @@ bool Program::saveMapFile(const QString &path, settings::Colour pageColour)
 
 std::optional<settings::Colour> Program::openMapFile(const QString &path, bool *opened)
 {
-    return openMap(path, false, opened);
+    return openMap(path, true, opened);
 }
 
 std::optional<settings::Colour> Program::openTemplate(const QString &path, bool *opened)
@@ -249,7 +269,7 @@ std::optional<settings::Colour> Program::openMap(const QString &path, bool offer
     }
     // Only a file that is a map may replace a changed one, and only once the
     // changed one is safe.
-    if (offerSaveFirst && !m_access.sharedMode && offerSave() != SaveOutcome::Saved)
+    if (offerSaveFirst && !mayReplaceMap())
         return std::nullopt;
     if (!storage::MapSwap::begin(m_folder.localDataFolder, staging.path(), names)) {
         if (m_prompts)
@@ -281,11 +301,12 @@ Program::SaveOutcome Program::offerSave()
     const QString folder = unsavedFolder();
     {
         const WaitCursor wait;
-        if (!saveMapFile(common::joinPath(folder, kUnsavedMap), m_document.pageColour()))
+        if (!saveUnsavedMap(folder))
             return SaveOutcome::Failed;
     }
     if (m_prompts)
-        m_prompts->infoBox(QStringLiteral("Your map was kept as %1 in %2.").arg(kUnsavedMap, QDir::toNativeSeparators(folder)));
+        m_prompts->infoBox(QStringLiteral("Your map was kept as %1 in %2.")
+                               .arg(storage::unsavedMapName(), QDir::toNativeSeparators(folder)));
     return SaveOutcome::Saved;
 }
 
@@ -446,10 +467,30 @@ void Program::clearMap()
     m_document.clearHistory();
 }
 
-void Program::newMap()
+bool Program::newMap()
 {
+    if (!mayReplaceMap())
+        return false;
     startLocalMap();
     m_document.createIdea(QPointF(m_view.pageSize.width() / 2.0, m_view.pageSize.height() / 2.0));
+    return true;
+}
+
+bool Program::mayReplaceMap()
+{
+    // A shared map is kept by its folder.
+    return m_access.sharedMode || offerSave() == SaveOutcome::Saved;
+}
+
+void Program::restoreLastMap()
+{
+    m_poll.lookForNewNodeData();
+    m_poll.lookForNewLineData();
+    // Counted by the files, not by what could be read of them: a record the
+    // page cannot show is still the pupil's, and goes into the saved map.
+    const QStringList files = QDir(m_folder.path).entryList({QStringLiteral("*.txt")}, QDir::Files);
+    if (std::any_of(files.cbegin(), files.cend(), &storage::Records::isRecordFileName))
+        m_folder.mapChanged = true;
 }
 
 void Program::undo()

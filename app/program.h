@@ -114,19 +114,18 @@ public:
     // could not keep taken from the map itself. A failure is shown to the
     // pupil and leaves the map counted as changed.
     bool saveMapFile(const QString &path, settings::Colour pageColour);
-    // Replaces the map with the one in the file, in the local data folder;
-    // only the files a map holds are unpacked. Gives the page colour the
-    // file holds, if it holds one. A file that yields no readable map file
-    // within the unpacking limits (missing, foreign, damaged throughout, a
-    // bomb) leaves the map as it is, with OpenError shown, and `opened`
-    // false; an archive with some damaged entries opens what can be read
-    // and says so.
+    // Replaces the map with the one in the file, in the local data folder,
+    // once a changed map is kept (as mayReplaceMap); only the files a map
+    // holds are unpacked. Gives the page colour the file holds, if it holds
+    // one. A file that yields no readable map file within the unpacking
+    // limits (missing, foreign, damaged throughout, a bomb) leaves the map
+    // as it is, with OpenError shown, and `opened` false; an archive with
+    // some damaged entries opens what can be read and says so.
     std::optional<settings::Colour> openMapFile(const QString &path, bool *opened = nullptr);
-    // A template opens as a map file does, except that a changed
-    // map is first offered "Save?", and only a map in a file lets it go:
-    // cancelling the save dialog keeps the map and opens no template. The
-    // template's name is not remembered, so Save never offers to write
-    // over it.
+    // A template opens as a map file does: a changed map is first offered
+    // "Save?", and only a map in a file lets it go; cancelling the save
+    // dialog keeps the map and opens no template. The template's name is
+    // not remembered, so Save never offers to write over it.
     std::optional<settings::Colour> openTemplate(const QString &path, bool *opened = nullptr);
     // "Sorry. This file cannot be opened."
     static QString openErrorText();
@@ -168,8 +167,18 @@ public:
     // (a new account); empty only without either.
     static QString documentsFolder();
     // A new, empty map in the local data folder, with a first idea in the
-    // middle of the page.
-    void newMap();
+    // middle of the page, once a changed map is kept (as mayReplaceMap);
+    // false when the map stays.
+    bool newMap();
+    // Before anything replaces the map: a changed map that is not shared is
+    // offered "Save?". True when the map may go: it needed no saving, or it
+    // is in a file now. Cancelling the save dialog, or a save that failed,
+    // keeps it.
+    bool mayReplaceMap();
+    // At start-up: brings back the map whose records the working folder
+    // still holds. It may be what a crash left, and it is in no file, so it
+    // counts as changed.
+    void restoreLastMap();
 
     // Sharing a map with other pupils through a folder of the teacher's
     // network folder (rootSharedFolder).
@@ -194,8 +203,8 @@ public:
     // True when the path names a shared map's "join in.mlm" marker (its
     // last eleven characters, letter case included).
     static bool isJoinMarker(const QString &path);
-    // Joins the shared map whose "join in.mlm" marker is at path, then asks
-    // the pupil's name.
+    // Joins the shared map whose "join in.mlm" marker is at path, once a
+    // changed map is kept (as mayReplaceMap), then asks the pupil's name.
     void joinSharedMap(const QString &joinInPath);
     // Moves the map into a new shared folder named after the chosen file.
     SaveOutcome saveAsCollaborativeFile(const QString &path);
@@ -253,6 +262,9 @@ private:
     bool mayLeaveUnsavedMap();
     // Where "unsaved.mlm" goes: the save folder, else the home folder.
     QString unsavedFolder() const;
+    // Saves the map as "unsaved.mlm" in folder, the one it replaces set
+    // aside under its date and time; a failure leaves that one as it was.
+    bool saveUnsavedMap(const QString &folder);
     // The map is emptied and the local data folder becomes the working
     // folder again, with no poll: the start of New and Open.
     void startLocalMap();

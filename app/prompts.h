@@ -53,6 +53,9 @@ public:
     virtual void infoBox(const QString &text) = 0;
     // Yes (the default button) or No.
     virtual Answer askYesNo(const QString &text) = 0;
+    // Yes or No where Yes would lose the pupil's work: No is the default
+    // button, so a pupil who presses Return keeps it.
+    virtual Answer askYesNoSafely(const QString &text) = 0;
     // OK answers Yes, Cancel answers No.
     virtual Answer askOkCancel(const QString &text) = 0;
     // "Exit?": Yes or No.

@@ -105,6 +105,8 @@ void Program::joinSharedMap(const QString &joinInPath)
             m_prompts->infoBox(QStringLiteral("Sorry. This file cannot be opened."));
         return;
     }
+    if (!mayReplaceMap())
+        return;
     clearMap();
     enterSharedFolder(folder);
     m_document.load();
@@ -140,7 +142,10 @@ void Program::askPupilName()
                 continue;
             password = *typed;
         }
-        const settings::NameCheck check = settings::checkPupilName(m_settings, name, password);
+        const settings::NameCheck check = [&] {
+            const WaitCursor wait;
+            return settings::checkPupilName(m_settings, name, password);
+        }();
         if (check == settings::NameCheck::Accepted) {
             setPupilName(name);
             break;

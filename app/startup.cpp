@@ -68,9 +68,14 @@ std::unique_ptr<MainWindow> startUp(Program &program, const QString &commandLine
     window->layOut();
     window->show();
 
+    // The map of the last run comes back from the working folder's records,
+    // also under a map named on the command line, which offers to save it
+    // before it goes.
+    program.restoreLastMap();
     if (mapPath.size() >= kShortestMapPath) {
         // The map named on the command line; no start screen then. A file
-        // that cannot be opened leaves the last map, as if none was named.
+        // that cannot be opened, or a map the pupil kept, leaves the last
+        // map, as if none was named.
         bool opened = false;
         if (const std::optional<settings::Colour> colour = program.openMapFile(mapPath, &opened))
             window->showPageColour(*colour);
@@ -78,9 +83,6 @@ std::unique_ptr<MainWindow> startUp(Program &program, const QString &commandLine
         if (opened || program.access().sharedMode)
             return window;
     }
-    // The map of the last run comes back from the working folder's records.
-    program.changePoll().lookForNewNodeData();
-    program.changePoll().lookForNewLineData();
     window->showSplash();
     return window;
 }

@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include "app/waitcursor.h"
 #include "settings/teacherpassword.h"
 
 namespace app {
@@ -13,7 +14,13 @@ bool Program::teacherMayChangeSettings()
     const std::optional<QString> password = m_prompts->askTeacherPassword();
     if (!password)
         return false;
-    if (settings::teacherPasswordMatches(m_settings.TeacherPasswordHash, *password))
+    bool matches = false;
+    {
+        // The check takes its many rounds on purpose: a second or more.
+        const WaitCursor wait;
+        matches = settings::teacherPasswordMatches(m_settings.TeacherPasswordHash, *password);
+    }
+    if (matches)
         return true;
     m_prompts->infoBox(language().translateText(wrongPasswordMessage()));
     return false;

@@ -183,7 +183,7 @@ MapDocument::MapDocument(map::Host &host, map::Ideas &ideas, map::Links &links, 
     connect(&m_records, &storage::Records::writeFailed, this, [this] {
         if (!m_host.access().sharedMode) {
             if (!std::exchange(m_toldNotKept, true))
-                Q_EMIT redNotice(storage::Records::notKeptNotice());
+                Q_EMIT lastingNotice(storage::Records::notKeptNotice());
         } else if (!std::exchange(m_toldKept, true)) {
             Q_EMIT redNotice(keptNotice());
         }

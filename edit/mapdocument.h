@@ -269,6 +269,8 @@ Q_SIGNALS:
     void changed(map::Change change, const QString &tagOrName);
     // The red notice strip should show this text.
     void redNotice(const QString &text);
+    // As redNotice, for a notice that stays until the pupil has seen it.
+    void lastingNotice(const QString &text);
     void pageColourChanged(map::Colour colour);
 
 private:

@@ -3,6 +3,10 @@
 #include "common/numbers.h"
 #include "common/paths.h"
 #include "common/settingsreader.h"
+#include "common/textfile.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
 
 namespace settings {
 namespace {
@@ -229,6 +233,31 @@ QStringList settingsLines(const Settings &settings)
 QString settingsFilePath(const QString &programFolder)
 {
     return common::joinPath(programFolder, QStringLiteral("mindloom.ini"));
+}
+
+bool writeSettingsFile(const QString &path, const Settings &settings)
+{
+    constexpr QFile::Permissions kNewFile = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    // Set on the file before it takes the name, so it is never for a moment
+    // writable by others: a pupil could put a password of their own in it.
+    // Qt's "User" flags say what whoever runs this may do, and would be set
+    // as the owner's: only the file's own mode bits are kept.
+    constexpr QFile::Permissions kModeBits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                             QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    const QFileInfo existing(path);
+    const QFile::Permissions mode = existing.exists() ? existing.permissions() & kModeBits : kNewFile;
+    QSaveFile file(path);
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    // Only the owner may change a file's mode: a file written in place by
+    // someone else keeps its own, and is refused only if others may write it.
+    file.setPermissions(mode);
+    if (file.permissions().testFlag(QFile::WriteOther) || !common::writeTextLines(file, settingsLines(settings))) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 } // namespace settings

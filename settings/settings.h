@@ -99,4 +99,10 @@ QStringList settingsLines(const Settings &settings);
 // The settings file's path in the program folder.
 QString settingsFilePath(const QString &programFolder);
 
+// Writes the whole settings file at path, replacing it only once written.
+// Every pupil's copy reads it and only the teacher may change it: a new file
+// is readable by all and writable by its owner (0644); a file rewritten
+// keeps its mode, except that others may never write it.
+bool writeSettingsFile(const QString &path, const Settings &settings);
+
 } // namespace settings

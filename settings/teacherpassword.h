@@ -13,14 +13,17 @@ struct Settings;
 // bytes (after canonical composition, so "é" typed either way is the same).
 inline constexpr QStringView kTeacherHashScheme = u"pbkdf2-sha256";
 
-// How many PBKDF2 rounds a new hash gets. 100000 is the count the usual
-// guidance asks of SHA-256 key derivation; a check takes a few tenths of a
-// second, which a pupil typing a name does not notice.
-inline constexpr int kTeacherHashIterations = 100000;
+// How many PBKDF2 rounds a new hash gets: what current guidance asks of
+// PBKDF2 with HMAC-SHA-256, since a pupil can copy the settings file and
+// guess at leisure. A check takes about a second, once, when the teacher
+// gives the password.
+inline constexpr int kTeacherHashIterations = 600000;
 
 // The round counts a stored hash may claim. Outside them the hash counts as
-// damaged, so a doctored file cannot keep the name check busy for hours.
-inline constexpr int kTeacherHashMinIterations = 1000;
+// damaged: below, a copied file would give up its password too cheaply
+// (hashes made by this program have never had fewer); above, a doctored
+// file could keep the name check busy for hours.
+inline constexpr int kTeacherHashMinIterations = 100000;
 inline constexpr int kTeacherHashMaxIterations = 1000000;
 
 // The stored text for a password, with a fresh random salt. An empty

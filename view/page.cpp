@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QHelpEvent>
@@ -24,8 +25,31 @@
 #include <QToolTip>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 namespace view {
+namespace {
+
+// The red notice strip; a press on it is the pupil's answer to a lasting
+// notice, and never reaches the page beneath.
+class NoticeStrip : public QWidget
+{
+public:
+    NoticeStrip(QWidget *parent, std::function<void()> pressed) : QWidget(parent), m_pressed(std::move(pressed)) {}
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        event->accept();
+        m_pressed();
+    }
+
+private:
+    std::function<void()> m_pressed;
+};
+
+} // namespace
 
 using map::Colour;
 using map::Idea;
@@ -143,7 +167,11 @@ Page::Page(edit::MapDocument &document, PageHost &host, QWidget *parent)
     connect(m_biggerBut, &look::PictureButton::released, this, [this] { textSizeReleased(true); });
     connect(m_smallerBut, &look::PictureButton::released, this, [this] { textSizeReleased(false); });
 
-    m_redMessHolder = new QWidget(this);
+    m_redMessHolder = new NoticeStrip(this, [this] {
+        m_lastingNotice.clear();
+        m_noMoreIdeasTimer.stop();
+        m_redMessHolder->hide();
+    });
     m_redMessHolder->setObjectName(QStringLiteral("RedMessHolder"));
     m_redMessHolder->setAutoFillBackground(true);
     m_redMessHolder->move(4, 4);
@@ -159,13 +187,20 @@ Page::Page(edit::MapDocument &document, PageHost &host, QWidget *parent)
     m_noMoreIdeasTimer.setObjectName(QStringLiteral("NoMoreIdeasTimer"));
     m_noMoreIdeasTimer.setInterval(3000);
     m_noMoreIdeasTimer.setSingleShot(true);
-    connect(&m_noMoreIdeasTimer, &QTimer::timeout, m_redMessHolder, &QWidget::hide);
+    // A lasting notice comes back once a passing one has been read.
+    connect(&m_noMoreIdeasTimer, &QTimer::timeout, this, [this] {
+        if (m_lastingNotice.isEmpty())
+            m_redMessHolder->hide();
+        else
+            putNotice(m_lastingNotice);
+    });
     m_pictureMaker.setInterval(0);
     connect(&m_pictureMaker, &QTimer::timeout, this, &Page::makeSomePictures);
 
 
     connect(&m_document, &edit::MapDocument::changed, this, &Page::onChanged);
     connect(&m_document, &edit::MapDocument::redNotice, this, &Page::showRedNotice);
+    connect(&m_document, &edit::MapDocument::lastingNotice, this, &Page::showLastingNotice);
     connect(&m_document, &edit::MapDocument::pageColourChanged, this,
             [this](Colour colour) { setPageColour(common::colourFromBgr(colour)); });
 
@@ -237,13 +272,28 @@ void Page::closePanels(const QString &keep)
 
 void Page::showRedNotice(const QString &text)
 {
+    putNotice(text);
+    QApplication::beep();
+    m_noMoreIdeasTimer.start();
+}
+
+void Page::showLastingNotice(const QString &text)
+{
+    m_lastingNotice = text;
+    putNotice(text);
+    QApplication::beep();
+    m_noMoreIdeasTimer.stop();
+}
+
+void Page::putNotice(const QString &text)
+{
     m_noMoreIdeas->setText(text);
     m_noMoreIdeas->adjustSize();
     m_redMessHolder->resize(m_noMoreIdeas->size());
+    m_redMessHolder->setToolTip(text == m_lastingNotice ? QStringLiteral("Click here once you have read this.")
+                                                        : QString());
     m_redMessHolder->show();
     m_redMessHolder->raise();
-    QApplication::beep();
-    m_noMoreIdeasTimer.start();
 }
 
 // ---- drawing ---------------------------------------------------------------

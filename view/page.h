@@ -80,9 +80,14 @@ public:
     // true when the page used it up.
     bool windowKey(QKeyEvent *event);
 
+    // The red notice strip, for three seconds.
     void showRedNotice(const QString &text);
     // Said when typing has filled an idea to half the window's width.
     static QString ideaFullNotice();
+    // The red notice strip until the pupil clicks it, for what the pupil
+    // must not miss (a map that is not being kept); a passing notice shows
+    // over it for its three seconds.
+    void showLastingNotice(const QString &text);
 
     // Every idea's tip names its author (the teacher's "Show author").
     void setShowAuthors(bool show) { m_showAuthors = show; }
@@ -127,6 +132,8 @@ public:
     void commitTyping();
 
 private:
+    // Shows the text in the red notice strip, above everything on the page.
+    void putNotice(const QString &text);
     void finishGesture(QMouseEvent *event);
     // Ctrl+Z (undo) or Ctrl+Y; false when the key belongs to a text control.
     bool undoKey(bool undo);
@@ -208,6 +215,8 @@ private:
     QWidget *m_redMessHolder = nullptr;
     QLabel *m_noMoreIdeas = nullptr;
     QTimer m_noMoreIdeasTimer;
+    // The lasting notice not yet clicked away; empty for none.
+    QString m_lastingNotice;
     bool m_showAuthors = false;
     // A press began a step that its release ends.
     bool m_stepOpen = false;

@@ -79,11 +79,16 @@ TEST_F(MessageDialogs, EachQuestionStartsFromTheDesignedCaptions)
     EXPECT_EQ(seen, QStringList({u"OK/Cancel/<hidden>"_s, u"Yes/No/<hidden>"_s, u"<hidden>/<hidden>/OK"_s}));
 }
 
-TEST_F(MessageDialogs, EnterAnswersYesAndEscapeDoesNotClose)
+TEST_F(MessageDialogs, EnterAnswersTheDefaultAndEscapeDoesNotClose)
 {
     {
         const auto watcher = testsupport::pressKeyInNextDialog(Qt::Key_Return, u"cancel_but"_s);
         EXPECT_EQ(prompts.askYesNo(u"Save?"_s), Answer::Yes);
+    }
+    {
+        // where Yes would lose the map, Enter keeps it
+        const auto watcher = testsupport::pressKeyInNextDialog(Qt::Key_Return, u"YesBut"_s);
+        EXPECT_EQ(prompts.askYesNoSafely(u"Leave anyway and lose it?"_s), Answer::No);
     }
     {
         // Escape leaves the question open, so the test's click answers it.

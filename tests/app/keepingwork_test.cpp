@@ -10,12 +10,15 @@
 #include "tests/support/printers.h"
 #include "tests/support/typing.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using view::Answer;
@@ -142,7 +145,7 @@ TEST(UnwritableDataFolder, WithNoFolderAtAllTheMapIsSavedFromMemory)
     put(root.filePath(u"home"_s), "no home folder either");
     Pupil pupil(root.path(), {u"DataPath="_s + root.filePath(u"blocked/data"_s)});
     EXPECT_FALSE(pupil.program.dataFolderWritable());
-    QSignalSpy notices(&pupil.program.document(), &edit::MapDocument::redNotice);
+    QSignalSpy notices(&pupil.program.document(), &edit::MapDocument::lastingNotice);
 
     pupil.type({100, 100}, u"volcano"_s);
     pupil.type({400, 300}, u"lava"_s);
@@ -267,12 +270,14 @@ TEST(SaveOffer, ExitGoesOnAfterAFailedSaveOnlyWhenTheDataFolderKeepsTheMap)
     pupil.prompts.saveAnswer = Answer::No;
     EXPECT_TRUE(pupil.program.exitProgram());
 
-    // with the map kept nowhere, the pupil is asked, and has the last word
+    // with the map kept nowhere, the pupil is asked, and has the last word;
+    // the question's default button keeps the map
     ASSERT_TRUE(QFile::remove(pupil.program.records().recordPath(pupil.program.ideas().idea(1)->tag)));
     pupil.prompts.yesNoAnswer = Answer::No;
     EXPECT_FALSE(pupil.program.exitProgram());
-    ASSERT_EQ(pupil.prompts.questions.size(), 1);
-    EXPECT_TRUE(pupil.prompts.questions[0].endsWith(u"Leave anyway and lose it?"_s));
+    EXPECT_TRUE(pupil.prompts.questions.isEmpty());
+    ASSERT_EQ(pupil.prompts.safeQuestions.size(), 1);
+    EXPECT_TRUE(pupil.prompts.safeQuestions[0].endsWith(u"Leave anyway and lose it?"_s));
     pupil.prompts.yesNoAnswer = Answer::Yes;
     EXPECT_TRUE(pupil.program.exitProgram());
 }
@@ -321,6 +326,108 @@ TEST(SaveOffer, OpeningAnotherMapOffersToSaveTheChangedOneFirst)
     pupil.program.showOpenDialog();
     EXPECT_EQ(ideaTexts(pupil.program), QStringList({u"sun"_s}));
     EXPECT_EQ(pupil.ideasIn(pupil.saves() + u"/unsaved.mlm"_s), QStringList({u"moon"_s, u"sun"_s}));
+}
+
+// Every way that replaces the map offers "Save?" first: cancelling the save
+// dialog keeps the map, "No" keeps it as unsaved.mlm and lets it go.
+struct ReplaceCase {
+    const char *what;
+    // Replaces the map in the pupil's copy; the folder holds a map file
+    // "sky.mlm" with the idea "sun" and a shared map "Space".
+    std::function<void(app::Program &, const QString &folder)> replace;
+    QStringList ideasAfter;
+    bool sharedAfter;
+};
+
+class ReplacingTheMap : public testing::TestWithParam<ReplaceCase> {};
+
+TEST_P(ReplacingTheMap, OffersSaveFirst)
+{
+    const ReplaceCase &c = GetParam();
+    QTemporaryDir root;
+    const QString files = root.filePath(u"files"_s);
+    ASSERT_TRUE(QDir().mkpath(files));
+    {
+        Pupil maker(root.filePath(u"maker"_s));
+        maker.type({100, 100}, u"sun"_s);
+        ASSERT_TRUE(maker.program.saveMapFile(files + u"/sky.mlm"_s, 0xFFFFFF));
+    }
+    ASSERT_TRUE(QDir().mkpath(files + u"/Space"_s));
+    ASSERT_TRUE(app::Program::writeSharedMarkers(files + u"/Space"_s));
+    Pupil pupil(root.path());
+    pupil.type({300, 300}, u"volcano"_s);
+
+    // "Yes", then the save dialog cancelled: nothing changes
+    pupil.prompts.saveAnswer = Answer::Yes;
+    c.replace(pupil.program, files);
+    EXPECT_EQ(pupil.prompts.saveQuestions, 1) << c.what;
+    EXPECT_EQ(ideaTexts(pupil.program), QStringList({u"volcano"_s})) << c.what;
+    EXPECT_FALSE(pupil.program.access().sharedMode) << c.what;
+    EXPECT_TRUE(pupil.program.workingFolder().mapChanged) << c.what;
+
+    // "No": kept as unsaved.mlm, then replaced
+    pupil.prompts.saveAnswer = Answer::No;
+    c.replace(pupil.program, files);
+    EXPECT_EQ(pupil.prompts.saveQuestions, 2) << c.what;
+    EXPECT_EQ(pupil.ideasIn(pupil.saves() + u"/unsaved.mlm"_s), QStringList({u"volcano"_s})) << c.what;
+    EXPECT_EQ(ideaTexts(pupil.program), c.ideasAfter) << c.what;
+    EXPECT_EQ(pupil.program.access().sharedMode, c.sharedAfter) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ReplacingTheMap,
+    testing::Values(
+        ReplaceCase{"a map file named on the command line",
+                    [](app::Program &p, const QString &files) { p.openMapFile(files + u"/sky.mlm"_s); },
+                    {u"sun"_s}, false},
+        ReplaceCase{"a shared map's join in.mlm",
+                    [](app::Program &p, const QString &files) { p.openMapFile(files + u"/Space/join in.mlm"_s); },
+                    {}, true},
+        ReplaceCase{"a template", [](app::Program &p, const QString &files) { p.openTemplate(files + u"/sky.mlm"_s); },
+                    {u"sun"_s}, false},
+        // the new map's first idea is open for typing, still without text
+        ReplaceCase{"a new map", [](app::Program &p, const QString &) { p.newMap(); }, {QString()}, false}));
+
+// "No" to "Save?" a second time: unsaved.mlm is the newest map, and the one
+// the pupil was told was kept there stays beside it under its time.
+TEST(SaveOffer, ASecondNoKeepsTheFirstUnsavedMapBesideIt)
+{
+    QTemporaryDir root;
+    Pupil pupil(root.path());
+    const QString unsaved = pupil.saves() + u"/unsaved.mlm"_s;
+    pupil.prompts.saveAnswer = Answer::No;
+    pupil.type({100, 100}, u"volcano"_s);
+    ASSERT_EQ(pupil.program.offerSave(), Outcome::Saved);
+    const QDateTime written(QDate(2024, 5, 3), QTime(14, 22, 5));
+    {
+        QFile first(unsaved);
+        ASSERT_TRUE(first.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(first.setFileTime(written, QFileDevice::FileModificationTime));
+    }
+
+    pupil.type({400, 300}, u"lava"_s);
+    ASSERT_EQ(pupil.program.offerSave(), Outcome::Saved);
+    EXPECT_EQ(pupil.ideasIn(unsaved), QStringList({u"lava"_s, u"volcano"_s}));
+    EXPECT_EQ(pupil.ideasIn(pupil.saves() + u"/unsaved 2024-05-03 14-22-05.mlm"_s), QStringList({u"volcano"_s}));
+    EXPECT_EQ(pupil.prompts.shown.last(), u"Your map was kept as unsaved.mlm in "_s + pupil.saves() + u"."_s);
+
+    // the newest twenty are kept; the pupil's own files are never touched
+    const QStringList own = {u"unsaved ideas.mlm"_s, u"unsaved 2019.mlm"_s, u"unsaved 2019-01-01 10-00-00.txt"_s};
+    for (const QString &name : own)
+        put(pupil.saves() + u'/' + name, "the pupil's own");
+    for (int day = 1; day <= 25; ++day)
+        put(pupil.saves() + u"/unsaved 2020-01-%1 08-00-00.mlm"_s.arg(day, 2, 10, QChar(u'0')), "older");
+    pupil.type({600, 100}, u"ash"_s);
+    ASSERT_EQ(pupil.program.offerSave(), Outcome::Saved);
+    EXPECT_EQ(pupil.ideasIn(unsaved), QStringList({u"ash"_s, u"lava"_s, u"volcano"_s}));
+    const QStringList dated = QDir(pupil.saves()).entryList({u"unsaved 20*-*.mlm"_s}, QDir::Files, QDir::Name);
+    ASSERT_EQ(dated.size(), 20);
+    // the 2020 ones from the 8th on, and the two of 2024, newest last
+    EXPECT_EQ(dated.first(), u"unsaved 2020-01-08 08-00-00.mlm"_s);
+    EXPECT_EQ(dated.at(18), u"unsaved 2024-05-03 14-22-05.mlm"_s);
+    EXPECT_EQ(pupil.ideasIn(pupil.saves() + u'/' + dated.last()), QStringList({u"lava"_s, u"volcano"_s}));
+    for (const QString &name : own)
+        EXPECT_TRUE(QFile::exists(pupil.saves() + u'/' + name)) << name.toStdString();
 }
 
 TEST(SaveOffer, TheChosenTypesExtensionIsAddedWhenMissing)
@@ -405,7 +512,10 @@ TEST(OpeningAMapFile, APartlyDamagedMapOpensWhatCanBeRead)
     pupil.program.openMapFile(map, &opened);
     EXPECT_TRUE(opened);
     EXPECT_EQ(ideaTexts(pupil.program), QStringList({u"volcano"_s}));
-    EXPECT_EQ(pupil.prompts.shown, QStringList({app::Program::partlyReadText()}));
+    // after the word that the changed map was kept
+    ASSERT_FALSE(pupil.prompts.shown.isEmpty());
+    EXPECT_EQ(pupil.prompts.shown.last(), app::Program::partlyReadText());
+    EXPECT_EQ(pupil.prompts.shown.count(app::Program::partlyReadText()), 1);
 }
 
 // A data folder may be one where the pupil keeps other files, such as the

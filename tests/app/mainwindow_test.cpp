@@ -11,10 +11,12 @@
 #include "common/textfile.h"
 #include "storage/ziparchive.h"
 #include "tests/support/dialoganswers.h"
+#include "tests/support/mapcontents.h"
 #include "tests/support/printers.h"
 #include "tests/support/typing.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -194,6 +196,41 @@ TEST_F(StartUp, AFileOnTheCommandLineThatHoldsNoMapLeavesTheLastMap)
     EXPECT_EQ(shown, app::Program::openErrorText());
     ASSERT_EQ(program.ideas().numideas(), 1);
     EXPECT_EQ(program.ideas().idea(1)->frame.text(), u"whale");
+}
+
+// A run that ended without a word (a crash, say) left its map in the data
+// folder; a map named on the next command line offers to save it first.
+TEST_F(StartUp, AMapNamedOnTheCommandLineOffersToSaveTheMapLeftBehind)
+{
+    const QString saves = folder.filePath(u"saves"_s);
+    ASSERT_TRUE(QDir().mkpath(saves));
+    writeSettings({u"SaveDir="_s + saves});
+    {
+        app::Program first(folder.path());
+        const auto firstWindow = app::startUp(first, QString());
+        testsupport::typeIdea(first.document(), {200, 200}, u"rain"_s);
+    }
+    QTemporaryDir other;
+    const QString map = other.filePath(u"ocean.mlm"_s);
+    {
+        app::Program maker(other.path());
+        maker.readSettingsFile();
+        maker.workingFolder().path = other.path();
+        maker.view().pageSize = {800, 600};
+        testsupport::typeIdea(maker.document(), {200, 200}, u"whale"_s);
+        ASSERT_TRUE(maker.saveMapFile(map, 255));
+    }
+
+    QStringList asked;
+    testsupport::DialogWatcher told;
+    const auto saveQuestion = answerNextDialog(u"cancel_but"_s, [&](QWidget &save) {
+        asked << save.objectName();
+        told = answerNextDialog(u"ok_but"_s, [&](QWidget &) { asked << u"told"_s; });
+    });
+    window = app::startUp(program, map);
+    EXPECT_EQ(asked, QStringList({u"SaveOffer"_s, u"told"_s}));
+    EXPECT_EQ(testsupport::ideasInMapFile(saves + u"/unsaved.mlm"_s), QStringList({u"rain"_s}));
+    EXPECT_EQ(testsupport::ideaTexts(program), QStringList({u"whale"_s}));
 }
 
 TEST_F(StartUp, AShortArgumentIsNoMap)

@@ -385,7 +385,9 @@ class TeacherPasswordAsked : public TeacherOptions, public testing::WithParamInt
 
 TEST_P(TeacherPasswordAsked, OnlyTheRightPasswordOpensTheOptions)
 {
-    start({u"TeacherPasswordHash="_s + settings::hashTeacherPassword(u"barn owl"_s)});
+    // "barn owl", hashed by Python's hashlib with the fewest rounds a stored
+    // hash may have, so that each check is quick
+    start({u"TeacherPasswordHash=pbkdf2-sha256$100000$AAECAwQFBgcICQoLDA0ODw==$xppunSnnf9HeeO7Bj/YIGIvgbZJte0yn/pSWpkf771s="_s});
     const PasswordCase &c = GetParam();
     DialogWatcher options;
     bool optionsOpened = false;

@@ -25,6 +25,12 @@ public:
         questions << text;
         return yesNoAnswer;
     }
+    // Asked as askYesNo is, with No as the default button.
+    view::Answer askYesNoSafely(const QString &text) override
+    {
+        safeQuestions << text;
+        return yesNoAnswer;
+    }
     view::Answer askOkCancel(const QString &text) override
     {
         questions << text;
@@ -78,6 +84,7 @@ public:
     QStringList shown;
     // The Yes/No and OK/Cancel questions asked, and their answers.
     QStringList questions;
+    QStringList safeQuestions;
     view::Answer yesNoAnswer = view::Answer::Dismissed;
     view::Answer okCancelAnswer = view::Answer::Dismissed;
     // What the "Name?" dialog offered, and the names and passwords typed.

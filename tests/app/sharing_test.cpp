@@ -168,7 +168,10 @@ class SharingWithTeacherPassword : public Sharing
 protected:
     void SetUp() override
     {
-        extraSettings = {u"TeacherPasswordHash="_s + settings::hashTeacherPassword(u"owl-42"_s)};
+        // "owl-42", hashed by Python's hashlib with the fewest rounds a
+        // stored hash may have, so that each check is quick
+        extraSettings = {
+            u"TeacherPasswordHash=pbkdf2-sha256$100000$AAECAwQFBgcICQoLDA0ODw==$os0TAipXX0BKunm8wO79mCFSbedbetCwHKbFF2z5VrE="_s};
         Sharing::SetUp();
     }
 };

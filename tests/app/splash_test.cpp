@@ -9,6 +9,7 @@
 #include "view/page.h"
 #include "tests/support/dialoganswers.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/mapcontents.h"
 #include "tests/support/typing.h"
 
 #include <QDir>
@@ -130,6 +131,7 @@ TEST_F(StartScreen, NewMapStartsTypingInTheMiddleOfAnEmptyPage)
     start();
     splash->close();
     testsupport::typeIdea(program.document(), {40, 40}, u"old"_s);
+    ASSERT_TRUE(program.saveMapFile(folder.filePath(u"old.mlm"_s), 255));
     window->showSplash();
     splash = window->splash();
     program.pollSchedule().setWanted(true);
@@ -146,6 +148,54 @@ TEST_F(StartScreen, NewMapStartsTypingInTheMiddleOfAnEmptyPage)
     EXPECT_EQ(program.ideas().ideaCentre(1), QPoint(page.width() / 2, page.height() / 2));
     EXPECT_TRUE(QDir(data).entryList({u"n*.txt"_s}, QDir::Files).isEmpty());
 }
+
+// The map a run left in the data folder (a crash, say) is in no file: the
+// start screen's new and share choices offer "Save?" before they replace it.
+class RestoredMap : public StartScreen, public testing::WithParamInterface<Choice> {};
+
+TEST_P(RestoredMap, IsOfferedSaveBeforeTheChoiceReplacesIt)
+{
+    const QString saves = folder.filePath(u"saves"_s);
+    const QString shared = folder.filePath(u"shared"_s);
+    ASSERT_TRUE(QDir().mkpath(saves));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    const QStringList settings = {u"SaveDir="_s + saves, u"rootSharedFolder="_s + shared};
+    ASSERT_TRUE(common::writeTextFileLines(program.settingsFilePath(), settings));
+    {
+        app::Program first(folder.path());
+        const auto firstWindow = app::startUp(first, QString());
+        testsupport::typeIdea(first.document(), {200, 200}, u"rain"_s);
+    }
+    start(settings);
+    EXPECT_TRUE(program.workingFolder().mapChanged);
+
+    // "No" keeps it as unsaved.mlm; the "Share" dialog is then left with No
+    QStringList asked;
+    testsupport::DialogWatcher told;
+    testsupport::DialogWatcher shareDialog;
+    const auto saveQuestion = testsupport::answerNextDialog(u"cancel_but"_s, [&](QWidget &save) {
+        asked << save.objectName();
+        told = testsupport::answerNextDialog(u"ok_but"_s, [&](QWidget &info) {
+            asked << info.findChild<QLabel *>(u"infoCap"_s)->text();
+            shareDialog = testsupport::answerNextDialog(u"cancel_but"_s, [&](QWidget &share) {
+                asked << share.objectName();
+            });
+        });
+    });
+    click(GetParam());
+    const QStringList expected = {u"SaveOffer"_s, u"Your map was kept as unsaved.mlm in "_s + saves + u"."_s};
+    if (GetParam() == Choice::Share) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return asked.size() == 3; }));
+    }
+    EXPECT_EQ(asked.mid(0, 2), expected);
+    EXPECT_EQ(testsupport::ideasInMapFile(saves + u"/unsaved.mlm"_s), QStringList({u"rain"_s}));
+    // the new map's first idea waits for its text; the share dialog left
+    // the map as it was
+    const QStringList after = GetParam() == Choice::NewMap ? QStringList({QString()}) : QStringList({u"rain"_s});
+    EXPECT_EQ(testsupport::ideaTexts(program), after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, RestoredMap, testing::Values(Choice::NewMap, Choice::Share));
 
 TEST_F(StartScreen, OpenChoiceBringsAMapBack)
 {

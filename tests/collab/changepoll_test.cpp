@@ -29,6 +29,7 @@ class ShownReports : public app::Prompts
 public:
     void infoBox(const QString &text) override { shown << text; }
     view::Answer askYesNo(const QString &) override { return view::Answer::Yes; }
+    view::Answer askYesNoSafely(const QString &) override { return view::Answer::No; }
     view::Answer askOkCancel(const QString &) override { return view::Answer::Yes; }
     view::Answer askExit() override { return view::Answer::No; }
     view::Answer askSave() override { return view::Answer::No; }
@@ -404,6 +405,10 @@ TEST(MapFiles, SavedAndOpenedOnAnotherPage)
     b.type({100, 100}, u"old map"_s);
     const std::optional<settings::Colour> colour = b.program.openMapFile(map);
     EXPECT_EQ(colour, 65280);
+    // the old map was offered "Save?" first, and kept
+    ASSERT_EQ(b.reports.shown.size(), 1);
+    EXPECT_TRUE(b.reports.shown[0].startsWith(u"Your map was kept as unsaved.mlm in "_s));
+    b.reports.shown.clear();
     EXPECT_EQ(b.ideaNamed(u"old map"_s), 0);
     const int seaB = b.ideaNamed(u"sea"_s);
     ASSERT_NE(seaB, 0);

@@ -31,7 +31,9 @@ QPoint exitButtonCentre(const QRect &window)
 bool exitWithYes(testsupport::DesktopSession &desktop, const QRect &window)
 {
     desktop.click(exitButtonCentre(window));
-    const std::optional<QRect> question = desktop.waitForWindow(u"Exit?"_s);
+    // A teacher password just hashed or checked keeps the window busy for
+    // seconds (600,000 rounds, longer still in a sanitizer build).
+    const std::optional<QRect> question = desktop.waitForWindow(u"Exit?"_s, 60000);
     if (!question)
         return false;
     desktop.click(question->topLeft() + QPoint(20 + 48, 140 + 36));
@@ -62,7 +64,7 @@ TEST(TeacherSetUp, SharedFolderAndPasswordHoldAfterARestart)
     desktop.type(shared);
     desktop.saveScreenshot(u"teacher-options"_s);
     desktop.click(options->topLeft() + kOk);
-    ASSERT_TRUE(desktop.waitForNoWindow(u"Teacher Options"_s));
+    ASSERT_TRUE(desktop.waitForNoWindow(u"Teacher Options"_s, 60000));
     ASSERT_TRUE(exitWithYes(desktop, *window));
     const QStringList ini = common::readTextFileLines(desktop.programFolder() + u"/mindloom.ini"_s).value_or(QStringList());
     EXPECT_TRUE(ini.contains(u"rootSharedFolder="_s + shared)) << ini.join(u'\n').toStdString();
@@ -92,7 +94,8 @@ TEST(TeacherSetUp, SharedFolderAndPasswordHoldAfterARestart)
     desktop.type(u"wrong"_s);
     desktop.key(u"Return"_s);
     ASSERT_TRUE(desktop.waitForNoWindow(u"Password?"_s));
-    ASSERT_TRUE(desktop.waitForWindowCount(u"mindloom"_s, 2)) << "the wrong password was not told";
+    // after the password's many rounds, slow in a checking build
+    ASSERT_TRUE(desktop.waitForWindowCount(u"mindloom"_s, 2, 60000)) << "the wrong password was not told";
     desktop.saveScreenshot(u"wrong-password"_s);
     desktop.key(u"Return"_s);
     ASSERT_TRUE(desktop.waitForWindowCount(u"mindloom"_s, 1));
@@ -109,7 +112,7 @@ TEST(TeacherSetUp, SharedFolderAndPasswordHoldAfterARestart)
     ASSERT_TRUE(desktop.waitForWindow(u"Mot de passe ?"_s)) << "the password question did not come in French";
     desktop.type(u"barn owl"_s);
     desktop.key(u"Return"_s);
-    EXPECT_TRUE(desktop.waitForWindow(u"Options de l'enseignant"_s)) << "the options did not open in French";
+    EXPECT_TRUE(desktop.waitForWindow(u"Options de l'enseignant"_s, 60000)) << "the options did not open in French";
     desktop.saveScreenshot(u"teacher-options-french"_s);
 }
 

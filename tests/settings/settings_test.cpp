@@ -4,7 +4,14 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/printers.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <optional>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -140,6 +147,51 @@ TEST(SettingsFile, TeacherPasswordHashIsAFiftySixthLine)
     const settings::Settings back = settings::readSettings(after, kContext);
     EXPECT_EQ(back, s);
     EXPECT_EQ(settings::checkPupilName(back, u"Teacher"_s, u"Owl-42"_s), settings::NameCheck::Accepted);
+}
+
+// Every pupil's copy reads the file; none may write it, or a pupil could put
+// a teacher password of their own in it.
+TEST(SettingsFile, WrittenReadableByAllAndWritableByNoOther)
+{
+    using P = QFile::Permission;
+    const QFile::Permissions rw = P::ReadOwner | P::WriteOwner;
+    const QFile::Permissions r = P::ReadOwner;
+    struct ModeCase {
+        const char *what;
+        std::optional<QFile::Permissions> before; // nothing: no file yet
+        QFile::Permissions after;
+    };
+    const ModeCase cases[] = {
+        {"a new file", std::nullopt, rw | P::ReadGroup | P::ReadOther},
+        {"kept as the school set it", rw | P::ReadGroup | P::WriteGroup, rw | P::ReadGroup | P::WriteGroup},
+        {"kept, private", rw, rw},
+        {"kept, read-only for the owner", r | P::ReadGroup | P::ReadOther, r | P::ReadGroup | P::ReadOther},
+        {"others lose their write", rw | P::ReadGroup | P::ReadOther | P::WriteOther, rw | P::ReadGroup | P::ReadOther},
+    };
+    // However the program was started: a umask that lets others write
+    // anything new.
+    const mode_t umaskBefore = ::umask(0);
+    for (const ModeCase &c : cases) {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"mindloom.ini"_s);
+        if (c.before) {
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("maxNumIdeas=10\r\n");
+            old.close();
+            ASSERT_TRUE(QFile::setPermissions(path, *c.before));
+        }
+        settings::Settings s = settings::readSettings({}, kContext);
+        s.maxNumIdeas = 99;
+        EXPECT_TRUE(settings::writeSettingsFile(path, s)) << c.what;
+        // the file's own mode bits, without Qt's flags for whoever runs the test
+        const QFile::Permissions ownerGroupOther = QFile::Permissions::fromInt(0x7077);
+        EXPECT_EQ(QFile::permissions(path) & ownerGroupOther, c.after) << c.what;
+        QFile back(path);
+        ASSERT_TRUE(back.open(QIODevice::ReadOnly)) << c.what;
+        EXPECT_TRUE(back.readAll().contains("\r\nmaxNumIdeas=99\r\n")) << c.what;
+    }
+    ::umask(umaskBefore);
 }
 
 TEST(SettingsFile, PathsInTheProgramFolder)

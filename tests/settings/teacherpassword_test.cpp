@@ -11,17 +11,19 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Made by another PBKDF2-HMAC-SHA256 implementation (Python's hashlib) from
-// the UTF-8 of kOtherPassword, the salt bytes 0..15 and 1000 rounds, so it
-// pins the algorithm, the text encoding and the stored layout, and checks
-// in a moment.
+// the UTF-8 of kOtherPassword, the salt bytes 0..15 and 100000 rounds, the
+// fewest a stored hash may have, so it pins the algorithm, the text encoding
+// and the stored layout, and checks quickly.
 const QString kOtherPassword = u"Lehrer-M\u00fcll3r"_s;
 const QString kOtherHash =
-    u"pbkdf2-sha256$1000$AAECAwQFBgcICQoLDA0ODw==$IeZ2OP1MmJOiElcrWo2Xhq74Y8kDXIzud1Nj+ep3US8="_s;
+    u"pbkdf2-sha256$100000$AAECAwQFBgcICQoLDA0ODw==$Ifx5wWrT6kuBOeFD4xFTBOzaT0Y1LN0I4e1pvxYQm4E="_s;
+// The same with one round fewer: right, but too cheap to guess at.
+const QString kTooFewRoundsKey = u"0ukWBboJWhophI9aUuta+McSOO2wNMHYF82yKGish8I="_s;
 
 TEST(TeacherPassword, HashMatchesItsPasswordOnly)
 {
     const QString stored = settings::hashTeacherPassword(u"Owl-42"_s);
-    EXPECT_TRUE(stored.startsWith(u"pbkdf2-sha256$100000$")) << stored.toStdString();
+    EXPECT_TRUE(stored.startsWith(u"pbkdf2-sha256$600000$")) << stored.toStdString();
     EXPECT_TRUE(settings::teacherPasswordIsSet(stored));
     EXPECT_TRUE(settings::teacherPasswordMatches(stored, u"Owl-42"_s));
     EXPECT_FALSE(settings::teacherPasswordMatches(stored, u"owl-42"_s));
@@ -69,7 +71,7 @@ TEST_P(DamagedTeacherHash, CountsAsNoPassword)
 }
 
 const QString kSalt = u"AAECAwQFBgcICQoLDA0ODw=="_s;
-const QString kKey = u"IeZ2OP1MmJOiElcrWo2Xhq74Y8kDXIzud1Nj+ep3US8="_s;
+const QString kKey = u"Ifx5wWrT6kuBOeFD4xFTBOzaT0Y1LN0I4e1pvxYQm4E="_s;
 
 QString stored(const QString &scheme, const QString &rounds, const QString &salt, const QString &key)
 {
@@ -80,33 +82,34 @@ INSTANTIATE_TEST_SUITE_P(
     Values, DamagedTeacherHash,
     testing::Values(
         // other schemes and layouts
-        stored(u"pbkdf2-sha1"_s, u"1000"_s, kSalt, kKey),
-        stored(u"PBKDF2-SHA256"_s, u"1000"_s, kSalt, kKey),
-        stored(u"pbkdf2-sha256 "_s, u"1000"_s, kSalt, kKey),
-        u"pbkdf2-sha256$1000$"_s + kSalt,
-        stored(u"pbkdf2-sha256"_s, u"1000"_s, kSalt, kKey) + u"$"_s,
+        stored(u"pbkdf2-sha1"_s, u"100000"_s, kSalt, kKey),
+        stored(u"PBKDF2-SHA256"_s, u"100000"_s, kSalt, kKey),
+        stored(u"pbkdf2-sha256 "_s, u"100000"_s, kSalt, kKey),
+        u"pbkdf2-sha256$100000$"_s + kSalt,
+        stored(u"pbkdf2-sha256"_s, u"100000"_s, kSalt, kKey) + u"$"_s,
         u"Owl-42"_s,
         // round counts: none, too few, too many, not plain digits; a trillion
         // rounds would keep the check busy for days
         stored(u"pbkdf2-sha256"_s, QString(), kSalt, kKey),
         stored(u"pbkdf2-sha256"_s, u"0"_s, kSalt, kKey),
-        stored(u"pbkdf2-sha256"_s, u"999"_s, kSalt, kKey),
-        stored(u"pbkdf2-sha256"_s, u"-1000"_s, kSalt, kKey),
-        stored(u"pbkdf2-sha256"_s, u"+1000"_s, kSalt, kKey),
-        stored(u"pbkdf2-sha256"_s, u" 1000"_s, kSalt, kKey),
-        stored(u"pbkdf2-sha256"_s, u"1e3"_s, kSalt, kKey),
+        stored(u"pbkdf2-sha256"_s, u"1000"_s, kSalt, kKey), // once enough
+        stored(u"pbkdf2-sha256"_s, u"99999"_s, kSalt, kTooFewRoundsKey), // the right key for 99999 rounds
+        stored(u"pbkdf2-sha256"_s, u"-100000"_s, kSalt, kKey),
+        stored(u"pbkdf2-sha256"_s, u"+100000"_s, kSalt, kKey),
+        stored(u"pbkdf2-sha256"_s, u" 100000"_s, kSalt, kKey),
+        stored(u"pbkdf2-sha256"_s, u"1e5"_s, kSalt, kKey),
         stored(u"pbkdf2-sha256"_s, u"1000001"_s, kSalt, kKey),
         stored(u"pbkdf2-sha256"_s, u"1000000000000"_s, kSalt, kKey),
-        stored(u"pbkdf2-sha256"_s, u"4294968296"_s, kSalt, kKey), // 1000 once wrapped to 32 bits
+        stored(u"pbkdf2-sha256"_s, u"4295067296"_s, kSalt, kKey), // 100000 once wrapped to 32 bits
         // salt and key: not base64, wrong lengths
-        stored(u"pbkdf2-sha256"_s, u"1000"_s, u"AAECAwQFBgcICQoLDA0OD!=="_s, kKey),
-        stored(u"pbkdf2-sha256"_s, u"1000"_s, u"AAECAwQFBgcICQoLDA0O"_s, kKey),       // 15 bytes
-        stored(u"pbkdf2-sha256"_s, u"1000"_s, u"AAECAwQFBgcICQoLDA0ODxA="_s, kKey),   // 17 bytes
-        stored(u"pbkdf2-sha256"_s, u"1000"_s, QString(), kKey),
-        stored(u"pbkdf2-sha256"_s, u"1000"_s, kSalt, kKey.left(40)),                 // 30 bytes
-        stored(u"pbkdf2-sha256"_s, u"1000"_s, kSalt, kKey + u"AAAA"_s),              // more after the end
-        stored(u"pbkdf2-sha256"_s, u"1000"_s, kSalt, kKey + u" "_s),
-        stored(u"pbkdf2-sha256"_s, u"1000"_s, kSalt, u"\u00e9"_s + kKey.mid(1))));
+        stored(u"pbkdf2-sha256"_s, u"100000"_s, u"AAECAwQFBgcICQoLDA0OD!=="_s, kKey),
+        stored(u"pbkdf2-sha256"_s, u"100000"_s, u"AAECAwQFBgcICQoLDA0O"_s, kKey),       // 15 bytes
+        stored(u"pbkdf2-sha256"_s, u"100000"_s, u"AAECAwQFBgcICQoLDA0ODxA="_s, kKey),   // 17 bytes
+        stored(u"pbkdf2-sha256"_s, u"100000"_s, QString(), kKey),
+        stored(u"pbkdf2-sha256"_s, u"100000"_s, kSalt, kKey.left(40)),                 // 30 bytes
+        stored(u"pbkdf2-sha256"_s, u"100000"_s, kSalt, kKey + u"AAAA"_s),              // more after the end
+        stored(u"pbkdf2-sha256"_s, u"100000"_s, kSalt, kKey + u" "_s),
+        stored(u"pbkdf2-sha256"_s, u"100000"_s, kSalt, u"\u00e9"_s + kKey.mid(1))));
 
 struct NameCase {
     const char *why;

@@ -19,6 +19,7 @@ public:
     explicit PupilAnswers(QString name) : m_name(std::move(name)) {}
     void infoBox(const QString &text) override { shown << text; }
     view::Answer askYesNo(const QString &) override { return view::Answer::No; }
+    view::Answer askYesNoSafely(const QString &) override { return view::Answer::No; }
     view::Answer askOkCancel(const QString &) override { return view::Answer::No; }
     view::Answer askExit() override { return view::Answer::No; }
     view::Answer askSave() override { return view::Answer::No; }

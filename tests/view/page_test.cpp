@@ -10,6 +10,7 @@
 #include "app/startup.h"
 #include "common/textfile.h"
 #include "storage/recordformat.h"
+#include "storage/records.h"
 #include "tests/support/dialoganswers.h"
 #include "tests/support/printers.h"
 
@@ -587,6 +588,35 @@ TEST_F(PageTest, IdeaLimitShowsTheRedNotice)
     EXPECT_TRUE(notice->isVisible());
     EXPECT_EQ(notice->text(), u"You are only allowed to make 1 ideas per concept map.");
     EXPECT_TRUE(QTest::qWaitFor([&] { return !notice->isVisible(); }, 5000));
+}
+
+// A map that is not being kept must not go unnoticed: that notice stays
+// until the pupil clicks it, also through a passing notice shown over it.
+TEST_F(PageTest, TheNotKeptNoticeStaysUntilThePupilClicksIt)
+{
+    program.settings().maxNumIdeas = 1;
+    QFile blocked(folder.filePath(u"blocked"_s));
+    ASSERT_TRUE(blocked.open(QIODevice::WriteOnly));
+    program.workingFolder().path = blocked.fileName() + u"/data"_s;
+    program.workingFolder().localDataFolder = program.workingFolder().path;
+    makeIdea({100, 100}, u"volcano"_s);
+    auto *notice = page->findChild<QLabel *>(u"NoMoreIdeas"_s);
+    const QString notKept = storage::Records::notKeptNotice();
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text(), notKept);
+    QTest::qWait(3500);
+    EXPECT_TRUE(notice->isVisible());
+
+    click({300, 300});
+    EXPECT_EQ(notice->text(), u"You are only allowed to make 1 ideas per concept map.");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notice->text() == notKept; }, 5000));
+    EXPECT_TRUE(notice->isVisible());
+
+    // the click puts it away and makes no idea on the page beneath
+    QTest::mouseClick(notice, Qt::LeftButton);
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_EQ(ideasInUse(), 1);
+    EXPECT_FALSE(editing().typing.open);
 }
 
 // Links drawn by hand, without the automatic ones in the way.
