@@ -5,6 +5,7 @@
 #include "settings/teacherpassword.h"
 #include "storage/pictures.h"
 #include "tests/app/recordingprompts.h"
+#include "tests/support/printers.h"
 #include "tests/support/typing.h"
 
 #include <QDir>
