@@ -25,7 +25,9 @@ using namespace storage;
 
 namespace {
 
-std::unique_ptr<QCoreApplication> application;
+// The application lives to the end: destroyed among the exit handlers, it
+// would outlive Qt's own state.
+QCoreApplication *application = nullptr;
 std::unique_ptr<QTemporaryDir> folder;
 
 class Host : public RecordsHost
@@ -109,7 +111,7 @@ void checkLink(Records &records, const QByteArray &bytes)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    application = std::make_unique<QCoreApplication>(*argc, *argv);
+    application = new QCoreApplication(*argc, *argv);
     folder = std::make_unique<QTemporaryDir>();
     return folder->isValid() ? 0 : 1;
 }
