@@ -27,9 +27,10 @@ inline constexpr qint64 kMostPicturePixels = 48'000'000;
 inline constexpr qint64 kMostPictureBytes = 32 * 1024 * 1024;
 // Pictures no larger than this, in a file no larger than kQuickPictureBytes,
 // are decoded at once when asked for (a drawn picture is 48 by 48): a few
-// hundred of them cost the page no more than a blink.
+// hundred of them cost the page no more than a blink. Any other file is
+// only looked at on the page's thread, never read there.
 inline constexpr qint64 kQuickPicturePixels = 256 * 256;
-inline constexpr qint64 kQuickPictureBytes = 256 * 1024;
+inline constexpr qint64 kQuickPictureBytes = 64 * 1024;
 
 // Reads every picture the program shows from a file. A picture named by a
 // shared record may come from anybody: it is read only as a plain file of
