@@ -133,6 +133,10 @@ public:
     static QString partlyReadText();
     // What unpacking a map file may write at most.
     void setUnpackLimits(const storage::ZipArchive::Limits &limits) { m_unpackLimits = limits; }
+    // What moving a map into or out of a shared folder may copy of its
+    // ideas' pictures at most, in bytes.
+    static constexpr qint64 kPictureCopyLimit = 256 * 1024 * 1024;
+    void setPictureCopyLimit(qint64 bytes) { m_pictureCopyLimit = bytes; }
 
     // How an offer to save ended. Saved: nothing needed saving, or the map
     // is in a file now. Cancelled: the pupil cancelled the save dialog.
@@ -273,8 +277,13 @@ private:
     void clearMap();
     // Makes folder the working folder of a shared map, with the poll on.
     void enterSharedFolder(const QString &folder);
-    // Copies the pictures of the ideas on the page from one folder to another.
-    void copyIdeaPictures(const QString &from, const QString &to);
+    // Copies the pictures of the ideas on the page from one folder to
+    // another, within the copy limit and the free space there, without
+    // holding up the window; gives the number that stayed behind.
+    int copyIdeaPictures(const QString &from, const QString &to);
+    // What the pupil is told about pictures that stayed behind, leaving a
+    // shared map or putting a map into one.
+    static QString picturesLeftBehindNotice(int count, bool leaving);
     void announceSharing();
 
     QString m_programFolder;
@@ -292,6 +301,7 @@ private:
     std::function<void()> m_sharingChanged;
     bool m_dataFolderWritable = true;
     storage::ZipArchive::Limits m_unpackLimits;
+    qint64 m_pictureCopyLimit = kPictureCopyLimit;
     map::Ideas m_ideas;
     map::Links m_links{m_ideas};
     storage::Records m_records{*this};

@@ -12,9 +12,18 @@
 #include "storage/plainfile.h"
 #include "storage/pictures.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
+#include <QThread>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <utility>
 
 namespace app {
 namespace {
@@ -24,6 +33,25 @@ const QString kMarkerLine = QStringLiteral("This file is just here to tell mindl
 // What nameCap shows when the pupil gave no name; typed as a name it means
 // none.
 const QString kNoName = QStringLiteral("Name");
+
+// Room kept free for the records written after the pictures are copied.
+constexpr qint64 kKeptFreeBytes = 4 * 1024 * 1024;
+
+// Runs the work on a thread of its own; meanwhile the window goes on
+// drawing itself, but takes no input until the work is done.
+void runAside(const std::function<void()> &work)
+{
+    if (!QCoreApplication::instance()) {
+        work();
+        return;
+    }
+    const std::unique_ptr<QThread> thread(QThread::create(work));
+    QEventLoop loop;
+    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    thread->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    thread->wait();
+}
 
 } // namespace
 
@@ -175,21 +203,37 @@ void Program::announceSharing()
         m_sharingChanged();
 }
 
-void Program::copyIdeaPictures(const QString &from, const QString &to)
+int Program::copyIdeaPictures(const QString &from, const QString &to)
 {
+    QStringList pictures;
     for (int slot = 1; slot <= m_ideas.numideas(); ++slot) {
         const map::Idea *idea = m_ideas.idea(slot);
-        if (!idea || idea->tag.isEmpty())
-            continue;
-        // Another pupil may have left a link under the picture's name that
-        // leads to any file of this pupil's: only a plain file is copied.
-        const QString picture = idea->tag + QStringLiteral(".bmp");
-        const storage::PlainFile read =
-            storage::readPlainFile(common::joinPath(from, picture), storage::kMostPictureBytes, false);
-        QString why;
-        if (read.result == storage::PlainFile::Read)
-            storage::replaceFile(common::joinPath(to, picture), read.bytes, {}, why);
+        if (idea && !idea->tag.isEmpty())
+            pictures.append(idea->tag + QStringLiteral(".bmp"));
     }
+    // A shared folder may hold pictures of any size under the ideas' names:
+    // they are copied as far as the limit goes and the free space allows,
+    // which is looked at first, keeping room for the records written next.
+    const QStorageInfo storage(to);
+    qint64 most = m_pictureCopyLimit;
+    if (storage.isValid() && storage.bytesAvailable() >= 0)
+        most = std::clamp<qint64>(storage.bytesAvailable() - kKeptFreeBytes, 0, most);
+    int leftBehind = 0;
+    // Only a plain file is copied: another pupil may have left a link under
+    // a picture's name that leads to any file of this pupil's.
+    const bool wasBusy = std::exchange(m_folder.busy, true);
+    runAside([&] { leftBehind = storage::copyPlainFiles(from, to, pictures, storage::kMostPictureBytes, most); });
+    m_folder.busy = wasBusy;
+    return leftBehind;
+}
+
+QString Program::picturesLeftBehindNotice(int count, bool leaving)
+{
+    const QString where = leaving ? QStringLiteral("take with you. %1 in the shared map.")
+                                  : QStringLiteral("put in the shared map. %1 on this computer.");
+    if (count == 1)
+        return QStringLiteral("1 picture was too big to ") + where.arg(QStringLiteral("It stays"));
+    return QStringLiteral("%1 pictures were too big to ").arg(count) + where.arg(QStringLiteral("They stay"));
 }
 
 Program::SaveOutcome Program::saveAsCollaborativeFile(const QString &path)
@@ -212,11 +256,13 @@ Program::SaveOutcome Program::saveAsCollaborativeFile(const QString &path)
                     QStringLiteral("Path/File access error: %1").arg(QDir::toNativeSeparators(folder)));
         return SaveOutcome::Failed;
     }
-    copyIdeaPictures(m_folder.path, folder);
+    const int leftBehind = copyIdeaPictures(m_folder.path, folder);
     m_folder.path = folder;
     m_document.writeAllRecords();
     writeSharedMarkers(folder);
     enterSharedFolder(folder);
+    if (leftBehind > 0 && m_prompts)
+        m_prompts->infoBox(picturesLeftBehindNotice(leftBehind, false));
     askPupilName();
     return SaveOutcome::Saved;
 }
@@ -228,12 +274,13 @@ bool Program::askToKeepSharing(bool savedAutomatically)
                                : QStringLiteral("You cannot use this feature while you are sharing ideas.");
     if (askYesNo(reason + QStringLiteral("\r\rDo you want to keep sharing your work?")) != Answer::No)
         return false;
+    int leftBehind = 0;
     {
         const WaitCursor wait;
         m_pollSchedule.setWanted(false);
         const QString shared = m_folder.path;
         QDir().mkpath(m_folder.localDataFolder);
-        copyIdeaPictures(shared, m_folder.localDataFolder);
+        leftBehind = copyIdeaPictures(shared, m_folder.localDataFolder);
         m_folder.path = m_folder.localDataFolder;
         m_document.writeAllRecords();
         m_access.sharedMode = false;
@@ -242,9 +289,13 @@ bool Program::askToKeepSharing(bool savedAutomatically)
         m_poll.lookForNewLineData();
     }
     announceSharing();
-    if (m_prompts)
-        m_prompts->infoBox(
-            QStringLiteral("You are now working on your own. Click the New button if you want to share ideas again."));
+    if (m_prompts) {
+        QString text =
+            QStringLiteral("You are now working on your own. Click the New button if you want to share ideas again.");
+        if (leftBehind > 0)
+            text += QStringLiteral("\r\r") + picturesLeftBehindNotice(leftBehind, true);
+        m_prompts->infoBox(text);
+    }
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
@@ -71,6 +72,35 @@ void useOffscreenUnlessSet()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+struct StallMeter::Private {
+    QTimer timer;
+    qint64 lastNs = 0;
+    qint64 longestNs = 0;
+};
+
+StallMeter::StallMeter() : d(std::make_unique<Private>())
+{
+    constexpr int kPeriodMs = 10;
+    d->timer.setTimerType(Qt::PreciseTimer);
+    d->timer.setInterval(kPeriodMs);
+    QObject::connect(&d->timer, &QTimer::timeout, [p = d.get()] {
+        const qint64 now = monotonicNs();
+        p->longestNs = std::max(p->longestNs, now - p->lastNs - kPeriodMs * 1'000'000);
+        p->lastNs = now;
+    });
+    d->lastNs = monotonicNs();
+    d->timer.start();
+}
+
+StallMeter::~StallMeter() = default;
+
+double StallMeter::longestMs() const
+{
+    // Late by the time since the last tick, if it is overdue now.
+    const qint64 now = std::max(d->longestNs, monotonicNs() - d->lastNs - d->timer.interval() * 1'000'000);
+    return double(std::max<qint64>(now, 0)) / 1e6;
 }
 
 bool makeRingMap(app::Program &program, int ideas, int links)

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -52,6 +53,24 @@ const char *verdict(bool met);
 
 // Runs offscreen unless the caller chose a platform.
 void useOffscreenUnlessSet();
+
+// How long the interface thread keeps a window waiting: a timer due every
+// 10 ms, and the most it has come late since it was started. Needs the
+// thread's event loop to run.
+class StallMeter
+{
+public:
+    StallMeter();
+    ~StallMeter();
+    StallMeter(const StallMeter &) = delete;
+    StallMeter &operator=(const StallMeter &) = delete;
+
+    double longestMs() const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
 
 // A map of `ideas` ideas in rows on a 1280-pixel page, each linked to the
 // next, the last to the first, as far as `links` goes. The program's

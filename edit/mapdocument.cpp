@@ -178,6 +178,7 @@ MapDocument::MapDocument(map::Host &host, map::Ideas &ideas, map::Links &links, 
     connect(&m_ideas, &map::Ideas::changed, this, &MapDocument::changed);
     connect(&m_links, &map::Links::changed, this, &MapDocument::changed);
     connect(&m_records, &storage::Records::redNotice, this, &MapDocument::redNotice);
+    connect(&m_pictures, &storage::Pictures::decoded, this, &MapDocument::showDecodedPictures);
     // The first record that cannot be written outside a shared map brings
     // the notice that the map is not being kept.
     connect(&m_records, &storage::Records::writeFailed, this, [this] {
@@ -1227,7 +1228,8 @@ void MapDocument::applyIdeaRecord(int slot, const storage::IdeaRecord &r)
         f.owner = r.owner;
         f.linkedFile = r.linkedFile;
         // A picture whose file is missing leaves the idea without one. The
-        // stored name may be a full path anywhere: it is only ever read.
+        // stored name may be a full path anywhere: it is only ever read. A
+        // large picture comes later, once it is decoded.
         f.picture = QImage();
         f.picRelFileName.clear();
         if (!r.picRelFileName.isEmpty()) {
@@ -1238,6 +1240,23 @@ void MapDocument::applyIdeaRecord(int slot, const storage::IdeaRecord &r)
             }
         }
     });
+}
+
+void MapDocument::showDecodedPictures(const QStringList &paths)
+{
+    const QSet<QString> decoded(paths.cbegin(), paths.cend());
+    const QString &clipart = m_host.settings().ClipartLocation;
+    for (int slot = 1; slot <= m_ideas.numideas(); ++slot) {
+        const map::Idea *i = m_ideas.idea(slot);
+        if (!m_ideas.inUse(slot) || i->frame.picRelFileName.isEmpty() || !i->frame.picture.isNull())
+            continue;
+        const QString path = common::fromPathToken(i->frame.picRelFileName, clipart, m_records.folder());
+        if (!decoded.contains(path))
+            continue;
+        const std::optional<QImage> picture = m_pictures.picture(path, storage::kIdeaPictureBounds);
+        if (picture && !picture->isNull())
+            m_ideas.updateIdea(slot, [&](map::Idea &idea) { idea.frame.picture = *picture; });
+    }
 }
 
 bool MapDocument::ideaRecordAdded(const QString &tag)

@@ -252,6 +252,9 @@ public:
     int deletions() const { return m_ideas.deletions() + m_links.deletions(); }
     // Links redrawn between their ideas, as after a pass over the folder.
     void redrawAllLinks() { m_links.redrawAllLinks(); }
+    // Large pictures the records name are decoded aside: each idea is
+    // shown without its picture until the picture is ready.
+    bool picturesDecoding() const { return m_pictures.decoding(); }
 
     QUndoStack &undoStack() { return m_stack; }
     bool canUndo() const { return m_stack.canUndo(); }
@@ -280,6 +283,8 @@ private:
 
     bool mayEdit(const map::Idea *idea) const;
     bool mayEdit(const map::Link *link) const;
+    // The ideas that wait for a picture decoded aside show it.
+    void showDecodedPictures(const QStringList &paths);
     // The tables' changes, each noted first for the open step and for
     // writing.
     void changeIdea(int slot, const std::function<void(map::Idea &)> &change);

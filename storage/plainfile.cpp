@@ -1,8 +1,11 @@
 #include "storage/plainfile.h"
 
+#include "common/paths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHashFunctions>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -35,9 +38,17 @@ QString fileIdentity(qint64 seconds, qint64 nanoseconds, qint64 size)
     return QString::fromLatin1(text, at - text - 1);
 }
 
-PlainFile readPlainFile(const QString &path, qint64 most, bool followLink, const QString &known)
+size_t qHash(const FileIdentity &file, size_t seed) noexcept
 {
-    PlainFile read;
+    return qHashMulti(seed, file.device, file.inode, file.modifiedNs, file.size);
+}
+
+namespace {
+
+// Opens the file without waiting and takes its identity; -1 (with the
+// result) when it is no plain file.
+int openPlainFile(const QString &path, bool followLink, PlainFile &read)
+{
     const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
     const int fd = ::open(QFile::encodeName(path).constData(), flags);
     if (fd < 0) {
@@ -47,7 +58,7 @@ PlainFile readPlainFile(const QString &path, qint64 most, bool followLink, const
         // stays what it is; anything else may be a share that went away.
         read.transient = read.result == PlainFile::NotPlain && error != ELOOP && error != ENXIO &&
                          error != EISDIR && error != EACCES && error != EPERM;
-        return read;
+        return -1;
     }
     struct stat info {
     };
@@ -56,18 +67,41 @@ PlainFile readPlainFile(const QString &path, qint64 most, bool followLink, const
         ::close(fd);
         read.result = PlainFile::NotPlain;
         read.transient = !measured;
-        return read;
+        return -1;
     }
     read.identity = fileIdentity(info.st_mtim.tv_sec, info.st_mtim.tv_nsec, info.st_size);
-    read.modifiedNs = qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
-    if (!known.isEmpty() && read.identity == known) {
+    read.file = {quint64(info.st_dev), quint64(info.st_ino),
+                 qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec, qint64(info.st_size)};
+    read.result = PlainFile::Found;
+    return fd;
+}
+
+} // namespace
+
+PlainFile lookAtPlainFile(const QString &path, bool followLink)
+{
+    PlainFile read;
+    const int fd = openPlainFile(path, followLink, read);
+    if (fd >= 0)
+        ::close(fd);
+    return read;
+}
+
+PlainFile readPlainFile(const QString &path, qint64 most, bool followLink, const std::optional<FileIdentity> &known)
+{
+    PlainFile read;
+    const int fd = openPlainFile(path, followLink, read);
+    if (fd < 0)
+        return read;
+    if (known && read.file == *known) {
         ::close(fd);
         read.result = PlainFile::Unchanged;
         return read;
     }
+    const qint64 size = read.file.size;
     // Read one byte beyond the most, in case the file grew since it was measured.
-    if (info.st_size <= most) {
-        read.bytes.resize(qsizetype(info.st_size) + 1);
+    if (size <= most) {
+        read.bytes.resize(qsizetype(size) + 1);
         qsizetype got = 0;
         bool failed = false;
         while (got < read.bytes.size() && got <= most) {
@@ -86,7 +120,7 @@ PlainFile readPlainFile(const QString &path, qint64 most, bool followLink, const
         // that ends before its size (a share's cache as the share comes
         // back), is read again later. Our writers never shorten a file in
         // place.
-        if (failed || got < info.st_size) {
+        if (failed || got < size) {
             ::close(fd);
             read.bytes.clear();
             read.result = PlainFile::NotPlain;
@@ -95,8 +129,29 @@ PlainFile readPlainFile(const QString &path, qint64 most, bool followLink, const
         }
     }
     ::close(fd);
-    read.result = info.st_size > most || read.bytes.size() > most ? PlainFile::TooBig : PlainFile::Read;
+    read.result = size > most || read.bytes.size() > most ? PlainFile::TooBig : PlainFile::Read;
     return read;
+}
+
+int copyPlainFiles(const QString &from, const QString &to, const QStringList &names, qint64 mostEach,
+                   qint64 mostInAll)
+{
+    int leftBehind = 0;
+    for (const QString &name : names) {
+        const QString source = common::joinPath(from, name);
+        const qint64 most = std::min(mostEach, mostInAll);
+        // Looked at first, so that a file too big is never read.
+        const PlainFile look = lookAtPlainFile(source, false);
+        if (look.result != PlainFile::Found)
+            continue;
+        const PlainFile read = look.file.size <= most ? readPlainFile(source, most, false) : look;
+        QString why;
+        if (read.result == PlainFile::Read && replaceFile(common::joinPath(to, name), read.bytes, {}, why))
+            mostInAll -= read.bytes.size();
+        else if (read.result != PlainFile::Missing && read.result != PlainFile::NotPlain)
+            ++leftBehind;
+    }
+    return leftBehind;
 }
 
 bool replaceFile(const QString &path, const QByteArray &bytes, const std::function<void()> &whileOpen, QString &why)

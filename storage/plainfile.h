@@ -2,20 +2,36 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace storage {
 
+// Which file, and which version of it: the same file under another spelling
+// of its path has the same identity, and a file written again (or replaced
+// by another under its name) has another.
+struct FileIdentity {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 modifiedNs = 0;
+    qint64 size = -1;
+
+    bool operator==(const FileIdentity &) const = default;
+};
+size_t qHash(const FileIdentity &file, size_t seed = 0) noexcept;
+
 // A file read from a folder that anybody may have written into.
 struct PlainFile {
-    enum Result { Missing, NotPlain, TooBig, Unchanged, Read };
+    // Found: there, and not read (lookAtPlainFile).
+    enum Result { Missing, NotPlain, TooBig, Unchanged, Found, Read };
     Result result = Missing;
     QByteArray bytes;
     // Modification time and size, as found when it was opened.
     QString identity;
-    // The modification time alone, in ns.
-    qint64 modifiedNs = 0;
+    // The same with the device and inode, as found when it was opened.
+    FileIdentity file;
     // Not read for a reason that may pass (an input/output error, a file
     // shorter than its size says, as a network share coming back may show
     // one): worth trying again at once, never worth remembering.
@@ -31,7 +47,21 @@ QString fileIdentity(qint64 seconds, qint64 nanoseconds, qint64 size);
 // a link in its own name (which would lead out of the folder); reads only a
 // plain file of at most `most` bytes. A file whose identity is still `known`
 // is not read again (Unchanged).
-PlainFile readPlainFile(const QString &path, qint64 most, bool followLink, const QString &known = QString());
+PlainFile readPlainFile(const QString &path, qint64 most, bool followLink,
+                        const std::optional<FileIdentity> &known = std::nullopt);
+// Opens the file as readPlainFile does and only looks at it: Found, with
+// its identity, when it is a plain file.
+PlainFile lookAtPlainFile(const QString &path, bool followLink);
+
+// Copies the plain files of these names from one folder to another, in
+// the order given, each whole or not at all and each replaced as
+// replaceFile does: those of at most `mostEach` bytes, as long as they fit
+// within `mostInAll` bytes together. A name that is missing, or no plain
+// file (a link could lead anywhere), is passed over. Gives the number of
+// files that stayed behind: those too big or that did not fit, and those
+// that could not be written.
+int copyPlainFiles(const QString &from, const QString &to, const QStringList &names, qint64 mostEach,
+                   qint64 mostInAll);
 
 // Written under a new name beside the file and renamed over it: another
 // copy never reads half a file, and a link left under the file's name is

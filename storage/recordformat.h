@@ -14,10 +14,6 @@ namespace storage {
 
 using common::Colour;
 
-// A record read from the working folder may come from any copy of the
-// program, or from anybody else who can reach a shared folder.
-inline constexpr qint64 kMostRecordBytes = 1024 * 1024;
-
 // The least and most of a number in a record.
 template <typename T>
 struct Bounds {
@@ -68,6 +64,27 @@ inline constexpr FieldBounds kFieldBounds{
     .fontSize = {common::kFontSizes.front(), common::kFontSizes.back()},
     .colour = {0, 0xFFFFFF},
 };
+
+// The longest number a record holds as the writers put it: a float in its
+// shortest form ("-3.402823e+38"), a colour, "False".
+inline constexpr qint64 kMostNumberChars = 16;
+
+// The longest idea record the program can write: its 17 values quoted, each
+// on a line of its own (4 bytes more), the texts and names at their most,
+// each character in UTF-8 (at most 3 bytes for one UTF-16 unit: a pair of
+// surrogates takes 4 for two), and 11 numbers and flags. A link record (two
+// names, a colour, an arrow state, an owner) is far shorter.
+inline constexpr qint64 kLongestIdeaRecord =
+    17 * 4 +
+    3 * (kFieldBounds.textChars + kFieldBounds.notesChars + 2 * kFieldBounds.nameChars + 2 * kFieldBounds.pathChars) +
+    11 * kMostNumberChars;
+
+// A record read from the working folder may come from any copy of the
+// program, or from anybody else who can reach a shared folder. A file
+// larger than the longest record with a margin of 5 KB (for the blanks and
+// line ends of older copies), some 320 KB in all, is no record and is not
+// read.
+inline constexpr qint64 kMostRecordBytes = kLongestIdeaRecord + 5 * 1024;
 
 // The largest picture an idea shows: pictures are decoded no larger.
 inline constexpr QSize kIdeaPictureBounds{kFieldBounds.pictureWidth.most, kFieldBounds.pictureHeight.most};

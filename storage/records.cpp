@@ -78,7 +78,7 @@ bool Records::amongLatest(qint64 modifiedNs) const
 
 QString Records::stampOf(const PlainFile &read) const
 {
-    if (!amongLatest(read.modifiedNs))
+    if (!amongLatest(read.file.modifiedNs))
         return read.identity;
     return withDigest(read.identity, read.bytes);
 }
@@ -354,11 +354,12 @@ std::optional<QStringList> Records::list(const QString &pattern, const QString &
 
 std::optional<QByteArray> Records::readRecord(const QString &path, const QString &procedure, PlainFile &read)
 {
-    read = readPlainFile(path, kMostRecordBytes, false);
-    std::optional<QByteArray> bytes = takeRecord(path, procedure, read);
-    if (bytes)
+    // A file refused before is only looked at: a folder full of files that
+    // are no records costs a look at each, not a read.
+    read = readPlainFile(path, kMostRecordBytes, false, refusedFile(path));
+    if (read.result == PlainFile::Read)
         ++m_filesRead;
-    return bytes;
+    return takeRecord(path, procedure, read);
 }
 
 std::optional<QByteArray> Records::takeRecord(const QString &path, const QString &procedure, const PlainFile &read)
@@ -369,12 +370,8 @@ std::optional<QByteArray> Records::takeRecord(const QString &path, const QString
             m_host.reportError(procedure, QStringLiteral("File not found"));
         return std::nullopt;
     }
-    // A file refused before is not read or reported again until it changes
-    // or the refusal lapses: a folder full of files that are no records
-    // costs a look at each.
-    const auto refused = m_refused.constFind(path);
-    if (refused != m_refused.cend() && refused->identity == read.identity &&
-        m_clock.elapsed() - refused->atMs < kRefusalMs)
+    // A file refused before is not read or reported again until it changes.
+    if (read.result == PlainFile::Unchanged || refusedFile(path) == read.file)
         return std::nullopt;
     if (read.result == PlainFile::Read)
         return read.bytes;
@@ -385,17 +382,28 @@ std::optional<QByteArray> Records::takeRecord(const QString &path, const QString
             m_host.reportError(procedure, QStringLiteral("Path/File access error"));
         return std::nullopt;
     }
-    refuse(path, read.identity, procedure,
+    refuse(path, read, procedure,
            read.result == PlainFile::TooBig ? QStringLiteral("Record too big")
                                             : QStringLiteral("Bad file name or number"));
     return std::nullopt;
 }
 
-void Records::refuse(const QString &path, const QString &identity, const QString &procedure, const QString &why)
+void Records::refuse(const QString &path, const PlainFile &read, const QString &procedure, const QString &why)
 {
-    m_refused.insert(path, {identity, m_clock.elapsed()});
+    // Only what was read whole is refused for good: fewer bytes than the
+    // file's size may be a network share's passing view of it.
+    const bool whole = read.result != PlainFile::Read || read.bytes.size() == read.file.size;
+    m_refused.insert(path, {read.file, m_clock.elapsed(), !whole});
     if (!procedure.isEmpty())
         m_host.reportError(procedure, why);
+}
+
+std::optional<FileIdentity> Records::refusedFile(const QString &path) const
+{
+    const auto refused = m_refused.constFind(path);
+    if (refused == m_refused.cend() || (refused->lapses && m_clock.elapsed() - refused->atMs >= kRefusalMs))
+        return std::nullopt;
+    return refused->file;
 }
 
 int Records::takeFilesRead()
@@ -423,7 +431,7 @@ std::optional<IdeaRecord> Records::takeIdea(const QString &path, const QString &
         return std::nullopt;
     std::optional<IdeaRecord> record = readIdeaRecord(*bytes);
     if (!record) {
-        refuse(path, read.identity, procedure, QStringLiteral("Input past end of file"));
+        refuse(path, read, procedure, QStringLiteral("Input past end of file"));
         return std::nullopt;
     }
     m_refused.remove(path);
@@ -451,7 +459,7 @@ std::optional<LinkRecord> Records::takeLink(const QString &path, const PlainFile
     // Ends that name no idea the program could ever have, or one idea twice,
     // give no line to draw.
     if (!isIdeaName(r.end1) || !isIdeaName(r.end2) || r.end1 == r.end2) {
-        refuse(path, read.identity, QString(), QString());
+        refuse(path, read, QString(), QString());
         return std::nullopt;
     }
     m_refused.remove(path);

@@ -200,7 +200,7 @@ public:
     // The colour that "bgcol.bin" holds, if it holds one.
     std::optional<Colour> loadBackgroundColour() const;
 
-    // Record files opened for reading since the last call.
+    // Record files read since the last call, whether taken or refused.
     int takeFilesRead();
 
 Q_SIGNALS:
@@ -239,17 +239,22 @@ private:
     void noteVersion(const QString &path, const QByteArray &bytes, bool inFolder);
     // Remembers a record that cannot be taken as it is, so that it is read
     // again only once it changes.
-    void refuse(const QString &path, const QString &identity, const QString &procedure, const QString &why);
+    void refuse(const QString &path, const PlainFile &read, const QString &procedure, const QString &why);
+    // The identity of the file at path as it was refused, while the refusal
+    // holds.
+    std::optional<FileIdentity> refusedFile(const QString &path) const;
 
     RecordsHost &m_host;
     int m_filesRead = 0;
     // Every record that could not be taken: its path, the file's identity
-    // then, and when. A network share may show a record cut short for a
-    // moment under the same identity (its times are whole seconds), so a
-    // refusal lapses after kRefusalMs.
+    // then, and when. A refused file is not read again until it changes. A
+    // network share may show a record cut short for a moment under the same
+    // identity (its times are whole seconds), fewer bytes than its size:
+    // such a refusal lapses after kRefusalMs.
     struct Refusal {
-        QString identity;
+        FileIdentity file;
         qint64 atMs = 0;
+        bool lapses = false;
     };
     static constexpr qint64 kRefusalMs = 30'000;
     QHash<QString, Refusal> m_refused;

@@ -379,7 +379,8 @@ std::optional<QString> ZipArchive::extractEntry(qint64 index, const QString &fol
         ok = ::fstat(out, &info) == 0;
     if (ok && keeping) {
         kept.identity = fileIdentity(info.st_mtim.tv_sec, info.st_mtim.tv_nsec, info.st_size);
-        kept.modifiedNs = qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+        kept.file = {quint64(info.st_dev), quint64(info.st_ino),
+                     qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec, qint64(info.st_size)};
         kept.result = info.st_size > keep.most ? PlainFile::TooBig : PlainFile::Read;
         if (kept.result == PlainFile::TooBig)
             kept.bytes.clear();

@@ -3,7 +3,9 @@
 #include "app/program.h"
 #include "common/textfile.h"
 #include "settings/teacherpassword.h"
+#include "storage/pictures.h"
 #include "tests/app/recordingprompts.h"
+#include "tests/support/printers.h"
 #include "tests/support/typing.h"
 
 #include <QDir>
@@ -259,6 +261,36 @@ TEST_F(Sharing, LeavingKeepsEverythingLocally)
               u"You are now working on your own. Click the New button if you want to share ideas again."_s);
     // the shared folder keeps everyone's records
     EXPECT_EQ(filesIn(root() + u"/Oceans"_s, u"n*.txt"_s).size(), 2);
+}
+
+// Leaving copies the ideas' pictures only as far as the copy limit goes;
+// the pupil is told how many stayed behind.
+TEST_F(Sharing, LeavingCopiesPicturesWithinTheLimit)
+{
+    makeMap(u"Oceans"_s, true);
+    ASSERT_TRUE(program.joinSharedFolder(u"Oceans"_s));
+    program.setPupilName(u"Cat"_s);
+    program.setPictureCopyLimit(100 * 1024);
+    QStringList pictures;
+    for (int n = 0; n < 5; ++n) {
+        const int slot = type({100.0 + 100 * n, 100}, u"fish %1"_s.arg(n));
+        pictures << program.ideas().idea(slot)->tag + u".bmp"_s;
+        QFile picture(root() + u"/Oceans/"_s + pictures.last());
+        ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+        // the second is larger than any picture is read, and takes no room
+        ASSERT_TRUE(picture.resize(n == 1 ? storage::kMostPictureBytes + 1 : 40 * 1024));
+    }
+
+    prompts.yesNoAnswer = Answer::No;
+    EXPECT_TRUE(program.askToKeepSharing(false));
+    const QString local = program.workingFolder().localDataFolder;
+    QStringList copied = {pictures[0], pictures[2]};
+    copied.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(filesIn(local, u"*.bmp"_s), copied);
+    EXPECT_EQ(program.ideas().numideas(), 5);
+    EXPECT_EQ(prompts.shown.last(),
+              u"You are now working on your own. Click the New button if you want to share ideas again.\r\r"
+              "3 pictures were too big to take with you. They stay in the shared map."_s);
 }
 
 TEST_F(Sharing, SavingAsACollaborativeFileMovesTheMapIntoTheSharedFolder)

@@ -23,6 +23,7 @@
 #include <QImageReader>
 #include <QMap>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -179,6 +180,30 @@ void expectSane(const map::Idea &i)
     }
 }
 
+// The picture path of idea n: "WORK", then "./" n - 9 times, then "x.png".
+QString spelling(int n)
+{
+    return u"WORK"_s + u"./"_s.repeated(n - 9) + u"x.png"_s;
+}
+
+// Ideas `first` up to `end` show one picture of that size, decoded once,
+// and keep the paths their records name. A large picture is decoded aside:
+// until it is ready the ideas show none.
+void expectOnePicture(Copy &c, int first, int end, const std::function<QString(int)> &pathOf, QSize size)
+{
+    ASSERT_TRUE(c.idea(u"n%1"_s.arg(first)));
+    EXPECT_TRUE(c.idea(u"n%1"_s.arg(first))->frame.picture.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !c.program.document().picturesDecoding(); }, 60000));
+    const QImage picture = c.idea(u"n%1"_s.arg(first))->frame.picture;
+    EXPECT_EQ(picture.size(), size);
+    for (int n = first; n < end; ++n) {
+        const map::Idea *i = c.idea(u"n%1"_s.arg(n));
+        ASSERT_TRUE(i) << n;
+        EXPECT_EQ(i->frame.picRelFileName, pathOf(n));
+        EXPECT_EQ(i->frame.picture.cacheKey(), picture.cacheKey()) << n;
+    }
+}
+
 std::vector<Case> cases()
 {
     const QByteArray tenThousand(10000, 'w');
@@ -324,16 +349,17 @@ std::vector<Case> cases()
          },
          [](Copy &c) {
              EXPECT_EQ(QImageReader::allocationLimit(), storage::kPictureAllocationMb);
-             ASSERT_TRUE(c.idea(u"n10"_s));
-             const QImage first = c.idea(u"n10"_s)->frame.picture;
-             EXPECT_EQ(first.size(), QSize(48, 48));
-             for (int n = 10; n < 40; ++n) {
-                 const map::Idea *i = c.idea(u"n%1"_s.arg(n));
-                 ASSERT_TRUE(i) << n;
-                 EXPECT_EQ(i->frame.picRelFileName, u"WORKbomb.png");
-                 EXPECT_EQ(i->frame.picture.cacheKey(), first.cacheKey()) << n;
-             }
+             expectOnePicture(c, 10, 40, [](int) { return u"WORKbomb.png"_s; }, {48, 48});
          }},
+        {"OnePictureUnderManySpellingsDecodedOnce",
+         [](Copy &c) {
+             QImage large(1500, 1000, QImage::Format_RGB32);
+             large.fill(Qt::blue);
+             ASSERT_TRUE(large.save(c.inShared(u"x.png"_s)));
+             for (int n = 10; n < 250; ++n)
+                 put(c.inShared(u"n%1.txt"_s.arg(n)), ideaRecord(u"x"_s, {{6, "True"}, {7, spelling(n).toUtf8()}}));
+         },
+         [](Copy &c) { expectOnePicture(c, 10, 250, spelling, {72, 48}); }},
         {"FileNamesThatAreNoRecordNames",
          [](Copy &c) {
              const QString names[] = {u"nabc.txt"_s,       u"n1234567890123456789012345678901234567890.txt"_s,
@@ -511,6 +537,58 @@ TEST(HostileFolderTables, FullTablesWaitForAFreeSlot)
         inUse += copy.program.ideas().inUse(slot) ? 1 : 0;
     EXPECT_EQ(inUse, 255);
     EXPECT_FALSE(copy.idea(last));
+}
+
+// Bytes this process has read from files so far.
+qint64 bytesRead()
+{
+    QFile io(u"/proc/self/io"_s);
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+
+// Files named like records that no copy wrote: too big to be records, or
+// just small enough and no record. Each costs a look at every poll, and is
+// read at most once until it changes.
+TEST(HostileFolderCosts, FilesNamedLikeRecordsReadAtMostOnceUntilTheyChange)
+{
+    QTemporaryDir root;
+    Copy copy(root.path());
+    constexpr int kFiles = 10;
+    // Sparse: they take no room on the disk.
+    auto sparse = [&](int n, qint64 size) {
+        QFile file(copy.inShared(u"n%1.txt"_s.arg(n)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(size));
+    };
+    for (int n = 1; n <= kFiles; ++n) {
+        sparse(100 + n, 1024 * 1024 - 1);
+        sparse(200 + n, storage::kMostRecordBytes);
+    }
+    ASSERT_GE(bytesRead(), 0) << "no /proc/self/io";
+
+    const qint64 atStart = bytesRead();
+    copy.program.changePoll().poll();
+    const qint64 firstPoll = bytesRead() - atStart;
+    // only those small enough to be records are read
+    EXPECT_GE(firstPoll, kFiles * storage::kMostRecordBytes);
+    EXPECT_LT(firstPoll, kFiles * storage::kMostRecordBytes + 1024 * 1024);
+    for (int pass = 0; pass < 3; ++pass) {
+        const qint64 before = bytesRead();
+        copy.program.changePoll().poll();
+        EXPECT_LT(bytesRead() - before, 256 * 1024) << "pass " << pass;
+    }
+    EXPECT_EQ(copy.program.ideas().numideas(), 0);
+
+    // one of them becomes a record: read at the next poll
+    put(copy.inShared(u"n201.txt"_s), ideaRecord(u"sun"_s));
+    copy.program.changePoll().poll();
+    ASSERT_TRUE(copy.idea(u"n201"_s));
+    EXPECT_EQ(copy.idea(u"n201"_s)->frame.text(), u"sun");
 }
 
 // The records of ideas this copy shows may be swapped for links to files

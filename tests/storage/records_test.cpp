@@ -125,3 +125,47 @@ TEST(TakenRecords, AreWhatReadingTheFolderGives)
 }
 
 } // namespace
+
+namespace {
+
+// The size cap on record files never refuses a record the program writes:
+// every text and name at its most, each character three bytes in UTF-8,
+// and numbers as long as they are written.
+TEST(RecordSizes, TheLongestRecordTheProgramWritesIsRead)
+{
+    const storage::FieldBounds &most = storage::kFieldBounds;
+    storage::IdeaRecord r;
+    r.text = QString(most.textChars, u'\u20ac');
+    r.notes = QString(most.notesChars, u'\u20ac');
+    r.owner = QString(most.nameChars, u'\u20ac');
+    r.fontName = QString(most.nameChars, u'\u20ac');
+    r.picRelFileName = QString(most.pathChars, u'\u20ac');
+    r.linkedFile = QString(most.pathChars, u'\u20ac');
+    r.width = 4095.123F;
+    r.height = 0.0001234567F;
+    r.x = 0.3333333F;
+    r.y = 0.6666667F;
+    r.hasPicture = true;
+    r.picWidth = -2147483647;
+    r.picHeight = -2147483647;
+    r.backColour = -2147483647;
+    r.fontColour = -2147483647;
+    r.fontSize = -2147483647;
+    const QByteArray bytes = storage::ideaRecordBytes(r);
+    EXPECT_LE(bytes.size(), storage::kLongestIdeaRecord);
+
+    QTemporaryDir folder;
+    Host host;
+    host.folder.path = folder.path();
+    put(folder.filePath(u"n1.txt"_s), bytes);
+    storage::Records records(host);
+    QString stamp;
+    const std::optional<storage::IdeaRecord> read = records.readIdea(u"n1"_s, u"AddNodeFromFile"_s, stamp);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->text, r.text);
+    EXPECT_EQ(read->notes, r.notes);
+    EXPECT_EQ(read->linkedFile, r.linkedFile);
+    EXPECT_EQ(host.reports, QStringList());
+}
+
+} // namespace

@@ -147,7 +147,7 @@ TEST(ZipArchive, KeptFilesAreAsTheFolderHoldsThem)
         EXPECT_EQ(file->result, read.result);
         EXPECT_EQ(file->bytes, read.bytes);
         EXPECT_EQ(file->identity, read.identity);
-        EXPECT_EQ(file->modifiedNs, read.modifiedNs);
+        EXPECT_EQ(file->file, read.file);
     }
     EXPECT_EQ(kept.value(u"n3.txt"_s).result, storage::PlainFile::TooBig);
     EXPECT_EQ(kept.value(u"c2.txt"_s).bytes, "\"n1\"\r\n\"n3\"\r\n");
