@@ -1201,6 +1201,7 @@ void MapDocument::applyIdeaRecord(int slot, const storage::IdeaRecord &r)
     const QSize page = m_host.pageSize();
     const settings::Settings &s = m_host.settings();
     const QString working = m_records.folder();
+    const bool ownInItalics = m_host.access().sharedMode && s.showOwnIdeasAsItalics;
     m_ideas.updateIdea(slot, [&](map::Idea &i) {
         map::IdeaFrame &f = i.frame;
         // Looking a font up is the dearest step of reading a record; most
@@ -1226,6 +1227,10 @@ void MapDocument::applyIdeaRecord(int slot, const storage::IdeaRecord &r)
         i.top = r.y * page.height() - f.height() / 2.0;
         f.notes = r.notes;
         f.owner = r.owner;
+        // Italics are not part of the record: this pupil's own ideas in a
+        // shared map come back in italics when the map is joined again.
+        if (ownInItalics && !r.owner.isEmpty() && r.owner == m_host.access().userName)
+            f.setItalic(true);
         f.linkedFile = r.linkedFile;
         // A picture whose file is missing leaves the idea without one. The
         // stored name may be a full path anywhere: it is only ever read. A

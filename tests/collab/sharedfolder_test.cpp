@@ -252,6 +252,28 @@ TEST_F(SharedFolder, NothingLeavesThePageWhileTheFolderIsAway)
     }
 }
 
+// A pupil's own ideas are in italics on the pupil's own page only, also
+// after the program is started again and the map joined again.
+TEST_F(SharedFolder, OwnIdeasStayInItalicsAfterJoiningAgain)
+{
+    {
+        Copy ann(shared, u"Ann"_s);
+        ann.type({100, 100}, u"sun"_s);
+        ASSERT_TRUE(ann.program.ideas().idea(1)->frame.italic());
+    }
+    Copy bob(shared, u"Bob"_s);
+    bob.type({400, 300}, u"rain"_s);
+    Copy annAgain(shared, u"Ann"_s);
+    ASSERT_TRUE(annAgain.poll());
+    ASSERT_TRUE(bob.poll());
+    for (Copy *copy : {&annAgain, &bob}) {
+        const map::Ideas &ideas = copy->program.ideas();
+        ASSERT_EQ(copy->texts(), QStringList({u"rain"_s, u"sun"_s}));
+        EXPECT_EQ(ideas.idea(copy->slotOf(u"sun"_s))->frame.italic(), copy == &annAgain);
+        EXPECT_EQ(ideas.idea(copy->slotOf(u"rain"_s))->frame.italic(), copy == &bob);
+    }
+}
+
 TEST_F(SharedFolder, AListingCountsOnlyWithTheMarkerInIt)
 {
     Copy ann(shared, u"Ann"_s);
