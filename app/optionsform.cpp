@@ -177,13 +177,17 @@ OptionsForm::OptionsForm(Program &program, const QStringList &printerNames, QWid
     ok->setDefault(true);
 
     auto *logo = addLabel(this, QString(), "logoFIXLANG");
-    logo->setPixmap(artwork::logo(40));
-    logo->setGeometry(kMargin + 4, buttonTop + 16, 40, 40);
+    const QPixmap picture = artwork::logo(40);
+    logo->setPixmap(picture);
+    // The whole picture, which is twice as wide as it is high, and the name
+    // beside it.
+    const QSize logoSize = picture.deviceIndependentSize().toSize();
+    logo->setGeometry(kMargin + 4, buttonTop + 16, logoSize.width(), logoSize.height());
     auto *name = addLabel(this, QStringLiteral("mindloom"), "progNameFIXLANG");
     QFont nameFont(QStringLiteral("Arial"), 16);
     nameFont.setBold(true);
     name->setFont(nameFont);
-    name->setGeometry(kMargin + 52, buttonTop + 20, 200, 32);
+    name->setGeometry(logo->geometry().right() + 9, buttonTop + 20, 200, 32);
 
     centreOnScreen();
     finishLoading();

@@ -139,6 +139,23 @@ TEST_F(TeacherOptions, CaptionsAndTooltipsComeFromTheLanguageFile)
         u"cancel_but"_s);
 }
 
+// The logo shows whole, with the program's name beside it, not over it.
+TEST_F(TeacherOptions, TheLogoShowsWhole)
+{
+    start();
+    openOptions(
+        [](QWidget &dialog) {
+            const auto *logo = control<QLabel>(dialog, u"logoFIXLANG"_s);
+            const auto *name = control<QLabel>(dialog, u"progNameFIXLANG"_s);
+            const QSize picture = logo->pixmap().deviceIndependentSize().toSize();
+            EXPECT_GE(logo->width(), picture.width());
+            EXPECT_GE(logo->height(), picture.height());
+            EXPECT_FALSE(logo->geometry().intersects(name->geometry()));
+            EXPECT_TRUE(dialog.rect().contains(logo->geometry()));
+        },
+        u"cancel_but"_s);
+}
+
 TEST_F(TeacherOptions, CancelChangesNothing)
 {
     start();
