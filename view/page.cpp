@@ -598,6 +598,18 @@ void Page::onTypingChanged()
     fitTypingBox(m_typedText);
 }
 
+namespace {
+
+// Typed text is measured in Arial at the idea's size, whatever its own font.
+QFontMetrics typingMetrics(const Idea &idea)
+{
+    QFont measuring(QStringLiteral("Arial"));
+    measuring.setPointSize(idea.frame.ideaFontSize());
+    return QFontMetrics(measuring);
+}
+
+} // namespace
+
 QString Page::ideaFullNotice()
 {
     return QStringLiteral("This idea is full. Start a new idea for more words.");
@@ -612,9 +624,7 @@ void Page::onTextEdited(const QString &typed)
     const Idea *idea = m_ideas.find(m_document.editing().typing.tag);
     if (!idea)
         return;
-    QFont measuring(QStringLiteral("Arial"));
-    measuring.setPointSize(idea->frame.ideaFontSize());
-    const QFontMetrics metrics(measuring);
+    const QFontMetrics metrics = typingMetrics(*idea);
     const int half = m_host.view().layoutWidth / 2;
     // What the change put in: the part of `typed` between what it kept of
     // the start and of the end of the text before.
@@ -658,9 +668,7 @@ void Page::fitTypingBox(const QString &text)
     const Idea *idea = m_ideas.find(m_document.editing().typing.tag);
     if (!idea)
         return;
-    QFont measuring(QStringLiteral("Arial"));
-    measuring.setPointSize(idea->frame.ideaFontSize());
-    const int w = std::max(QFontMetrics(measuring).horizontalAdvance(text + u'w'), static_cast<int>(m_host.view().minIdeaWidth));
+    const int w = std::max(typingMetrics(*idea).horizontalAdvance(text + u'w'), static_cast<int>(m_host.view().minIdeaWidth));
     // The box grows to the right, but never past the page's right edge: there
     // it grows to the left, so that the pupil sees what is typed.
     const int left = std::max(0, std::min(static_cast<int>(idea->left) + 2, width() - w));
@@ -911,7 +919,6 @@ void Page::ideaPress(const QString &tag, QMouseEvent *event)
         // Where in the box it was pressed: the box keeps that spot under the
         // pointer while it is dragged.
         m_pressPoint = event->position() - QPointF(idea->left, idea->top);
-        m_pressPosition = rounded(QPointF(idea->left, idea->top));
         m_pickedUpAt = QPointF(idea->left, idea->top);
         m_document.bringToFront(tag);
     } else if (state.noHoverInput) {
@@ -967,7 +974,7 @@ void Page::ideaRelease(const QString &tag, QMouseEvent *event)
     if (m_document.mayEditIdea(tag) && m_ideas.inUse(tag)) {
         const Idea *idea = m_ideas.find(tag);
         const QPoint at = rounded(QPointF(idea->left, idea->top));
-        if (squared(at - m_pressPosition) >= kMovedSq) {
+        if (squared(at - rounded(m_pickedUpAt)) >= kMovedSq) {
             m_document.finishDrag(tag, m_document.editing().numsel() >= 2, size());
         } else if (event->button() != Qt::LeftButton) {
             // Other buttons are for the idea's properties, never for typing.

@@ -183,7 +183,6 @@ private:
     Target m_target = Target::None;
     QString m_pressedIdea;
     QPointF m_pressPoint;
-    QPoint m_pressPosition;
     // Where the pressed idea's box was when it was picked up.
     QPointF m_pickedUpAt;
     QString m_lastHoveredIdea;
