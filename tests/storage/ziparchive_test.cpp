@@ -30,6 +30,15 @@ QByteArray contents(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
+// A little-endian number of `width` bytes at `at`, as zip headers hold them.
+quint64 number(const QByteArray &b, qsizetype at, int width)
+{
+    quint64 v = 0;
+    for (int i = width - 1; i >= 0; --i)
+        v = (v << 8) | quint8(b[at + i]);
+    return v;
+}
+
 // Builds an archive entry by entry, names as given, to make hostile ones;
 // compressed, or stored as they are.
 void makeArchive(const QString &path, const std::vector<std::pair<QByteArray, QByteArray>> &entries,
@@ -298,12 +307,6 @@ QByteArray overlappingArchive(const QString &path, int entries, qint64 size, con
 {
     makeArchive(path, {{first, QByteArray(size, '\0')}});
     const QByteArray one = contents(path);
-    const auto number = [](const QByteArray &b, qsizetype at, int width) {
-        quint64 v = 0;
-        for (int i = width - 1; i >= 0; --i)
-            v = (v << 8) | quint8(b[at + i]);
-        return v;
-    };
     const auto put16 = [](QByteArray &b, qsizetype at, quint16 v) {
         b[at] = char(v & 0xFF);
         b[at + 1] = char(v >> 8);
@@ -388,12 +391,6 @@ void crowdedArchive(const QString &path, qint64 entries, bool zip64)
 {
     makeArchive(path, {{"n0.txt", "\"sun\"\r\n"}}, ZIP_CM_STORE);
     const QByteArray one = contents(path);
-    const auto number = [](const QByteArray &b, qsizetype at, int width) {
-        quint64 v = 0;
-        for (int i = width - 1; i >= 0; --i)
-            v = (v << 8) | quint8(b[at + i]);
-        return v;
-    };
     const auto le = [](quint64 v, int width) {
         QByteArray b;
         for (int i = 0; i < width; ++i)
