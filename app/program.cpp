@@ -220,15 +220,15 @@ bool Program::saveMapFile(const QString &path, settings::Colour pageColour)
 
 std::optional<settings::Colour> Program::openMapFile(const QString &path, bool *opened)
 {
-    return openMap(path, true, opened);
+    return openMap(path, opened);
 }
 
 std::optional<settings::Colour> Program::openTemplate(const QString &path, bool *opened)
 {
-    return openMap(path, true, opened);
+    return openMap(path, opened);
 }
 
-std::optional<settings::Colour> Program::openMap(const QString &path, bool offerSaveFirst, bool *opened,
+std::optional<settings::Colour> Program::openMap(const QString &path, bool *opened,
                                                  const QString &failureText)
 {
     if (opened)
@@ -269,7 +269,7 @@ std::optional<settings::Colour> Program::openMap(const QString &path, bool offer
     }
     // Only a file that is a map may replace a changed one, and only once the
     // changed one is safe.
-    if (offerSaveFirst && !mayReplaceMap())
+    if (!mayReplaceMap())
         return std::nullopt;
     if (!storage::MapSwap::begin(m_folder.localDataFolder, staging.path(), names)) {
         if (m_prompts)
@@ -422,7 +422,7 @@ std::optional<settings::Colour> Program::simpleOpen()
     }
     // As the open dialog: the map on the page goes only once the file is
     // known to be a map and a changed map is kept.
-    return openMap(path, true, nullptr, failure);
+    return openMap(path, nullptr, failure);
 }
 
 std::optional<settings::Colour> Program::showOpenDialog()
@@ -435,7 +435,7 @@ std::optional<settings::Colour> Program::showOpenDialog()
     if (!path)
         return std::nullopt;
     bool opened = false;
-    const std::optional<settings::Colour> colour = openMap(*path, true, &opened);
+    const std::optional<settings::Colour> colour = openMap(*path, &opened);
     if (opened)
         m_rememberedFileName = *path;
     return colour;

@@ -255,9 +255,9 @@ public:
     void keepAsideWork(std::future<void> work) { m_asideWork.push_back(std::move(work)); }
 
 private:
-    // openMapFile, and the open dialog's map, which first offers to save a
-    // changed map, once the file is known to be a map.
-    std::optional<settings::Colour> openMap(const QString &path, bool offerSaveFirst, bool *opened,
+    // Every way of opening a map file: a changed map is first offered
+    // "Save?", once the file is known to be a map.
+    std::optional<settings::Colour> openMap(const QString &path, bool *opened,
                                             const QString &failureText = openErrorText());
     // True when nothing is at path, or the pupil agreed to replace it.
     bool mayReplace(const QString &path);
