@@ -8,6 +8,7 @@ build_packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev libzip-dev
     qt6-qpa-plugins qt6-image-formats-plugins
     qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+    gstreamer1.0-alsa
     fonts-liberation fonts-comic-neue fonts-dejavu-core
 )
 # The network share of scripts/network-share.sh: an sshd of its own, sshfs
@@ -15,9 +16,14 @@ build_packages=(
 share_packages=(
     openssh-server sshfs strace
 )
+# A sound server of the tests' own with a silent sink.
+sound_packages=(
+    pulseaudio pulseaudio-utils
+)
 test_packages=(
     libgtest-dev googletest
     xvfb openbox xdotool x11-utils imagemagick
+    "${sound_packages[@]}"
     "${share_packages[@]}"
 )
 # The start-up benchmarks' X11 mode: a real display, its window manager, a

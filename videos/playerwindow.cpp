@@ -32,6 +32,12 @@ constexpr double kDefaultFrameRate = 25.0;
 
 constexpr double kMaxFrameRate = 1000.0;
 
+// A playing movie whose position has not moved for this many ticks of the
+// knob's timer is paused and played again; after kMostNudges such nudges it
+// counts as one that cannot be played.
+constexpr int kStillTicks = 4;
+constexpr int kMostNudges = 3;
+
 // The frames in a stretch of the movie, rounded for its length and dropping
 // the fraction for a position; never more than the knob can count.
 int framesIn(qint64 milliseconds, double rate, bool rounded)
@@ -160,7 +166,11 @@ void PlayerWindow::openMovie(const QString &path, bool withControls)
 {
     m_withControls = withControls;
     m_failed = false;
+    m_stillTicks = 0;
+    m_nudges = 0;
+    m_lastPosition = -1;
     m_message->hide();
+    m_flashPlayer->show();
     m_knob->setRange(0, 0);
     m_knob->setValue(0);
     if (QScreen *screen = QWidget::screen())
@@ -224,7 +234,8 @@ void PlayerWindow::stop()
 
 QString PlayerWindow::message() const
 {
-    return m_message->isVisible() || m_failed ? m_message->text() : QString();
+    // Only what the pupil can see: the movie's own window would cover it.
+    return m_message->isVisibleTo(this) && !m_flashPlayer->isVisibleTo(this) ? m_message->text() : QString();
 }
 
 QRect PlayerWindow::movieRect() const
@@ -245,8 +256,35 @@ void PlayerWindow::tick()
 {
     placeKnob();
     const int total = totalFrames();
-    if (total > 1 && total == currentFrame() + 1)
+    if (total > 1 && total == currentFrame() + 1) {
         restAtEnd();
+        return;
+    }
+    noticeStandingStill();
+}
+
+void PlayerWindow::noticeStandingStill()
+{
+    // On a busy machine the picture sometimes never starts (the knob stands
+    // still on a black movie) until play is pressed again; pressing it for the
+    // pupil gets it going, and a movie that still does not move is damaged.
+    const qint64 position = m_player.position();
+    if (!isPlaying() || position != m_lastPosition) {
+        m_lastPosition = position;
+        m_stillTicks = 0;
+        if (isPlaying() && position > 0)
+            m_nudges = 0;
+        return;
+    }
+    if (++m_stillTicks < kStillTicks)
+        return;
+    m_stillTicks = 0;
+    if (++m_nudges > kMostNudges) {
+        cannotPlay();
+        return;
+    }
+    m_player.pause();
+    m_player.play();
 }
 
 void PlayerWindow::restAtEnd()
@@ -265,6 +303,9 @@ void PlayerWindow::cannotPlay()
     m_positionTimer.stop();
     m_player.stop();
     m_player.setSource(QUrl());
+    // The movie has a window of its own on a real display, which would hide
+    // the message lying under it.
+    m_flashPlayer->hide();
     m_message->setText(m_cannotPlayCap->text());
     m_message->show();
     m_message->raise();

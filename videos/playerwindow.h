@@ -55,6 +55,7 @@ private:
     void placeKnob();
     void tick();
     void restAtEnd();
+    void noticeStandingStill();
     void cannotPlay();
     double frameRate() const;
 
@@ -73,6 +74,9 @@ private:
     bool m_withControls = true;
     bool m_wasPlaying = false;
     bool m_failed = false;
+    qint64 m_lastPosition = -1;
+    int m_stillTicks = 0;
+    int m_nudges = 0;
 };
 
 } // namespace videos

@@ -62,6 +62,7 @@ DesktopSession::DesktopSession()
 DesktopSession::~DesktopSession()
 {
     stop(m_mindloom);
+    stop(m_soundServer);
     stop(m_windowManager);
     stop(m_xserver);
 }
@@ -94,7 +95,10 @@ QProcessEnvironment DesktopSession::environment() const
     env.insert(QStringLiteral("HOME"), homeFolder());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), homeFolder() + QStringLiteral("/.config"));
     env.insert(QStringLiteral("XDG_DATA_HOME"), homeFolder() + QStringLiteral("/.local/share"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_root.filePath(QStringLiteral("runtime")));
+    if (m_withRuntimeFolder)
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_root.filePath(QStringLiteral("runtime")));
+    else
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     env.insert(QStringLiteral("MINDLOOM_HOME"), programFolder());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -145,6 +149,28 @@ bool DesktopSession::startOnce(QSize screen)
             && out.contains("window id"))
             return true;
         pause(50);
+    }
+    return false;
+}
+
+bool DesktopSession::startSoundServer()
+{
+    // The server listens in the session's runtime folder, where the programs
+    // started later look for it; its cookie and state stay in the home folder.
+    m_soundServer.setProcessEnvironment(environment());
+    m_soundServer.setProcessChannelMode(QProcess::MergedChannels);
+    m_soundServer.setStandardOutputFile(m_root.filePath(QStringLiteral("soundserver.log")));
+    m_soundServer.start(QStringLiteral("pulseaudio"),
+                        {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                         QStringLiteral("--disallow-exit"), QStringLiteral("--disable-shm"),
+                         QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=quiet"),
+                         QStringLiteral("-L"), QStringLiteral("module-native-protocol-unix")});
+    if (!m_soundServer.waitForStarted())
+        return false;
+    for (int tries = 0; tries < 50; ++tries) {
+        if (runTool(QStringLiteral("pactl"), {QStringLiteral("info")}))
+            return true;
+        QThread::msleep(100);
     }
     return false;
 }

@@ -44,6 +44,12 @@ public:
 
     QString programFolder() const;
     QString homeFolder() const;
+    // A sound server of the session's own (PulseAudio with a silent sink),
+    // for the programs started from now on; false when it does not come up.
+    bool startSoundServer();
+    // The programs started from now on get no runtime folder at all, as on a
+    // machine whose login left none.
+    void dropRuntimeFolder() { m_withRuntimeFolder = false; }
 
     bool startMindloom(const QStringList &arguments = {});
     // From now on mindloom runs as an unprivileged pupil (the user nobody)
@@ -99,6 +105,8 @@ private:
     QProcess m_xserver;
     QProcess m_windowManager;
     QProcess m_mindloom;
+    QProcess m_soundServer;
+    bool m_withRuntimeFolder = true;
     QByteArray m_mindloomOutput;
     bool m_asPupil = false;
 };

@@ -31,17 +31,55 @@ double shownShare(const QImage &shot, const QImage &picture, QPoint at)
     return double(same) / (picture.width() * picture.height());
 }
 
-TEST(HelpVideos, FromTheStartScreenToALessonPlayingFullScreen)
+// A classroom computer may have a sound server, none at all (muted, no
+// sound device), or not even the runtime folder where one would be looked
+// for; the lesson shows at the first press on each. A damaged lesson says so
+// where the movie would be.
+enum class Sound { Server, NoServer, NoRuntimeFolder };
+struct Machine {
+    const char *name;
+    Sound sound;
+    bool damaged;
+};
+
+class HelpVideos : public ::testing::TestWithParam<Machine>
 {
+};
+
+INSTANTIATE_TEST_SUITE_P(Sound, HelpVideos,
+                         ::testing::Values(Machine{"silentSink", Sound::Server, false},
+                                           Machine{"noSoundServer", Sound::NoServer, false},
+                                           Machine{"noRuntimeFolder", Sound::NoRuntimeFolder, false},
+                                           Machine{"damagedLesson", Sound::NoServer, true}),
+                         [](const auto &row) { return std::string(row.param.name); });
+
+TEST_P(HelpVideos, FromTheStartScreenToALessonPlayingFullScreen)
+{
+    const Machine &setup = GetParam();
     testsupport::DesktopSession desktop;
     const QSize screen(1280, 800);
     ASSERT_TRUE(desktop.start(screen));
+    if (setup.sound == Sound::Server) {
+        ASSERT_TRUE(desktop.startSoundServer());
+    }
+    if (setup.sound == Sound::NoRuntimeFolder)
+        desktop.dropRuntimeFolder();
     // the viewer and the recorded lessons, as the build puts them beside
     // the program
     const QString videos = desktop.programFolder() + u"/videos"_s;
     ASSERT_TRUE(testsupport::copyFolder(QStringLiteral(MINDLOOM_VIDEOS), videos));
     const QString group = videos + u"/Getting started"_s;
     ASSERT_TRUE(QFile::exists(group + u"/1 first map.webm"_s));
+    if (setup.damaged) {
+        // the header of a real lesson, then noise
+        QFile lesson(group + u"/1 first map.webm"_s);
+        ASSERT_TRUE(lesson.open(QIODevice::ReadWrite));
+        QByteArray bytes = lesson.readAll();
+        for (qsizetype i = 200; i < bytes.size(); ++i)
+            bytes[i] = static_cast<char>((i * 7919) & 0xff);
+        lesson.seek(0);
+        lesson.write(bytes);
+    }
 
     ASSERT_TRUE(desktop.startMindloom());
     ASSERT_TRUE(desktop.waitForWindow(u"mindloom"_s)) << desktop.mindloomOutput().toStdString();
@@ -84,13 +122,32 @@ TEST(HelpVideos, FromTheStartScreenToALessonPlayingFullScreen)
         }
         return light > 100;
     };
-    const QImage first = desktop.waitForScreen(showing, 10000);
+    if (setup.damaged) {
+        // the message in white letters where the movie would be, and nothing
+        // else of a movie
+        const auto told = [&](const QImage &shot) {
+            int letters = 0;
+            for (int y = movie.top(); y < movie.bottom(); y += 2) {
+                for (int x = movie.left(); x < movie.right(); x += 2) {
+                    const QColor c = shot.pixelColor(x, y);
+                    letters += (c.red() > 200 && c.green() > 200 && c.blue() > 200) ? 1 : 0;
+                }
+            }
+            return letters > 50 && letters < 5000;
+        };
+        const QImage shot = desktop.waitForScreen(told, 30000);
+        desktop.saveScreenshot(u"helpvideos-damaged"_s);
+        EXPECT_TRUE(told(shot)) << "no message where the movie would be";
+        return;
+    }
+    // the first press alone starts it, however busy the machine
+    const QImage first = desktop.waitForScreen(showing, 30000);
     ASSERT_TRUE(showing(first)) << "no lesson in the player";
     const auto moved = [&](const QImage &shot) {
         return shot.copy(movie) != first.copy(movie) && shot.copy(knobTrack) != first.copy(knobTrack);
     };
-    const QImage later = desktop.waitForScreen(moved, 10000);
-    desktop.saveScreenshot(u"helpvideos-player"_s);
+    const QImage later = desktop.waitForScreen(moved, 30000);
+    desktop.saveScreenshot(u"helpvideos-player-"_s + QString::fromLatin1(setup.name));
     EXPECT_NE(first.copy(movie), later.copy(movie)) << "the movie does not move";
     EXPECT_NE(first.copy(knobTrack), later.copy(knobTrack)) << "the knob does not move";
 

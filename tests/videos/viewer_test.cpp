@@ -18,6 +18,7 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVideoWidget>
 
 #include <gtest/gtest.h>
 
@@ -320,6 +321,9 @@ TEST(ViewerFailures, DamagedMissingAndNonVideoFilesGetAMessage)
         ASSERT_NE(player, nullptr);
         WAIT_UNTIL(!player->message().isEmpty(), 30000);
         EXPECT_EQ(player->message(), u"Sorry. This video cannot be played."_s);
+        // on a real display the movie has a window of its own that would
+        // cover the message
+        EXPECT_FALSE(control<QVideoWidget>(*player, u"flashPlayer"_s)->isVisible());
         EXPECT_FALSE(player->isPlaying());
         // the controls do nothing harmful, and the pupil gets back to the list
         QTest::mouseClick(control<QPushButton>(*player, u"playBut"_s), Qt::LeftButton);
@@ -328,15 +332,24 @@ TEST(ViewerFailures, DamagedMissingAndNonVideoFilesGetAMessage)
         EXPECT_TRUE(list.isVisible());
     }
 
-    // a video that went away after the list was filled
+    // a video that went away after the list was filled; the good lesson
+    // beside it still plays in the same player afterwards
     QTemporaryDir folder;
-    write(folder.filePath(u"Lessons/gone.webm"_s), "x");
+    write(folder.filePath(u"Lessons/a gone.webm"_s), "x");
+    copyClip(folder.filePath(u"Lessons/b good.webm"_s));
     videos::ListWindow list(folder.path());
     list.show();
-    ASSERT_TRUE(QFile::remove(folder.filePath(u"Lessons/gone.webm"_s)));
+    ASSERT_TRUE(QFile::remove(folder.filePath(u"Lessons/a gone.webm"_s)));
     QTest::mouseClick(rowButton(list, 0), Qt::LeftButton);
-    ASSERT_NE(list.player(), nullptr);
-    EXPECT_EQ(list.player()->message(), u"Sorry. This video cannot be played."_s);
+    videos::PlayerWindow *player = list.player();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->message(), u"Sorry. This video cannot be played."_s);
+    QTest::mouseClick(control<QPushButton>(*player, u"closeBut"_s), Qt::LeftButton);
+    QTest::mouseClick(rowButton(list, 1), Qt::LeftButton);
+    ASSERT_EQ(list.player(), player);
+    WAIT_UNTIL(player->isPlaying() && player->currentFrame() > 5, 30000);
+    EXPECT_TRUE(control<QVideoWidget>(*player, u"flashPlayer"_s)->isVisible());
+    EXPECT_TRUE(player->message().isEmpty());
 }
 
 } // namespace
