@@ -1,10 +1,14 @@
 #include "view/linepalette.h"
 
 #include "common/colour.h"
+#include "map/links.h"
+#include "map/mappainter.h"
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
 
 namespace view {
 
@@ -18,25 +22,24 @@ Colour bgrFromRgb(unsigned rgb)
 
 const QColor kFrameBlue(0x00, 0x00, 0xC0);
 
-// A short link with its arrowhead as each choice shows it: state 1 points
-// left at the end the drag finished on, state 2 right, state 0 has none.
-void paintArrowChoice(QPainter &p, const QRect &r, int state)
+// Each choice shows the selected link as the pupil sees it on the page: a
+// short stretch of it, in its direction and colour, with the arrowhead that
+// state gives it (state 1 points at end 1, state 2 at end 2, state 0 has none).
+void paintArrowChoice(QPainter &p, const QRect &r, int state, QPointF direction, common::Colour colour)
 {
-    const QPointF left(r.left() + 4, r.center().y());
-    const QPointF right(r.right() - 4, r.center().y());
-    p.setPen(QPen(QColor(0x00, 0x00, 0xFF), 3, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(left, right);
-    if (state == 0)
-        return;
-    const QPointF tip = (left + right) / 2;
-    const double d = state == 1 ? 9 : -9;
-    QPainterPath head;
-    head.moveTo(tip);
-    head.lineTo(tip + QPointF(d, -5));
-    head.lineTo(tip + QPointF(d, 5));
-    head.closeSubpath();
-    p.setBrush(QColor(0x00, 0x00, 0xFF));
-    p.drawPath(head);
+    // as long as fits the picture, the arrowhead's 12 pixels and more
+    const double across = std::abs(direction.x()) > 1e-6 ? (r.width() / 2.0 - 4) / std::abs(direction.x()) : 1e9;
+    const double down = std::abs(direction.y()) > 1e-6 ? (r.height() / 2.0 - 3) / std::abs(direction.y()) : 1e9;
+    const double half = std::min(across, down);
+    const QPointF middle = QRectF(r).center();
+    map::Link shown;
+    shown.line = QLineF(middle - direction * half, middle + direction * half);
+    // a white link would not show on the white panel
+    shown.colour = common::colourFromBgr(colour).lightness() > 230 ? common::Colour(0x808080) : colour;
+    shown.visible = true;
+    shown.endsKnown = true;
+    shown.arrowState = QString::number(state);
+    map::paintLink(p, shown);
 }
 
 } // namespace
@@ -59,10 +62,14 @@ QRect LinePalette::arrowRect(int state)
     return {8 + 46 * position, 122, 40, 24};
 }
 
-void LinePalette::open(QPoint topLeft, bool arrowsSelectable, int currentArrowState)
+void LinePalette::open(QPoint topLeft, bool arrowsSelectable, int currentArrowState, QLineF linkLine,
+                       common::Colour linkColour)
 {
     m_arrows = arrowsSelectable;
     m_framed = currentArrowState;
+    // A link of no length points as the page draws it: straight down.
+    m_direction = linkLine.length() > 0 ? (linkLine.p2() - linkLine.p1()) / linkLine.length() : QPointF(0, 1);
+    m_linkColour = linkColour;
     resize(kWidth, arrowsSelectable ? kHeightWithArrows : kHeight);
     move(topLeft);
     show();
@@ -85,7 +92,7 @@ void LinePalette::paintEvent(QPaintEvent *)
     if (!m_arrows)
         return;
     for (int state : {1, 0, 2})
-        paintArrowChoice(p, arrowRect(state), state);
+        paintArrowChoice(p, arrowRect(state), state, m_direction, m_linkColour);
     // ArrSelecta: the frame around the current choice.
     p.setPen(QPen(kFrameBlue, 3));
     p.setBrush(Qt::NoBrush);

@@ -2,6 +2,7 @@
 
 #include "common/colour.h"
 
+#include <QLineF>
 #include <QWidget>
 
 #include <array>
@@ -27,8 +28,9 @@ public:
 
     explicit LinePalette(QWidget *parent);
 
-    // Shows the panel with its top-left corner at the given point.
-    void open(QPoint topLeft, bool arrowsSelectable, int currentArrowState);
+    // Shows the panel with its top-left corner at the given point; the
+    // arrowhead choices show the link whose line and colour are given.
+    void open(QPoint topLeft, bool arrowsSelectable, int currentArrowState, QLineF linkLine, common::Colour linkColour);
 
     static QRect swatchRect(int index);
     // The arrowhead choices from the left: state 1, state 0, state 2.
@@ -45,6 +47,8 @@ protected:
 private:
     bool m_arrows = false;
     int m_framed = 1;
+    QPointF m_direction{1, 0};
+    common::Colour m_linkColour = 0;
 };
 
 // The panel `defLineColPD`: the colour that new links get.

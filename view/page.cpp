@@ -235,7 +235,7 @@ void Page::openLinePalette(QPointF point)
         return;
     const QPoint topLeft = mapTo(m_palette->parentWidget(), point.toPoint()) - QPoint(8, 8);
     m_palette->open(topLeft, arrowheadsSelectable(m_host.settings().ArrowHeadsVisible),
-                    static_cast<int>(common::numberAtStart(link->arrowState)));
+                    static_cast<int>(common::numberAtStart(link->arrowState)), link->line, link->colour);
 }
 
 void Page::setPageColour(const QColor &colour)

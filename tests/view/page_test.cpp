@@ -752,6 +752,54 @@ TEST_F(PageLinks, KeysAndThePaletteChangeTheSelectedLink)
     EXPECT_TRUE(ideas().inUse(a));
 }
 
+// Where the coloured pixels of an arrowhead lie around the middle of a line
+// drawn through `centre`: the line itself is even on both sides, so what is
+// left points from the arrowhead's tip towards its base.
+QPointF arrowheadWeight(const QImage &picture, QPointF centre, QColor colour, int reach)
+{
+    QPointF sum;
+    for (int y = int(centre.y()) - reach; y <= int(centre.y()) + reach; ++y) {
+        for (int x = int(centre.x()) - reach; x <= int(centre.x()) + reach; ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) < 40 && std::abs(c.green() - colour.green()) < 40 &&
+                std::abs(c.blue() - colour.blue()) < 40)
+                sum += QPointF(x, y) - centre;
+        }
+    }
+    return sum;
+}
+
+TEST_F(PageLinks, TheArrowheadChoicesPointAsTheLinkWouldOnThePage)
+{
+    // links across, back, down and aslant; each state's picture points the
+    // way the link's arrowhead points once that state is chosen
+    const QPointF ends[][2] = {{{80, 150}, {360, 150}}, {{360, 300}, {80, 300}}, {{240, 100}, {240, 380}},
+                               {{140, 110}, {400, 260}}};
+    for (const auto &line : ends) {
+        const int a = makeIdea(line[0], u"sun"_s);
+        const int b = makeIdea(line[1], u"rain"_s);
+        program.document().addLink(ideas().idea(a)->tag, ideas().idea(b)->tag);
+        const int slot = links().numlinks();
+        const QColor colour = common::colourFromBgr(links().link(slot)->colour);
+        for (int state : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << line[0].x() << "," << line[0].y() << " state " << state);
+            const QPointF middle = links().link(slot)->line.center();
+            click(middle, Qt::RightButton);
+            view::LinePalette *palette = page->linePalette();
+            ASSERT_TRUE(palette->isVisible());
+            const QRect choice = view::LinePalette::arrowRect(state);
+            const QPointF shown = arrowheadWeight(palette->grab().toImage(), QRectF(choice).center(), colour, 11);
+            QTest::mouseClick(palette, Qt::LeftButton, {}, choice.center());
+            ASSERT_EQ(links().link(slot)->arrowState, QString::number(state));
+            const QPointF drawn = arrowheadWeight(page->grab().toImage(), middle, colour, 11);
+            EXPECT_GT(QPointF::dotProduct(shown, drawn), 0) << "picture " << shown.x() << "," << shown.y()
+                                                            << " page " << drawn.x() << "," << drawn.y();
+        }
+        program.document().deleteIdea(ideas().idea(a)->tag);
+        program.document().deleteIdea(ideas().idea(b)->tag);
+    }
+}
+
 TEST_F(PageLinks, DefaultLineColourForNewLinks)
 {
     auto *button = window->findChild<look::PictureButton *>(u"lineColBut"_s);
