@@ -6,6 +6,8 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
@@ -25,21 +27,39 @@ const QColor kFrameBlue(0x00, 0x00, 0xC0);
 // Each choice shows the selected link as the pupil sees it on the page: a
 // short stretch of it, in its direction and colour, with the arrowhead that
 // state gives it (state 1 points at end 1, state 2 at end 2, state 0 has none).
+// The page draws an arrowhead's tip at the middle of a link; here the stretch
+// ends at the tip, so that the little picture reads as an arrow.
 void paintArrowChoice(QPainter &p, const QRect &r, int state, QPointF direction, common::Colour colour)
 {
-    // as long as fits the picture, the arrowhead's 12 pixels and more
+    // as long as fits the picture
     const double across = std::abs(direction.x()) > 1e-6 ? (r.width() / 2.0 - 4) / std::abs(direction.x()) : 1e9;
     const double down = std::abs(direction.y()) > 1e-6 ? (r.height() / 2.0 - 3) / std::abs(direction.y()) : 1e9;
     const double half = std::min(across, down);
-    const QPointF middle = QRectF(r).center();
+    const QPointF centre = QRectF(r).center();
     map::Link shown;
-    shown.line = QLineF(middle - direction * half, middle + direction * half);
-    // a white link would not show on the white panel
     shown.colour = common::colourFromBgr(colour).lightness() > 230 ? common::Colour(0x808080) : colour;
     shown.visible = true;
     shown.endsKnown = true;
     shown.arrowState = QString::number(state);
+    p.save();
+    if (state == 0) {
+        shown.line = QLineF(centre - direction * half, centre + direction * half);
+    } else {
+        // towards the end the arrowhead points at
+        const QPointF towards = state == 2 ? direction : -direction;
+        const QPointF tip = centre + towards * half;
+        shown.line = QLineF(tip - direction * 2 * half, tip + direction * 2 * half);
+        const QPointF side(-towards.y(), towards.x());
+        const QPointF edge = tip + towards * 1.5;
+        p.setClipPath([&] {
+            QPainterPath behind;
+            behind.addPolygon(QPolygonF{edge + side * 100, edge + side * 100 - towards * 100,
+                                        edge - side * 100 - towards * 100, edge - side * 100});
+            return behind;
+        }());
+    }
     map::paintLink(p, shown);
+    p.restore();
 }
 
 } // namespace

@@ -752,21 +752,36 @@ TEST_F(PageLinks, KeysAndThePaletteChangeTheSelectedLink)
     EXPECT_TRUE(ideas().inUse(a));
 }
 
-// Where the coloured pixels of an arrowhead lie around the middle of a line
-// drawn through `centre`: the line itself is even on both sides, so what is
-// left points from the arrowhead's tip towards its base.
-QPointF arrowheadWeight(const QImage &picture, QPointF centre, QColor colour, int reach)
+// Which way an arrowhead drawn on a line through `centre` along `axis` points:
+// +1 along the axis, -1 against it, 0 when there is none. Only the
+// arrowhead reaches more than the line's half width from the line; its base
+// is the wide end of that part, its tip the narrow end.
+int arrowheadPointing(const QImage &picture, QPointF centre, QPointF axis, QColor colour, int reach)
 {
-    QPointF sum;
+    std::vector<std::pair<double, double>> wide; // along, across
     for (int y = int(centre.y()) - reach; y <= int(centre.y()) + reach; ++y) {
         for (int x = int(centre.x()) - reach; x <= int(centre.x()) + reach; ++x) {
             const QColor c = picture.pixelColor(x, y);
-            if (std::abs(c.red() - colour.red()) < 40 && std::abs(c.green() - colour.green()) < 40 &&
-                std::abs(c.blue() - colour.blue()) < 40)
-                sum += QPointF(x, y) - centre;
+            if (std::abs(c.red() - colour.red()) >= 40 || std::abs(c.green() - colour.green()) >= 40 ||
+                std::abs(c.blue() - colour.blue()) >= 40)
+                continue;
+            const QPointF d = QPointF(x, y) - centre;
+            const double across = std::abs(d.x() * axis.y() - d.y() * axis.x());
+            if (across > 2.5)
+                wide.emplace_back(QPointF::dotProduct(d, axis), across);
         }
     }
-    return sum;
+    if (wide.size() < 6)
+        return 0;
+    const auto [least, most] = std::minmax_element(wide.begin(), wide.end());
+    double widthAtLeast = 0, widthAtMost = 0;
+    for (const auto &[along, across] : wide) {
+        if (along < least->first + 3)
+            widthAtLeast = std::max(widthAtLeast, across);
+        if (along > most->first - 3)
+            widthAtMost = std::max(widthAtMost, across);
+    }
+    return widthAtLeast > widthAtMost ? 1 : -1;
 }
 
 TEST_F(PageLinks, TheArrowheadChoicesPointAsTheLinkWouldOnThePage)
@@ -787,13 +802,17 @@ TEST_F(PageLinks, TheArrowheadChoicesPointAsTheLinkWouldOnThePage)
             click(middle, Qt::RightButton);
             view::LinePalette *palette = page->linePalette();
             ASSERT_TRUE(palette->isVisible());
+            const QLineF drawnLine = links().link(slot)->line;
+            const QPointF axis = (drawnLine.p2() - drawnLine.p1()) / drawnLine.length();
             const QRect choice = view::LinePalette::arrowRect(state);
-            const QPointF shown = arrowheadWeight(palette->grab().toImage(), QRectF(choice).center(), colour, 11);
+            const int shown =
+                arrowheadPointing(palette->grab().toImage(), QRectF(choice).center(), axis, colour, 11);
             QTest::mouseClick(palette, Qt::LeftButton, {}, choice.center());
             ASSERT_EQ(links().link(slot)->arrowState, QString::number(state));
-            const QPointF drawn = arrowheadWeight(page->grab().toImage(), middle, colour, 11);
-            EXPECT_GT(QPointF::dotProduct(shown, drawn), 0) << "picture " << shown.x() << "," << shown.y()
-                                                            << " page " << drawn.x() << "," << drawn.y();
+            const int drawn = arrowheadPointing(page->grab().toImage(), middle, axis, colour, 13);
+            // state 2 points at end 2, along the line
+            EXPECT_EQ(drawn, state == 2 ? 1 : -1);
+            EXPECT_EQ(shown, drawn);
         }
         program.document().deleteIdea(ideas().idea(a)->tag);
         program.document().deleteIdea(ideas().idea(b)->tag);
