@@ -15,6 +15,7 @@
 #include "view/pagehost.h"
 #include "view/page.h"
 #include "platform/printers.h"
+#include "settings/translatedialog.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -185,6 +186,9 @@ MainWindow::MainWindow(Program &program)
 
     m_errorInfoTimer.setInterval(250);
     connect(&m_errorInfoTimer, &QTimer::timeout, this, &MainWindow::showDiagnostics);
+
+    // The buttons' tips and captions in the interface language.
+    settings::translateDialog(*this, m_program.language());
 }
 
 MainWindow::~MainWindow()
@@ -313,7 +317,8 @@ void MainWindow::showSharing()
     else
         m_collabAnimation.stop();
     m_nameCap->setVisible(m_program.access().sharedMode);
-    m_nameCap->setText(m_program.access().userName.isEmpty() ? QStringLiteral("Name") : m_program.access().userName);
+    m_nameCap->setText(m_program.access().userName.isEmpty() ? m_program.translated(QStringLiteral("Name"))
+                                                             : m_program.access().userName);
     m_nameCap->adjustSize();
     const bool teacher = m_program.access().sharedMode && m_program.isTeacher();
     if (!teacher)

@@ -66,8 +66,9 @@ InfoForm::InfoForm(Program &program, Kind kind, const QString &message, QWidget 
 
     centreOnScreen();
     finishLoading();
-    // The message is the caller's own text and is not translated.
-    caption->setText(withLineBreaks(message));
+    // The message is put together by the program, with names and numbers
+    // in it; it is translated line by line.
+    caption->setText(withLineBreaks(program.translated(message)));
     fitTextToBox(*caption);
 }
 

@@ -106,11 +106,13 @@ QVBoxLayout *addTab(QTabWidget *tabs, const QString &caption, const QString &tit
     return layout;
 }
 
-void showNumber(QComboBox &list, NumberList kind, qint32 value)
+// The lists show their values in the interface language and keep the
+// values themselves beside them, as the settings file stores them.
+void showNumber(QComboBox &list, NumberList kind, qint32 value, const settings::Language &language)
 {
     list.clear();
     for (const settings::OptionEntry &entry : settings::entriesShowing(kind, value))
-        list.addItem(entry.text, entry.value);
+        list.addItem(language.translateMessage(entry.text), entry.value);
     list.setCurrentIndex(list.findData(value));
 }
 
@@ -120,11 +122,23 @@ qint32 chosenNumber(const QComboBox &list)
     return list.currentIndex() < 0 ? 0 : list.currentData().toInt();
 }
 
-void showText(QComboBox &list, const QStringList &choices, const QString &text)
+void showText(QComboBox &list, const QStringList &choices, const QString &text, const settings::Language &language)
 {
     list.clear();
-    list.addItems(settings::choicesShowing(choices, text));
-    list.setCurrentIndex(text.isEmpty() ? -1 : list.findText(text));
+    for (const QString &choice : settings::choicesShowing(choices, text))
+        list.addItem(language.translateMessage(choice), choice);
+    list.setCurrentIndex(text.isEmpty() ? -1 : list.findData(text));
+}
+
+QString chosenText(const QComboBox &list)
+{
+    return list.currentIndex() < 0 ? QString() : list.currentData().toString();
+}
+
+// "MYDOCS" stands for the pupil's documents folder; it is shown by name.
+void showStorePlace(QLineEdit &box, const QString &saveDir, const settings::Language &language)
+{
+    box.setText(saveDir == QStringLiteral("MYDOCS") ? language.translateText(saveDir) : saveDir);
 }
 
 // The fonts the writing window and the ideas may offer: those that scale
@@ -213,7 +227,7 @@ void OptionsForm::buildGeneralTab()
         const std::optional<QString> saveDir = chooseStorageLocation(program(), parentWidget());
         show();
         if (saveDir)
-            m_fileStoreText->setText(*saveDir);
+            showStorePlace(*m_fileStoreText, *saveDir, program().language());
     });
 
     m_lineColChk = addCheck(page, "lineColChk", QStringLiteral("Allow line colour to be changed"));
@@ -402,10 +416,10 @@ void OptionsForm::fillFontLists(const settings::Settings &current)
 
 void OptionsForm::showSettings(const settings::Settings &s)
 {
-    m_fileStoreText->setText(s.SaveDir);
+    showStorePlace(*m_fileStoreText, s.SaveDir, program().language());
     m_lineColChk->setChecked(s.AllowLineColour2Change);
     m_allowPicCheck->setChecked(s.AllowImportPics);
-    showText(*m_arrHdCombo, settings::arrowHeadChoices(), s.ArrowHeadsVisible);
+    showText(*m_arrHdCombo, settings::arrowHeadChoices(), s.ArrowHeadsVisible, program().language());
     const bool passwordSet = settings::teacherPasswordIsSet(s.TeacherPasswordHash);
     // The note changes with the settings, after the dialog was translated.
     m_passwordNote->setText(program().language().translateText(
@@ -414,11 +428,11 @@ void OptionsForm::showSettings(const settings::Settings &s)
     m_newPassword->clear();
     m_againPassword->clear();
 
-    showNumber(*m_newIdeasDrop, NumberList::LinkDistance, s.FurthestDist2LinkNewNode2SQ);
-    showNumber(*m_moveDragPD, NumberList::SwapDistance, s.dontMoveLinkUnlessCloserThanSQ);
-    showNumber(*m_maxNumIdeasPD, NumberList::MaxIdeas, s.maxNumIdeas);
-    showNumber(*m_maxNumAutoIdeasCombo, NumberList::AutoLinkLimit, s.stopAutoConnectingAfter);
-    showNumber(*m_defFontSizeDrop, NumberList::FontSize, s.defaultFontSize);
+    showNumber(*m_newIdeasDrop, NumberList::LinkDistance, s.FurthestDist2LinkNewNode2SQ, program().language());
+    showNumber(*m_moveDragPD, NumberList::SwapDistance, s.dontMoveLinkUnlessCloserThanSQ, program().language());
+    showNumber(*m_maxNumIdeasPD, NumberList::MaxIdeas, s.maxNumIdeas, program().language());
+    showNumber(*m_maxNumAutoIdeasCombo, NumberList::AutoLinkLimit, s.stopAutoConnectingAfter, program().language());
+    showNumber(*m_defFontSizeDrop, NumberList::FontSize, s.defaultFontSize, program().language());
 
     m_collabDefText->setText(s.rootSharedFolder);
     m_numContribs->setText(QString::number(s.MaxCommentsPerCollaboratee));
@@ -426,13 +440,13 @@ void OptionsForm::showSettings(const settings::Settings &s)
 
     m_allowAllFontsWP->setChecked(s.AllowAllFontsInWP);
     m_formatButsCheck->setChecked(s.AllowFormatButs);
-    showText(*m_textWindDrop, settings::textWindowPositions(), s.DefaultRTBpos);
+    showText(*m_textWindDrop, settings::textWindowPositions(), s.DefaultRTBpos, program().language());
 
     for (int i = 0; i < 3; ++i) {
         m_appTxt[i]->setText(s.appPath2shell[i]);
         m_maxCheck[i]->setChecked(s.ShellMaximised[i]);
     }
-    showNumber(*m_transPD, NumberList::Transparency, s.TransparencyWhenConnected);
+    showNumber(*m_transPD, NumberList::Transparency, s.TransparencyWhenConnected, program().language());
 
     m_stringCheck->setChecked(s.useIWBstring);
     m_keyboardCheck->setChecked(s.useIWBkeyBd);
@@ -456,14 +470,14 @@ settings::Settings OptionsForm::chosenSettings(settings::Settings s) const
     s.stopAutoConnectingAfter = static_cast<qint16>(chosenNumber(*m_maxNumAutoIdeasCombo));
     s.TransparencyWhenConnected = static_cast<qint16>(chosenNumber(*m_transPD));
     s.maxNumIdeas = static_cast<qint16>(chosenNumber(*m_maxNumIdeasPD));
-    s.ArrowHeadsVisible = m_arrHdCombo->currentText();
+    s.ArrowHeadsVisible = chosenText(*m_arrHdCombo);
     s.AllowAllFontsInWP = m_allowAllFontsWP->isChecked();
     s.AllowFormatButs = m_formatButsCheck->isChecked();
     s.AllowMultiSelectInCollabMode = m_mulitSelectCheck->isChecked();
     s.AllowImportPics = m_allowPicCheck->isChecked();
     s.defaultFontSize = static_cast<qint16>(chosenNumber(*m_defFontSizeDrop));
     s.DefaultFontName = s.fontList[0];
-    s.DefaultRTBpos = m_textWindDrop->currentText();
+    s.DefaultRTBpos = chosenText(*m_textWindDrop);
     if (!m_newPassword->text().isEmpty())
         s.TeacherPasswordHash = settings::hashTeacherPassword(m_newPassword->text());
     return s;

@@ -13,11 +13,14 @@
 
 #include <QDir>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTranslator>
 
 #include <algorithm>
 #include <cstdio>
@@ -53,6 +56,24 @@ QString Program::settingsFilePath() const
 void Program::loadLanguage()
 {
     m_language = settings::Language::fromFile(settings::languageFilePath(m_programFolder));
+    if (m_qtTexts) {
+        QCoreApplication::removeTranslator(m_qtTexts.get());
+        m_qtTexts.reset();
+    }
+    // The standard file dialogs speak the interface language too, with Qt's
+    // own translations where the desktop has them.
+    const QString code = m_language.code();
+    if (code.isEmpty() || !QCoreApplication::instance())
+        return;
+    auto texts = std::make_unique<QTranslator>();
+    if (texts->load(QStringLiteral("qtbase_") + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(texts.get()))
+        m_qtTexts = std::move(texts);
+}
+
+QString Program::translated(const QString &text) const
+{
+    return m_language.translateMessage(text);
 }
 
 QString Program::documentsFolder()

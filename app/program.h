@@ -20,7 +20,10 @@
 
 #include <functional>
 #include <future>
+#include <memory>
 #include <vector>
+
+class QTranslator;
 
 namespace app {
 
@@ -75,6 +78,8 @@ public:
     edit::MapDocument &document() { return m_document; }
 
     const settings::Language &language() const { return m_language; }
+    // A text the pupil or teacher sees, in the interface language.
+    QString translated(const QString &text) const override;
 
     // Where message windows appear; without one, messages are dropped.
     void setPrompts(Prompts *prompts) { m_prompts = prompts; }
@@ -293,6 +298,8 @@ private:
     QString m_printerName;
     settings::Settings m_settings;
     settings::Language m_language;
+    // Qt's own texts (the standard file dialogs) in the interface language.
+    std::unique_ptr<QTranslator> m_qtTexts;
     settings::ErrorLog m_errorLog;
     Prompts *m_prompts = nullptr;
     QString m_rememberedFileName;

@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 
+#include <algorithm>
+
 namespace app {
 namespace {
 
@@ -110,6 +112,14 @@ ShareForm::ShareForm(Program &program, QWidget *parent) : DialogFrame(program, {
 
     centreOnScreen();
     finishLoading();
+    // A translated option ("Rejoindre :") may need more room than the
+    // designed 80 pixels; the name field and the list give it up.
+    const int optionWidth = std::max({80, m_newOption->sizeHint().width(), m_joinOption->sizeHint().width()});
+    const int fieldLeft = 104 + optionWidth + 4;
+    m_newOption->resize(optionWidth, m_newOption->height());
+    m_joinOption->resize(optionWidth, m_joinOption->height());
+    m_newName->setGeometry(fieldLeft, 44, 420 - fieldLeft, 26);
+    m_sharedMaps->setGeometry(fieldLeft, 116, 420 - fieldLeft, 98);
 }
 
 bool ShareForm::joinSelected() const

@@ -156,7 +156,8 @@ void Program::askPupilName()
     if (!m_prompts)
         return;
     for (;;) {
-        const QString name = m_prompts->askPupilName(m_access.userName.isEmpty() ? kNoName : m_access.userName);
+        const QString name =
+            m_prompts->askPupilName(m_access.userName.isEmpty() ? translated(kNoName) : m_access.userName);
         if (!settings::isTeacherName(name)) {
             setPupilName(name);
             break;
@@ -185,7 +186,8 @@ void Program::askPupilName()
 
 void Program::setPupilName(const QString &name)
 {
-    m_access.userName = name == kNoName ? QString() : name;
+    // the field's first text, in either language, is no name
+    m_access.userName = name == kNoName || name == translated(kNoName) ? QString() : name;
     announceSharing();
 }
 

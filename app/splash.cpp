@@ -1,4 +1,5 @@
 #include "app/splash.h"
+#include "settings/translatedialog.h"
 
 #include "app/picturebutton.h"
 #include "app/program.h"
@@ -73,17 +74,14 @@ Splash::Splash(Program &program, QWidget *mainWindow)
 
     for (int n = 0; n < 5; ++n) {
         const auto choice = static_cast<Choice>(n);
-        auto *button = new PictureButton(artwork::startChoiceButton(choice), this);
+        const QString caption = program.translated(artwork::startChoiceCaption(choice));
+        auto *button = new PictureButton(artwork::startChoiceButton(choice, caption), this);
+        button->setAccessibleName(caption);
         button->setObjectName(QStringLiteral("MainButton%1").arg(n));
         button->move(kChoiceLeft, kChoiceTop[n]);
         connect(button, &PictureButton::clicked, this, [this, choice] { choose(choice); });
         m_mainButtons[n] = button;
     }
-    m_mainButtons[0]->setAccessibleName(QStringLiteral("New concept map"));
-    m_mainButtons[1]->setAccessibleName(QStringLiteral("Help videos"));
-    m_mainButtons[2]->setAccessibleName(QStringLiteral("Share a concept map"));
-    m_mainButtons[3]->setAccessibleName(QStringLiteral("Open a concept map"));
-    m_mainButtons[4]->setAccessibleName(QStringLiteral("Start from a template"));
 
     m_verLabel = new QLabel(this);
     m_verLabel->setObjectName(QStringLiteral("verLabel"));
@@ -106,6 +104,8 @@ Splash::Splash(Program &program, QWidget *mainWindow)
     connect(&m_videoTimer, &QTimer::timeout, this, &Splash::nextVideoIfDone);
 
     load();
+    // The tips of the play, stop and close buttons.
+    settings::translateDialog(*this, m_program.language());
 
     // Every part of the window tells us about a hovering pointer.
     setMouseTracking(true);
@@ -128,7 +128,7 @@ QString Splash::introFolder() const
 
 void Splash::load()
 {
-    m_verLabel->setText(QStringLiteral("version ") + Program::version());
+    m_verLabel->setText(m_program.translated(QStringLiteral("version %1")).arg(Program::version()));
     m_verLabel->adjustSize();
 
     // Without videos to play there is no player (and its libraries are
@@ -148,7 +148,7 @@ void Splash::load()
 
     m_mainButtons[static_cast<int>(Choice::Share)]->setToolTip(
         m_program.settings().rootSharedFolder.isEmpty()
-            ? QStringLiteral("No shared folder has been set in the Teacher Options")
+            ? m_program.translated(QStringLiteral("No shared folder has been set in the Teacher Options"))
             : QString());
 
     if (!m_noVideo) {

@@ -1,6 +1,7 @@
 #include "look/artwork.h"
 
 #include <QLinearGradient>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -448,10 +449,15 @@ void paintChoiceGlyph(QPainter &p, StartChoice choice, QRectF r)
 
 } // namespace
 
-QPixmap startChoiceButton(StartChoice choice)
+QString startChoiceCaption(StartChoice choice)
 {
     static const char *const captions[] = {"New concept map", "Help videos", "Share a concept map", "Open a concept map",
                                            "Start from a template"};
+    return QString::fromLatin1(captions[static_cast<int>(choice)]);
+}
+
+QPixmap startChoiceButton(StartChoice choice, const QString &caption)
+{
     static const QColor faces[] = {QColor(0x2e, 0x8b, 0x3e), QColor(0x7a, 0x3e, 0xa8), QColor(0x1f, 0x6f, 0xc0),
                                    QColor(0xd0, 0x7a, 0x10), QColor(0xb0, 0x30, 0x60)};
     const auto index = static_cast<int>(choice);
@@ -473,12 +479,16 @@ QPixmap startChoiceButton(StartChoice choice)
     p.setBrush(QColor(0xff, 0xff, 0xff, 220));
     p.drawEllipse(QRectF(8, 8, 41, 41));
     paintChoiceGlyph(p, choice, QRectF(15, 15, 27, 27));
+    const QString text = caption.isEmpty() ? startChoiceCaption(choice) : caption;
+    const QRect room(56, 4, 140, 49);
+    const int flags = Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap;
     QFont font(QStringLiteral("Arial"), 12);
     font.setBold(true);
+    while (font.pointSize() > 7 && !room.contains(QFontMetrics(font).boundingRect(room, flags, text)))
+        font.setPointSize(font.pointSize() - 1);
     p.setFont(font);
     p.setPen(Qt::white);
-    p.drawText(QRectF(56, 4, 140, 49), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap,
-               QString::fromLatin1(captions[index]));
+    p.drawText(room, flags, text);
     return pixmap;
 }
 

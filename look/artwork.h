@@ -52,8 +52,11 @@ QPixmap binLidOff();
 QPixmap textSizeButton(bool bigger);
 // The five choices of the start screen, in the order of their numbers.
 enum class StartChoice { NewMap, HelpVideos, Share, OpenMap, Template };
-// A 201 x 57 button for one start choice, its caption drawn in.
-QPixmap startChoiceButton(StartChoice choice);
+// The designed caption of a start-screen choice ("New concept map" …).
+QString startChoiceCaption(StartChoice choice);
+// The choice's 201 x 57 button with its caption, the designed one when none is given;
+// a long caption is drawn smaller so that it fits.
+QPixmap startChoiceButton(StartChoice choice, const QString &caption = {});
 // The 640 x 61 band across the top of the start screen.
 QPixmap startTitle();
 // Play and stop for the introduction videos.

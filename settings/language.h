@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -25,13 +26,27 @@ public:
     // The first pair whose source equals the text exactly and whose
     // translation is not empty gives the translation; otherwise the text.
     QString translateText(const QString &text) const;
+    // A message the program put together: each of its lines (or failing
+    // that each sentence) translated on its own, exactly or through a pair
+    // whose source holds %1, %2 … for the parts that vary
+    // ("%1 already exists." / "%1 existe déjà.").
+    QString translateMessage(const QString &text) const;
     // Some pair gives the text a translation (which may be the text itself,
     // as "OK" stays "OK").
     bool translates(const QString &text) const;
 
     int count() const { return static_cast<int>(m_pairs.size()); }
 
+    // The interface language's code ("fr"), given by the file's pair for
+    // "en"; empty when the file names none, as the designed English does.
+    QString code() const;
+
+    // Every source text that the file gives a translation different from it.
+    QStringList translatedSources() const;
+
 private:
+    std::optional<QString> translatePiece(const QString &piece) const;
+
     std::vector<std::pair<QString, QString>> m_pairs;
 };
 

@@ -287,11 +287,12 @@ void Page::showLastingNotice(const QString &text)
 
 void Page::putNotice(const QString &text)
 {
-    m_noMoreIdeas->setText(text);
+    m_noMoreIdeas->setText(m_host.translated(text));
     m_noMoreIdeas->adjustSize();
     m_redMessHolder->resize(m_noMoreIdeas->size());
-    m_redMessHolder->setToolTip(text == m_lastingNotice ? QStringLiteral("Click here once you have read this.")
-                                                        : QString());
+    m_redMessHolder->setToolTip(text == m_lastingNotice
+                                    ? m_host.translated(QStringLiteral("Click here once you have read this."))
+                                    : QString());
     m_redMessHolder->show();
     m_redMessHolder->raise();
 }

@@ -24,6 +24,8 @@ public:
     // Ctrl+Z and Ctrl+Y: the pupil's last step taken back, or done again.
     virtual void undo() = 0;
     virtual void redo() = 0;
+    // A text the pupil sees, in the interface language.
+    virtual QString translated(const QString &text) const = 0;
 };
 
 } // namespace view

@@ -189,7 +189,7 @@ TEST_F(MessageDialogs, PicturesStepEveryTenthOfASecond)
     prompts.askYesNo(u"Exit?"_s);
 }
 
-TEST_F(MessageDialogs, DialogsUseTheLanguageFileButNotForTheMessage)
+TEST_F(MessageDialogs, DialogsAndTheirMessagesUseTheLanguageFile)
 {
     ASSERT_TRUE(common::writeTextFileLines(folder.filePath(u"lang.txt"_s),
                                            {u"\"Yes\",\"Oui\""_s, u"\"No\",\"Non\""_s, u"\"Exit?\",\"Quitter ?\""_s}));
@@ -199,7 +199,7 @@ TEST_F(MessageDialogs, DialogsUseTheLanguageFileButNotForTheMessage)
         seen << caption(d, u"YesBut"_s) << caption(d, u"cancel_but"_s) << d.findChild<QLabel *>(u"infoCap"_s)->text();
     });
     EXPECT_EQ(prompts.askYesNo(u"Exit?"_s), Answer::No);
-    EXPECT_EQ(seen, QStringList({u"Oui"_s, u"Non"_s, u"Exit?"_s}));
+    EXPECT_EQ(seen, QStringList({u"Oui"_s, u"Non"_s, u"Quitter ?"_s}));
 }
 
 // A long translation of a question, or a long message, is shown whole:

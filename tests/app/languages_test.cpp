@@ -1,6 +1,8 @@
 // The language files we ship translate every caption and tooltip of every
 // dialog the program shows.
 #include "app/fileform.h"
+#include "app/mainwindow.h"
+#include "app/splash.h"
 #include "app/filestoreform.h"
 #include "app/messagedialogs.h"
 #include "app/optionsform.h"
@@ -8,9 +10,15 @@
 #include "app/sharedialogs.h"
 #include "app/templatedialog.h"
 #include "settings/language.h"
+#include "tests/support/dialoganswers.h"
 #include "tests/support/printers.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -139,6 +147,145 @@ TEST(ShippedLanguages, FrenchTranslatesEveryDialog)
         shown.sort();
         EXPECT_EQ(shown, expected) << c.name;
     }
+}
+
+// Every text a window shows where a pupil or teacher can see it: its title,
+// captions, tips and the entries of its lists.
+QList<std::pair<QString, QString>> visibleTexts(QWidget &window)
+{
+    QList<std::pair<QString, QString>> texts = shownTexts(window);
+    for (QComboBox *list : window.findChildren<QComboBox *>()) {
+        for (int i = 0; i < list->count(); ++i)
+            texts.append({list->objectName() + u".item"_s, list->itemText(i)});
+    }
+    return texts;
+}
+
+// Captions that the window cuts off: a label or button whose text needs
+// more room than it has.
+QStringList clippedCaptions(QWidget &window)
+{
+    QStringList clipped;
+    for (QWidget *w : window.findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(&window) || w->width() <= 0)
+            continue;
+        if (auto *label = qobject_cast<QLabel *>(w)) {
+            if (!label->wordWrap() && label->pixmap().isNull() && !label->text().isEmpty() &&
+                label->textFormat() != Qt::RichText &&
+                label->fontMetrics().horizontalAdvance(label->text()) > label->contentsRect().width())
+                clipped << label->objectName() + u" \""_s + label->text() + u'"';
+        } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+            // a push button's caption needs its letters' room; a check box's
+            // or option's its box beside them too
+            const QString text = QString(button->text()).remove(u'&');
+            const int needed = qobject_cast<QPushButton *>(button)
+                                   ? button->fontMetrics().horizontalAdvance(text) + 4
+                                   : button->sizeHint().width();
+            if (!text.isEmpty() && needed > button->width() + 1)
+                clipped << button->objectName() + u" \""_s + button->text() + u'"';
+        }
+    }
+    return clipped;
+}
+
+class InFrench : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QFile::copy(frenchFile(), QDir(folder.path()).filePath(u"lang.txt"_s)));
+        program.loadLanguage();
+        language = settings::Language::fromFile(frenchFile());
+        english = language.translatedSources();
+        ASSERT_GT(english.size(), 100);
+    }
+    static QString frenchFile() { return QStringLiteral(MINDLOOM_SOURCE_DIR "/assets/lang/fr/lang.txt"); }
+    // A text the French file translates, shown as it was designed.
+    QStringList untranslated(QWidget &window)
+    {
+        QStringList found;
+        for (const auto &[where, text] : visibleTexts(window)) {
+            if (english.contains(text))
+                found << where + u" \""_s + text + u'"';
+        }
+        return found;
+    }
+    QTemporaryDir folder;
+    app::Program program{folder.path()};
+    settings::Language language;
+    QStringList english;
+};
+
+TEST_F(InFrench, EveryWindowShowsFrenchThatFits)
+{
+    std::vector<std::pair<std::string, std::unique_ptr<QWidget>>> windows;
+    for (const DialogCase &c : kDialogs)
+        windows.emplace_back(c.name, c.make(program));
+    windows.emplace_back("main window", std::make_unique<app::MainWindow>(program));
+    windows.emplace_back("start screen", std::make_unique<app::Splash>(program, nullptr));
+    for (auto &[name, window] : windows) {
+        window->show();
+        EXPECT_EQ(untranslated(*window), QStringList()) << name;
+        EXPECT_EQ(clippedCaptions(*window), QStringList()) << name;
+        window->hide();
+    }
+}
+
+TEST_F(InFrench, MessagesPutTogetherByTheProgramAreTranslated)
+{
+    // as the program puts them together: names, numbers and the words of
+    // its own in them
+    const std::pair<QString, QString> messages[] = {
+        {u"Sorry. This file cannot be opened."_s, u"Désolé. Ce fichier ne peut pas être ouvert."_s},
+        {u"carte.mlm already exists.\rDo you want to replace it?"_s,
+         u"carte.mlm existe déjà.\nVeux-tu le remplacer ?"_s},
+        {u"This concept map is being saved automatically.\r\rDo you want to keep sharing your work?"_s,
+         u"Cette carte est enregistrée automatiquement.\n\nVeux-tu continuer à partager ton travail ?"_s},
+        {u"Delete the 3 selected ideas?"_s, u"Supprimer les 3 idées sélectionnées ?"_s},
+        {u"Delete the 1 selected idea?"_s, u"Supprimer l'idée sélectionnée ?"_s},
+        {u"Somebody else changed \"sun\" while the shared folder was away. Their change is kept."_s,
+         u"Quelqu'un d'autre a changé \"sun\" pendant que le dossier partagé était inaccessible. "
+         u"Son changement est gardé."_s},
+        {u"You are only allowed to make 5 ideas each when you are sharing a concept map."_s,
+         u"Tu peux faire au plus 5 idées quand tu partages une carte."_s},
+        {u"2 pictures were too big to take with you. They stay in the shared map."_s,
+         u"2 images étaient trop grandes pour être emportées. Elles restent dans la carte partagée."_s},
+    };
+    for (const auto &[message, french] : messages) {
+        app::InfoForm box(program, app::InfoForm::Kind::YesNo, message, nullptr);
+        EXPECT_EQ(box.findChild<QLabel *>(u"infoCap"_s)->text(), french);
+    }
+}
+
+TEST_F(InFrench, ListsShowFrenchAndKeepTheStoredValues)
+{
+    settings::Settings current = program.settings();
+    current.ArrowHeadsVisible = u"selectable (on)"_s;
+    current.TransparencyWhenConnected = 12;
+    current.SaveDir = u"MYDOCS"_s;
+    app::OptionsForm options(program, {u"Ink"_s}, nullptr);
+    const testsupport::DialogWatcher watcher = testsupport::whenDialogOpens([&](QWidget &dialog) {
+        auto *arrows = dialog.findChild<QComboBox *>(u"ArrHdCombo"_s);
+        EXPECT_EQ(arrows->currentText(), u"au choix (oui)"_s);
+        EXPECT_EQ(dialog.findChild<QComboBox *>(u"transPD"_s)->currentText(), u"oui (12 %)"_s);
+        EXPECT_EQ(dialog.findChild<QLineEdit *>(u"FileStoreText"_s)->text(), u"Mes documents"_s);
+        arrows->setCurrentIndex(arrows->findText(u"jamais"_s));
+        QTest::mouseClick(dialog.findChild<QAbstractButton *>(u"ok_but"_s), Qt::LeftButton);
+    });
+    const std::optional<settings::Settings> chosen = options.ask(current);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->ArrowHeadsVisible, u"never"_s);
+    EXPECT_EQ(chosen->TransparencyWhenConnected, 12);
+}
+
+TEST_F(InFrench, TheStandardFileDialogsFollow)
+{
+    QFileDialog dialog(nullptr, u"Ouvrir"_s);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    QStringList buttons;
+    for (QPushButton *button : dialog.findChildren<QPushButton *>())
+        buttons << button->text().remove(u'&');
+    EXPECT_TRUE(buttons.contains(u"Annuler"_s)) << buttons.join(u", ").toStdString();
 }
 
 } // namespace

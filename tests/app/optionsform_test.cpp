@@ -132,9 +132,11 @@ TEST_F(TeacherOptions, CaptionsAndTooltipsComeFromTheLanguageFile)
             EXPECT_EQ(control<QTabWidget>(dialog, u"SStab1"_s)->tabText(5), u" Tafel "_s);
             EXPECT_EQ(control<QCheckBox>(dialog, u"StringCheck"_s)->text(), u"Zugband"_s);
             EXPECT_EQ(control<QCheckBox>(dialog, u"MaxCheck3"_s)->toolTip(), u"Gross"_s);
-            // the program's name and the lists' entries stay as they are
+            // the program's name stays as it is; the lists show their
+            // entries through the file too, and keep the values beside them
             EXPECT_EQ(control<QLabel>(dialog, u"progNameFIXLANG"_s)->text(), u"mindloom"_s);
-            EXPECT_EQ(list(dialog, u"newIdeasDrop"_s)->currentText(), u"150"_s);
+            EXPECT_EQ(list(dialog, u"newIdeasDrop"_s)->currentText(), u"viel"_s);
+            EXPECT_EQ(list(dialog, u"newIdeasDrop"_s)->currentData().toInt(), 150 * 150);
         },
         u"cancel_but"_s);
 }
