@@ -480,7 +480,7 @@ QPixmap startChoiceButton(StartChoice choice, const QString &caption)
     p.drawEllipse(QRectF(8, 8, 41, 41));
     paintChoiceGlyph(p, choice, QRectF(15, 15, 27, 27));
     const QString text = caption.isEmpty() ? startChoiceCaption(choice) : caption;
-    const QRect room(56, 4, 140, 49);
+    const QRect room(56, 4, 136, 49);
     const int flags = Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap;
     QFont font(QStringLiteral("Arial"), 12);
     font.setBold(true);
