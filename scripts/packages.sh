@@ -25,6 +25,8 @@ test_packages=(
     xvfb openbox xdotool x11-utils imagemagick
     "${sound_packages[@]}"
     "${share_packages[@]}"
+    # mapfold's web book, loaded as a browser would
+    chromium
 )
 # The start-up benchmarks' X11 mode: a real display, its window manager, a
 # session bus, and the X DAMAGE extension to see the repaints.

@@ -16,6 +16,9 @@ declare -A allowed=(
     [collab]="common settings map storage edit collab"
     [view]="common settings look map edit view"
     [videos]="common settings videos"
+    # The export filter reads the map's files as mindloom writes them and
+    # wears the same dialog frame, but knows neither the map nor the page.
+    [filter]="common settings look storage filter"
     # The desktop stand-ins lie beside the bottom: they know no map and no window.
     [platform]="common platform"
 )

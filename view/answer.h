@@ -1,17 +1,10 @@
 #pragma once
 
+#include "look/answer.h"
+
 namespace view {
 
-// How the pupil closed a question. The page is the lowest part of the
-// program that asks anything, so the answer lives here, where the page and
-// the program's message windows both reach it.
-enum class Answer {
-    // Yes, or OK.
-    Yes,
-    // No, or Cancel.
-    No,
-    // Closed without either ("Save?" and the key N), or nothing was asked.
-    Dismissed,
-};
+// The page asks too: it answers as the dialogs do.
+using look::Answer;
 
 } // namespace view

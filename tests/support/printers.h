@@ -3,7 +3,7 @@
 // Lets GoogleTest print Qt values, and the program's own where a number
 // would say little, in its failure messages.
 
-#include "view/answer.h"
+#include "look/answer.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,7 +23,7 @@ inline void PrintTo(const QStringList &list, std::ostream *os)
     *os << '}';
 }
 
-namespace view {
+namespace look {
 
 inline void PrintTo(Answer answer, std::ostream *os)
 {
@@ -41,4 +41,4 @@ inline void PrintTo(Answer answer, std::ostream *os)
     *os << "Answer(" << int(answer) << ')';
 }
 
-} // namespace view
+} // namespace look
