@@ -18,6 +18,8 @@ declare -A allowed=(
     [videos]="common settings videos"
     # The desktop stand-ins lie beside the bottom: they know no map and no window.
     [platform]="common platform"
+    [format]="common settings map format"
+    [formatui]="common settings look map edit view format formatui"
 )
 
 status=0

@@ -2,6 +2,7 @@
 // dialog the program shows.
 #include "app/fileform.h"
 #include "app/filestoreform.h"
+#include "app/formatform.h"
 #include "app/messagedialogs.h"
 #include "app/optionsform.h"
 #include "app/program.h"
@@ -88,6 +89,8 @@ const DialogCase kDialogs[] = {
                                                 nullptr);
      }},
     {"templateForm", [](app::Program &p) { return std::make_unique<app::TemplateForm>(p, nullptr); }},
+    {"FormatForm",
+     [](app::Program &p) { return std::make_unique<app::FormatForm>(p, [](const format::Style &) {}, nullptr); }},
     {"FileStoreForm",
      [](app::Program &p) { return std::make_unique<app::FileStoreForm>(p.settings(), p.language(), nullptr); }},
 };
