@@ -187,7 +187,7 @@ FormatForm::FormatForm(Program &program, std::function<void(const format::Style 
     connect(m_fontDrop, &formatui::FontPanel::fontChosen, this, &FormatForm::chooseFont);
     connect(m_fontDrop, &formatui::FontPanel::missingFontChosen, this, [this] {
         m_fontDrop->hide();
-        showNotice(program().language().translateText(missingFontNotice()));
+        showNotice(this->program().language().translateText(missingFontNotice()));
     });
 
     const int buttonTop = kFormSize.height() - AnimatedButton::kSize.height() - 10;

@@ -3,6 +3,8 @@
 #include "format/notestip.h"
 
 #include <QFontMetrics>
+
+#include <algorithm>
 #include <QLabel>
 
 namespace formatui {

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace formatui {
 
 PreviewBox::PreviewBox(QWidget *parent) : QWidget(parent)

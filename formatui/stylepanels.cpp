@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <utility>
+
 namespace formatui {
 
 StylePanel::StylePanel(QWidget *parent) : QFrame(parent)

@@ -114,6 +114,7 @@ void TypingBox::mouseDoubleClickEvent(QMouseEvent *event)
 {
     // The click that opened the box over the pointer is the first half of
     // this double click, not a double click on the box.
+    event->accept();
     if (m_shown.isValid() && m_shown.elapsed() < QApplication::doubleClickInterval()) {
         Q_EMIT ideaDoubleClicked();
         return;

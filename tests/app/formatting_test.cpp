@@ -266,7 +266,6 @@ TEST_F(Formatting, ThreeSelectedIdeasTakeTheFormatAndKeepTheirWords)
         chooseStyle(form, 4);
         chooseFont(form, 2);
         chooseSize(form, 28);
-        form.preview(); // the preview shows the chosen font
         EXPECT_EQ(form.preview().ideaFontName(), u"Courier New");
     });
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->entryRect(formatui::FormatMenu::kMoreEntry).center());
@@ -364,8 +363,8 @@ TEST_F(Formatting, TheNotesTipWrapsLongNotesAndNamesTheAuthor)
     EXPECT_EQ(tip->width(), 208);
     EXPECT_EQ(tip->label()->width(), 200);
     EXPECT_EQ(tip->label()->height(), 4 * QFontMetrics(tip->label()->font()).height());
-    const QRectF box = program.ideas().find(rain)->rect();
-    EXPECT_EQ(tip->y(), int(box.bottom()) - 1);
+    const QRect box = program.ideas().find(rain)->rect().toRect();
+    EXPECT_EQ(tip->y(), box.top() + box.height() - 1);
     EXPECT_NEAR(tip->geometry().center().x(), box.center().x(), 1);
     EXPECT_EQ(tip->label()->text(), notes);
 
@@ -419,8 +418,8 @@ TEST_F(Formatting, LinkedFilesOpenAsMapsOrWithTheDesktop)
     hover(centre(idea));
     look::PictureButton *button = formatting->linkedFileButton();
     ASSERT_TRUE(button->isVisible());
-    const QRectF box = program.ideas().find(idea)->rect();
-    EXPECT_EQ(button->geometry().right() + 1, int(box.left()));
+    const QRect box = program.ideas().find(idea)->rect().toRect();
+    EXPECT_EQ(button->geometry().right() + 1, box.left());
     EXPECT_NEAR(button->geometry().center().y(), box.center().y(), 1);
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(desktop.opened, QStringList{document});

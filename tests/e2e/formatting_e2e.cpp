@@ -135,7 +135,9 @@ TEST(Properties, AStyleAndASizeFromTheDialogAndALinkedMapOpened)
     desktop.hover(centre + QPoint(3, 0));
     desktop.hover(centre);
     const QPoint button(qRound(r.x * kPage.width() - r.width / 2) - 12, centre.y());
-    desktop.waitForScreen([&](const QImage &s) { return s.pixelColor(button) == Qt::white; });
+    const QColor chain(0x00, 0x00, 0xC0);
+    const QImage shown = desktop.waitForScreen([&](const QImage &s) { return pixelsOf(s, button, chain, 12) > 0; });
+    ASSERT_GT(pixelsOf(shown, button, chain, 12), 0) << "no linked-file button beside the idea";
     desktop.saveScreenshot(u"linked-file-button"_s);
     desktop.click(button);
     // "Save?" for the changed map: "No" keeps it as unsaved.mlm
