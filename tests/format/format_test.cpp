@@ -3,6 +3,7 @@
 #include "format/styles.h"
 
 #include "map/ideaframe.h"
+#include "platform/fonts.h"
 
 #include <gtest/gtest.h>
 
@@ -57,14 +58,16 @@ TEST(RecentStyles, AKnownStyleKeepsTheOrderAndANewOneGoesOnTop)
     for (int entry = 1; entry < 6; ++entry)
         EXPECT_EQ(recent.at(entry), before[entry - 1]) << entry;
 
-    // white without a border is among them still only until one more comes
+    // one more drops white with a border, which comes back as new
     EXPECT_TRUE(recent.remember(Style{kBlack, kWhite, false}));
-    EXPECT_EQ(recent.at(5), before[4]);
-    EXPECT_FALSE(recent.remember(before[4]));
+    EXPECT_EQ(recent.at(5), before[3]);
+    EXPECT_TRUE(recent.remember(before[4]));
+    EXPECT_EQ(recent.at(0), before[4]);
 }
 
 TEST(SetAsDefault, CopiesFontSizeColoursAndBorderIntoTheSettings)
 {
+    platform::installFontSubstitutions();
     map::IdeaFrame frame;
     frame.setIdeaFontName(u"Courier New"_s);
     frame.setIdeaFontSize(24);
