@@ -3,6 +3,7 @@
 #include "common/textsizes.h"
 
 #include "app/artwork.h"
+#include "app/ideaformatting.h"
 #include "app/layout.h"
 #include "app/messagedialogs.h"
 #include "app/optionsform.h"
@@ -171,6 +172,8 @@ MainWindow::MainWindow(Program &program)
     captionPalette.setColor(QPalette::WindowText, kDarkBlue);
     m_progNameCap->setPalette(captionPalette);
     m_nameCap->setPalette(captionPalette);
+
+    m_formatting = new IdeaFormatting(m_program, *this, *m_paper, *m_maxToolbar);
 
     // The writing window's text sizes; the writing window shows the list.
     m_fontSizeDrop = new QComboBox(this);

@@ -20,6 +20,7 @@ class Page;
 namespace app {
 
 class DialogPrompts;
+class IdeaFormatting;
 class OptionsForm;
 class Program;
 class Splash;
@@ -77,6 +78,9 @@ public:
     QCheckBox *showOwnerCheck() const { return m_showOwnerCheck; }
 
     view::Page *paper() const { return m_paper; }
+    // The format button and menu, the properties dialog, the notes tip and
+    // the linked-file button.
+    IdeaFormatting *formatting() const { return m_formatting; }
     QLabel *progNameCap() const { return m_progNameCap; }
     PictureButton *exitButton() const { return m_maxExitBut; }
     PictureButton *minimiseButton() const { return m_maxMinBut; }
@@ -127,6 +131,7 @@ private:
     QLabel *m_nameCap = nullptr;
     QLabel *m_progNameCap = nullptr;
     QComboBox *m_fontSizeDrop = nullptr;
+    IdeaFormatting *m_formatting = nullptr;
     QTimer m_errorInfoTimer;
     QPointer<Splash> m_splash;
     // Built at the first Ctrl+Shift+O, not at start-up: drawing every font

@@ -745,6 +745,80 @@ void MapDocument::resizeText(bool bigger)
     m_links.redrawAllLinks();
 }
 
+void MapDocument::formatIdeas(const QStringList &tags, const map::IdeaFrame &format)
+{
+    const Edit edit(*this);
+    for (const QString &tag : tags) {
+        const int slot = m_ideas.ideaByTag(tag);
+        if (!mayEdit(m_ideas.idea(slot)) || m_editing.typingNew(tag))
+            continue;
+        changeIdea(slot, [&](map::Idea &i) {
+            map::IdeaFrame &f = i.frame;
+            f.backColour = format.backColour;
+            f.borderColour = format.borderColour;
+            f.borderWidth = format.borderWidth;
+            f.fontColour = format.fontColour;
+            f.hasBorder = format.hasBorder;
+            f.setIdeaFontSize(format.ideaFontSize());
+            // The box fits itself to the new font last.
+            f.setIdeaFontName(format.ideaFontName());
+            f.setIdeaFontSize(format.ideaFontSize());
+        });
+        // A selected box's outline fits it again.
+        if (m_editing.isSelected(tag))
+            setSelected(tag, true);
+        m_links.redrawLinksOf(tag);
+    }
+}
+
+void MapDocument::styleIdeas(const QStringList &tags, map::Colour back, map::Colour text, bool border)
+{
+    changeIdeas(tags, [&](map::IdeaFrame &f) {
+        f.backColour = back;
+        f.fontColour = text;
+        f.hasBorder = border;
+    });
+}
+
+void MapDocument::setIdeaDetails(const QString &tag, const QString &text, const QString &notes,
+                                 const QString &linkedFile)
+{
+    const int slot = m_ideas.ideaByTag(tag);
+    if (!mayEdit(m_ideas.idea(slot)) || m_editing.typingNew(tag))
+        return;
+    const Edit edit(*this);
+    changeIdea(slot, [&](map::Idea &i) {
+        // An idea is never left without text: it could no longer be seen.
+        i.frame.setText(text.isEmpty() ? QStringLiteral(" ") : text.left(storage::kFieldBounds.textChars));
+        i.frame.notes = notes.left(storage::kFieldBounds.notesChars);
+        i.frame.linkedFile = linkedFile;
+    });
+    if (m_editing.isSelected(tag))
+        setSelected(tag, true);
+    m_links.redrawLinksOf(tag);
+}
+
+void MapDocument::applyIdeaProperties(const map::IdeaFrame &preview)
+{
+    const Edit edit(*this);
+    const QStringList selected = m_editing.selected.keys();
+    if (selected.size() == 1) {
+        const QString tag = m_editing.isSelected(m_editing.current) ? m_editing.current : selected.first();
+        setIdeaDetails(tag, preview.text(), preview.notes, preview.linkedFile);
+        formatIdeas({tag}, preview);
+        setCurrent(tag, true);
+        return;
+    }
+    // In the order of the map, as the records are written.
+    QStringList tags;
+    for (int slot = 1; slot <= m_ideas.numideas(); ++slot) {
+        const map::Idea *i = m_ideas.idea(slot);
+        if (m_ideas.inUse(slot) && m_editing.isSelected(i->tag))
+            tags.append(i->tag);
+    }
+    formatIdeas(tags, preview);
+}
+
 void MapDocument::deleteIdea(const QString &tag)
 {
     const int slot = m_ideas.ideaByTag(tag);

@@ -129,6 +129,18 @@ public:
     void changeIdeas(const QStringList &tags, const std::function<void(map::IdeaFrame &)> &change);
     // One text size up or down: the selected ideas, or every idea.
     void resizeText(bool bigger);
+    // Each idea the pupil may change takes the format of the box given:
+    // background, border, text colour, font and size (and so its size).
+    void formatIdeas(const QStringList &tags, const map::IdeaFrame &format);
+    // The quick format menu's style: background, text colour and border.
+    void styleIdeas(const QStringList &tags, map::Colour back, map::Colour text, bool border);
+    // The idea's text (an empty one becomes a blank), notes and linked file.
+    void setIdeaDetails(const QString &tag, const QString &text, const QString &notes, const QString &linkedFile);
+    // The properties dialog's "Yes", as one edit. With exactly one idea
+    // selected it takes the box's text, notes, linked file and format, and
+    // stays the only selected idea; otherwise every selected idea takes the
+    // format alone, keeping its text, notes and linked file.
+    void applyIdeaProperties(const map::IdeaFrame &preview);
     // The idea goes with its links, record, picture and sound. An idea whose
     // record cannot be deleted stays, with the error reported.
     void deleteIdea(const QString &tag);

@@ -39,9 +39,14 @@ void IdeaFrame::setText(const QString &text)
     layOut();
 }
 
+bool IdeaFrame::knowsFont(const QString &name)
+{
+    return QFontDatabase::hasFamily(name) || !QFont::substitutes(name).isEmpty();
+}
+
 void IdeaFrame::setIdeaFontName(const QString &name)
 {
-    if (QFontDatabase::hasFamily(name) || !QFont::substitutes(name).isEmpty())
+    if (knowsFont(name))
         m_fontName = name;
     layOut();
 }

@@ -45,6 +45,8 @@ public:
     const QString &ideaFontName() const { return m_fontName; }
     // A font the system does not know is ignored; the box is laid out anyway.
     void setIdeaFontName(const QString &name);
+    // The system has the font, or one that stands in for it.
+    static bool knowsFont(const QString &name);
     int ideaFontSize() const { return m_fontSize; }
     void setIdeaFontSize(int points);
     bool italic() const { return m_italic; }

@@ -21,6 +21,8 @@ declare -A allowed=(
     [filter]="common settings look storage filter"
     # The desktop stand-ins lie beside the bottom: they know no map and no window.
     [platform]="common platform"
+    [format]="common settings map format"
+    [formatui]="common settings look map edit view format formatui"
 )
 
 status=0

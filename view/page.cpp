@@ -20,9 +20,7 @@
 #include <QMouseEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QHelpEvent>
 #include <QPaintEvent>
-#include <QToolTip>
 
 #include <cmath>
 #include <functional>
@@ -116,8 +114,9 @@ void TypingBox::mouseDoubleClickEvent(QMouseEvent *event)
 {
     // The click that opened the box over the pointer is the first half of
     // this double click, not a double click on the box.
+    event->accept();
     if (m_shown.isValid() && m_shown.elapsed() < QApplication::doubleClickInterval()) {
-        QLineEdit::mouseDoubleClickEvent(event);
+        Q_EMIT ideaDoubleClicked();
         return;
     }
     Q_EMIT propertiesWanted();
@@ -143,10 +142,11 @@ Page::Page(edit::MapDocument &document, PageHost &host, QWidget *parent)
     m_textEdit = new TypingBox(this);
     connect(m_textEdit, &QLineEdit::textEdited, this, &Page::onTextEdited);
     connect(m_textEdit, &QLineEdit::returnPressed, this, &Page::commitTyping);
-    connect(m_textEdit, &TypingBox::propertiesWanted, this, [this] {
-        if (m_textEdit->text().isEmpty())
-            m_textEdit->setText(QStringLiteral(" "));
-        m_typedText = m_textEdit->text();
+    connect(m_textEdit, &TypingBox::propertiesWanted, this, &Page::typingPropertiesWanted);
+    connect(m_textEdit, &TypingBox::ideaDoubleClicked, this, [this] {
+        const QString tag = m_document.editing().typing.tag;
+        if (!m_document.editing().typing.isNewIdea)
+            ideaDoubleClick(tag);
     });
 
     m_addLinkCursor = look::artwork::addLinkCursor();
@@ -267,6 +267,7 @@ void Page::closePanels(const QString &keep)
         if (panel->objectName() != keep)
             panel->hide();
     }
+    Q_EMIT panelsClosing(keep);
     m_document.clearLinkSelection();
 }
 
@@ -356,22 +357,8 @@ QString Page::ideaTip(const QString &tag) const
     if (!idea)
         return {};
     if (!m_showAuthors)
-        return {};
+        return idea->frame.notes;
     return idea->frame.notes + QStringLiteral(" (") + idea->frame.owner + QStringLiteral(") ");
-}
-
-bool Page::event(QEvent *event)
-{
-    if (event->type() == QEvent::ToolTip) {
-        const auto *help = static_cast<QHelpEvent *>(event);
-        const QString tip = ideaTip(m_ideas.tagAt(help->pos()));
-        if (tip.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(help->globalPos(), tip, this);
-        return true;
-    }
-    return QWidget::event(event);
 }
 
 void Page::paintEvent(QPaintEvent *event)
@@ -791,12 +778,28 @@ void Page::mouseDoubleClickEvent(QMouseEvent *event)
     const QString tag = m_ideas.tagAt(event->position());
     const ViewState &state = m_host.view();
     if (!tag.isEmpty()) {
+        ideaDoubleClick(tag);
         return;
     }
     if (!state.connectedMode && !state.presentationMode) {
         closePanels(QString());
         commitTyping();
     }
+}
+
+void Page::ideaDoubleClick(const QString &tag)
+{
+    const ViewState &state = m_host.view();
+    if (m_document.mayEditIdea(tag) && !state.connectedMode && !state.presentationMode)
+        Q_EMIT propertiesWanted(tag);
+}
+
+void Page::typingPropertiesWanted()
+{
+    if (m_textEdit->text().isEmpty())
+        m_textEdit->setText(QStringLiteral(" "));
+    m_typedText = m_textEdit->text();
+    Q_EMIT propertiesWanted(m_document.editing().typing.tag);
 }
 
 void Page::pagePress(QMouseEvent *event)
@@ -818,6 +821,7 @@ void Page::pagePress(QMouseEvent *event)
 
 void Page::pageMove(QMouseEvent *event)
 {
+    Q_EMIT pointerOffIdeas();
     const ViewState &state = m_host.view();
     if (state.connectedMode || state.presentationMode)
         return;
@@ -935,8 +939,10 @@ void Page::ideaMove(const QString &tag, QMouseEvent *event)
         m_lastHoveredIdea = tag;
         m_document.bringToFront(tag);
     }
-    if (state.presentationMode)
+    if (state.presentationMode) {
+        Q_EMIT pointerOverIdea(tag);
         return;
+    }
     const Qt::MouseButtons buttons = event->buttons();
     if (buttons == Qt::NoButton) {
         // A selected box shows that it can be moved.
@@ -944,6 +950,7 @@ void Page::ideaMove(const QString &tag, QMouseEvent *event)
             setCursor(m_lockedCursor);
         else
             setCursor(m_document.editing().isSelected(tag) ? Qt::SizeAllCursor : Qt::ArrowCursor);
+        Q_EMIT pointerOverIdea(tag);
         return;
     }
     if (m_rubberBandShown || m_target != Target::Idea)
@@ -960,6 +967,7 @@ void Page::ideaMove(const QString &tag, QMouseEvent *event)
     if (!group && buttons != Qt::LeftButton)
         return;
     m_document.dragIdeas(tag, QPointF(dx, dy), group);
+    Q_EMIT pointerOffIdeas();
     updateBinLid(tag);
 }
 
@@ -979,6 +987,7 @@ void Page::ideaRelease(const QString &tag, QMouseEvent *event)
             m_document.finishDrag(tag, m_document.editing().numsel() >= 2, size());
         } else if (event->button() != Qt::LeftButton) {
             // Other buttons are for the idea's properties, never for typing.
+            Q_EMIT propertiesWanted(tag);
         } else if (shiftState(event) != Qt::NoModifier) {
             m_document.toggleSelected(tag);
         } else {
@@ -1001,6 +1010,7 @@ void Page::ideaRelease(const QString &tag, QMouseEvent *event)
     }
     if (m_ideas.inUse(tag) && state.noHoverInput) {
         // Without hovering, the release shows what hovering would have.
+        Q_EMIT pointerOverIdea(tag);
         QApplication::beep();
     }
     m_host.followPoll();

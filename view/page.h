@@ -46,6 +46,9 @@ public:
 Q_SIGNALS:
     // A double click or a right press: the idea's properties are wanted.
     void propertiesWanted();
+    // The second click of a double click whose first click opened the box:
+    // the pupil double-clicked the idea.
+    void ideaDoubleClicked();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -92,7 +95,8 @@ public:
     // Every idea's tip names its author (the teacher's "Show author").
     void setShowAuthors(bool show) { m_showAuthors = show; }
     bool showAuthors() const { return m_showAuthors; }
-    // The tip for an idea: its notes, with the author when asked for.
+    // The tip for an idea: its notes, with the author when asked for;
+    // empty when there is nothing to show.
     QString ideaTip(const QString &tag) const;
     // Whether the idea's picture, which dragging moves, is made: most of the
     // page drawn at once draws its ideas straight and makes their pictures
@@ -114,8 +118,20 @@ public:
     // point of the window.
     void openDefaultLineColourPanel(QPoint windowPoint);
 
+Q_SIGNALS:
+    // The properties of the idea are wanted: a right click on it, a double
+    // click, or a double click or right press in its typing box.
+    void propertiesWanted(const QString &tag);
+    // The pointer passes over the idea (with no button held, or while
+    // presenting): its notes tip and buttons may show.
+    void pointerOverIdea(const QString &tag);
+    // The pointer is over the bare page, or an idea is being dragged: the
+    // tip and the idea's buttons go.
+    void pointerOffIdeas();
+    // closePanels: every drop-down panel but the one named closes.
+    void panelsClosing(const QString &keep);
+
 protected:
-    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -143,6 +159,12 @@ private:
     void ideaPress(const QString &tag, QMouseEvent *event);
     void ideaMove(const QString &tag, QMouseEvent *event);
     void ideaRelease(const QString &tag, QMouseEvent *event);
+    // A double click on the idea asks for its properties where the pupil
+    // may change it, unless ideas are being sent or presented.
+    void ideaDoubleClick(const QString &tag);
+    // The typing box's text, emptied, becomes a blank before its idea's
+    // properties are asked for.
+    void typingPropertiesWanted();
 
     void handlePress(int end, QMouseEvent *event);
     void updateLinkPointer(QPointF point);

@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 #include "app/splash.h"
 #include "app/filestoreform.h"
+#include "app/formatform.h"
 #include "app/messagedialogs.h"
 #include "app/optionsform.h"
 #include "app/program.h"
@@ -96,6 +97,8 @@ const DialogCase kDialogs[] = {
                                                 nullptr);
      }},
     {"templateForm", [](app::Program &p) { return std::make_unique<app::TemplateForm>(p, nullptr); }},
+    {"FormatForm",
+     [](app::Program &p) { return std::make_unique<app::FormatForm>(p, [](const format::Style &) {}, nullptr); }},
     {"FileStoreForm",
      [](app::Program &p) { return std::make_unique<app::FileStoreForm>(p.settings(), p.language(), nullptr); }},
 };

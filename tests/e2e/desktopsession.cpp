@@ -340,11 +340,22 @@ bool DesktopSession::closeStartScreen()
     return waitForNoWindow(QStringLiteral("mindloom - start"));
 }
 
-void DesktopSession::click(QPoint p)
+void DesktopSession::click(QPoint p, int button)
 {
     runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
     pause(50);
-    runTool(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("click"), QString::number(button)});
+}
+
+void DesktopSession::settle(int milliseconds)
+{
+    pause(milliseconds);
+}
+
+void DesktopSession::hover(QPoint p)
+{
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+    pause(50);
 }
 
 void DesktopSession::drag(QPoint from, QPoint to)

@@ -80,7 +80,12 @@ public:
     std::optional<QRect> waitForStartScreen();
     bool closeStartScreen();
 
-    void click(QPoint screenPoint);
+    // Button 1 is the left button, 3 the right one.
+    void click(QPoint screenPoint, int button = 1);
+    // The pointer moves there with no button held.
+    void hover(QPoint screenPoint);
+    // Lets the program take in what was sent (a list dropping down).
+    void settle(int milliseconds);
     // Presses the left button, moves in small steps and lets go.
     void drag(QPoint from, QPoint to);
     void type(const QString &text);

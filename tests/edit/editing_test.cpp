@@ -205,6 +205,64 @@ TEST_F(IdeaEdits, TextSizeStepsKeepTheCentre)
     EXPECT_EQ(ideas.find(c)->frame.ideaFontSize(), 13);
 }
 
+// The properties dialog's "Yes": one selected idea takes everything the
+// dialog shows; several take its format alone and keep their own words.
+TEST_F(IdeaEdits, PropertiesOfOneIdeaOrTheFormatOfSeveral)
+{
+    const QStringList tags = {tag(make(u"sun"_s, 100, 100)), tag(make(u"cloud"_s, 300, 100)),
+                              tag(make(u"rain"_s, 500, 100))};
+    document.setIdeaDetails(tags[1], u"cloud"_s, u"grey and wet"_s, u"/maps/weather.mlm"_s);
+    map::IdeaFrame preview;
+    preview.setText(u"never this"_s);
+    preview.notes = u"nor this"_s;
+    preview.backColour = 0x00FF00;
+    preview.fontColour = 0x800080;
+    preview.hasBorder = false;
+    preview.setIdeaFontName(u"Courier New"_s);
+    preview.setIdeaFontSize(24);
+
+    document.selectAll();
+    document.applyIdeaProperties(preview);
+    for (const QString &t : tags) {
+        const map::IdeaFrame &f = ideas.find(t)->frame;
+        EXPECT_EQ(f.backColour, 0x00FF00);
+        EXPECT_EQ(f.fontColour, 0x800080);
+        EXPECT_FALSE(f.hasBorder);
+        EXPECT_EQ(f.ideaFontName(), u"Courier New");
+        EXPECT_EQ(f.ideaFontSize(), 24);
+        EXPECT_EQ(f.height(), preview.height()) << "the box fits its new font";
+        EXPECT_TRUE(written(t));
+        // its outline fits the grown box
+        EXPECT_EQ(editing.selected.value(t), f.selectionOutline());
+    }
+    EXPECT_EQ(ideas.find(tags[0])->frame.text(), u"sun");
+    EXPECT_EQ(ideas.find(tags[1])->frame.notes, u"grey and wet");
+    EXPECT_EQ(ideas.find(tags[1])->frame.linkedFile, u"/maps/weather.mlm");
+    EXPECT_EQ(editing.numsel(), 3);
+
+    // one idea: its words too, an emptied text kept as a blank
+    document.setCurrent(tags[2], true);
+    preview.setText(QString());
+    preview.linkedFile = u"/home/pupil/rain.odt"_s;
+    preview.fontColour = 0;
+    document.applyIdeaProperties(preview);
+    const map::IdeaFrame &rain = ideas.find(tags[2])->frame;
+    EXPECT_EQ(rain.text(), u" ");
+    EXPECT_EQ(rain.notes, u"nor this");
+    EXPECT_EQ(rain.linkedFile, u"/home/pupil/rain.odt");
+    EXPECT_EQ(rain.fontColour, 0);
+    EXPECT_EQ(ideas.find(tags[0])->frame.fontColour, 0x800080);
+    EXPECT_EQ(editing.numsel(), 1);
+    EXPECT_EQ(editing.current, tags[2]);
+
+    // nothing selected: nothing changes
+    document.deselectAll();
+    preview.backColour = 0xFF0000;
+    document.applyIdeaProperties(preview);
+    for (const QString &t : tags)
+        EXPECT_EQ(ideas.find(t)->frame.backColour, 0x00FF00);
+}
+
 // A deleted idea's record leaves the folder, and the tidy-up counts it.
 TEST_F(IdeaEdits, DeletingTakesTheRecordAndCounts)
 {
@@ -744,7 +802,26 @@ INSTANTIATE_TEST_SUITE_P(
                       d.dragLinkEnd(1, d.ideas().ideaCentre(m.samIdea));
                       d.finishLinkEndDrag();
                   }},
-        OwnerCase{"DeleteLink", [](edit::MapDocument &d, auto &, const SharedMap &m) { d.deleteLink(m.alexLink); }}),
+        OwnerCase{"DeleteLink", [](edit::MapDocument &d, auto &, const SharedMap &m) { d.deleteLink(m.alexLink); }},
+        OwnerCase{"Format",
+                  [](edit::MapDocument &d, auto &, const SharedMap &m) {
+                      map::IdeaFrame preview;
+                      preview.setIdeaFontSize(28);
+                      d.formatIdeas({m.alexIdea}, preview);
+                  }},
+        OwnerCase{"QuickStyle",
+                  [](edit::MapDocument &d, auto &, const SharedMap &m) { d.styleIdeas({m.alexIdea}, 255, 0, false); }},
+        OwnerCase{"Notes",
+                  [](edit::MapDocument &d, auto &, const SharedMap &m) {
+                      d.setIdeaDetails(m.alexIdea, u"Alex's"_s, u"mine now"_s, QString());
+                  }},
+        OwnerCase{"Properties",
+                  [](edit::MapDocument &d, auto &, const SharedMap &m) {
+                      d.setCurrent(m.alexIdea, true);
+                      map::IdeaFrame preview;
+                      preview.backColour = 0x00FF00;
+                      d.applyIdeaProperties(preview);
+                  }}),
     [](const testing::TestParamInfo<OwnerCase> &param) { return std::string(param.param.what); });
 
 } // namespace

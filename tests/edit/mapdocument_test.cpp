@@ -197,6 +197,25 @@ INSTANTIATE_TEST_SUITE_P(
                      c.document.finishDrag(c.tagOf(u"sun"_s), true, {800, 600});
                  }},
         EditCase{"a text-size press", [](Copy &c) { c.document.resizeText(true); }},
+        EditCase{"the properties of one idea",
+                 [](Copy &c) {
+                     c.document.setCurrent(c.tagOf(u"sea"_s), true);
+                     map::IdeaFrame preview = c.ideas.idea(c.slotOf(u"sea"_s))->frame;
+                     preview.notes = u"salty"_s;
+                     preview.backColour = 0x00FF00;
+                     preview.setIdeaFontSize(24);
+                     c.document.applyIdeaProperties(preview);
+                 }},
+        EditCase{"a format for a selection",
+                 [](Copy &c) {
+                     c.document.toggleSelected(c.tagOf(u"sun"_s));
+                     c.document.toggleSelected(c.tagOf(u"cloud"_s));
+                     map::IdeaFrame preview;
+                     preview.hasBorder = false;
+                     preview.setIdeaFontSize(32);
+                     c.document.applyIdeaProperties(preview);
+                 }},
+        EditCase{"a quick style", [](Copy &c) { c.document.styleIdeas({c.tagOf(u"cloud"_s)}, 255, 0xFFFFFF, true); }},
         EditCase{"a delete, with its link and picture",
                  [](Copy &c) {
                      c.document.toggleSelected(c.tagOf(u"sun"_s));

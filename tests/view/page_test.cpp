@@ -198,8 +198,12 @@ TEST_F(PageTest, ShiftClickedIdeasMoveTogether)
     click({350, 400});
     QTest::keyClick(page->textEdit(), Qt::Key_Escape);
     const QPointF single = ideas().idea(a)->rect().topLeft();
+    // its release, where it was pressed, asks for the idea's properties
+    bool properties = false;
+    const auto watcher = testsupport::answerNextDialog(u"cancel_but"_s, [&](QWidget &) { properties = true; });
     drag(centreOf(a), centreOf(a) + QPointF(30, 40), Qt::RightButton);
     EXPECT_EQ(ideas().idea(a)->rect().topLeft(), single);
+    EXPECT_TRUE(properties);
 }
 
 TEST_F(PageTest, DroppingOnTheBinDeletesWithoutAQuestion)
