@@ -15,10 +15,16 @@ build_packages=(
 share_packages=(
     openssh-server sshfs strace
 )
+# Printing tests print through a print system of their own with its PDF
+# printer, and read what came out with poppler's tools.
+print_packages=(
+    cups printer-driver-cups-pdf poppler-utils
+)
 test_packages=(
     libgtest-dev googletest
     xvfb openbox xdotool x11-utils imagemagick
     "${share_packages[@]}"
+    "${print_packages[@]}"
 )
 # The start-up benchmarks' X11 mode: a real display, its window manager, a
 # session bus, and the X DAMAGE extension to see the repaints.

@@ -16,6 +16,9 @@ declare -A allowed=(
     [collab]="common settings map storage edit collab"
     [view]="common settings look map edit view"
     [videos]="common settings videos"
+    # What leaves the program (pictures, lists, printed sheets) draws the map
+    # as the page does, without the page.
+    [output]="common settings map output"
     # The desktop stand-ins lie beside the bottom: they know no map and no window.
     [platform]="common platform"
 )
