@@ -11,12 +11,14 @@
 #include "collab/changepoll.h"
 #include "collab/pollschedule.h"
 #include "edit/mapdocument.h"
+#include "output/printing.h"
 #include "settings/errorlog.h"
 #include "settings/language.h"
 #include "settings/settings.h"
 
 #include <QImage>
 #include <QRandomGenerator>
+#include <QTextDocument>
 #include <QString>
 
 #include <functional>
@@ -208,6 +210,17 @@ public:
     static QString saveErrorText();
     // Said when mapfold is not beside the program.
     static QString noFilterProgramText();
+
+    // Prints on the program's printer (the system's default while none is
+    // chosen), with the hourglass pointer: the map alone in vectors, the
+    // writing window's text alone, or both as a picture of the page with
+    // the text's picture beside it. A failure is told to the pupil.
+    bool print(const output::PrintChoice &choice, const QTextDocument *text = nullptr,
+               const QImage &textBeside = QImage());
+    // "There are no printers setup for your computer to use."
+    static QString noPrinterText();
+    // "There was a problem printing. Please check your printer is ready."
+    static QString printErrorText();
 
     // Sharing a map with other pupils through a folder of the teacher's
     // network folder (rootSharedFolder).

@@ -4,6 +4,7 @@
 #include "app/filestoreform.h"
 #include "app/messagedialogs.h"
 #include "app/optionsform.h"
+#include "app/printform.h"
 #include "app/program.h"
 #include "app/sharedialogs.h"
 #include "app/templatedialog.h"
@@ -88,6 +89,7 @@ const DialogCase kDialogs[] = {
                                                 nullptr);
      }},
     {"templateForm", [](app::Program &p) { return std::make_unique<app::TemplateForm>(p, nullptr); }},
+    {"frmPrint", [](app::Program &p) { return std::make_unique<app::PrintForm>(p, true, nullptr); }},
     {"FileStoreForm",
      [](app::Program &p) { return std::make_unique<app::FileStoreForm>(p.settings(), p.language(), nullptr); }},
 };
