@@ -57,8 +57,18 @@ bool Program::exportList(const QString &path)
     return false;
 }
 
+QString Program::noStartIdeaText()
+{
+    return QStringLiteral("Click an idea to start from.");
+}
+
 bool Program::exportToPagewright(const QString &path)
 {
+    if (!m_ideas.inUse(m_document.editing().current)) {
+        if (m_prompts)
+            m_prompts->infoBox(noStartIdeaText());
+        return false;
+    }
     const QString handOverPath = common::joinPath(m_folder.localDataFolder, output::handOverFileName());
     const output::HandOver handOver{path, output::handOverTags(m_ideas, m_document.editing().current)};
     if (!output::writeHandOver(handOverPath, handOver)) {
@@ -82,6 +92,11 @@ void Program::exportToPagewrightAsk()
 {
     if (!m_prompts)
         return;
+    // No name is asked for an export that could not start.
+    if (!m_ideas.inUse(m_document.editing().current)) {
+        m_prompts->infoBox(noStartIdeaText());
+        return;
+    }
     const QString suggested = m_pagewrightFileName.endsWith(u"pwr")
                                   ? m_pagewrightFileName.chopped(4)
                                   : output::freeExportName(m_settings.saveFolder);

@@ -349,10 +349,7 @@ Program::SaveOutcome Program::showSaveDialog()
     case SaveType::Map:
         return saveMapFile(path, m_document.pageColour()) ? SaveOutcome::Saved : SaveOutcome::Failed;
     case SaveType::Pagewright:
-        if (!m_ideas.inUse(m_document.editing().current))
-            m_prompts->infoBox(QStringLiteral("Click an idea to start from."));
-        else
-            exportToPagewright(path);
+        exportToPagewright(path);
         break;
     case SaveType::Collaborative:
         return saveAsCollaborativeFile(path);

@@ -200,7 +200,8 @@ public:
     bool exportList(const QString &path);
     // The hand-over file for the pagewright file at path, in the data
     // folder, with the current idea first; then mapfold is started from
-    // the program folder, and not waited for.
+    // the program folder, and not waited for. Without a current idea on
+    // the page, the pupil is asked to click one instead.
     bool exportToPagewright(const QString &path);
     // The pagewright export with a save dialog of its own, offering the
     // name last chosen in it, else a free "exported" name of the save
@@ -210,6 +211,8 @@ public:
     static QString saveErrorText();
     // Said when mapfold is not beside the program.
     static QString noFilterProgramText();
+    // "Click an idea to start from."
+    static QString noStartIdeaText();
 
     // Prints on the program's printer (the system's default while none is
     // chosen), with the hourglass pointer: the map alone in vectors, the

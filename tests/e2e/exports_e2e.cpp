@@ -42,13 +42,11 @@ TEST(Exports, APictureSavedThroughTheSaveDialogShowsTheMap)
     const std::optional<QRect> dialog = desktop.waitForWindow(u"Save"_s);
     ASSERT_TRUE(dialog) << "no save dialog";
     desktop.type(u"volcano"_s);
-    // the file type list at the dialog's foot, then "Export as picture
+    // from the name to the list of file types, then "Export as picture
     // (*.png)", the sixth type
-    desktop.click({dialog->center().x(), dialog->bottom() - 20});
-    QThread::msleep(500);
+    desktop.key(u"Tab"_s);
     for (int i = 0; i < 5; ++i)
         desktop.key(u"Down"_s);
-    desktop.key(u"Return"_s);
     QThread::msleep(300);
     desktop.saveScreenshot(u"exports-png-chosen"_s);
     desktop.key(u"Return"_s);

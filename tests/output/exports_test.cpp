@@ -190,6 +190,12 @@ TEST_F(ExportTest, ThePagewrightDialogOffersAFreeName)
         {"other types do not count", {u"exported.txt"_s}, u"exported"_s},
         {"25 names tried at most", QStringList{u"exported.pwr"_s} + all, u"exported25"_s},
     };
+    // the export needs an idea to start from before a name is asked
+    program.exportToPagewrightAsk();
+    EXPECT_EQ(prompts.shown, QStringList({app::Program::noStartIdeaText()}));
+    EXPECT_EQ(prompts.exportNames, QStringList());
+    make({60, 50}, u"sun"_s);
+    program.document().setCurrent(program.ideas().idea(1)->tag);
     for (const Case &c : cases) {
         QDir(saves()).removeRecursively();
         QDir().mkpath(saves());
@@ -201,8 +207,6 @@ TEST_F(ExportTest, ThePagewrightDialogOffersAFreeName)
         EXPECT_EQ(prompts.offeredFolder, saves()) << c.what;
     }
     // the name last chosen is offered again, without its extension
-    make({60, 50}, u"sun"_s);
-    program.document().setCurrent(program.ideas().idea(1)->tag);
     prompts.exportChoice = QDir(saves()).filePath(u"rivers.pwr"_s);
     program.exportToPagewrightAsk();
     prompts.exportNames.clear();
