@@ -7,6 +7,7 @@
 #include "app/layout.h"
 #include "app/messagedialogs.h"
 #include "app/optionsform.h"
+#include "app/printform.h"
 #include "app/picturebutton.h"
 #include "app/program.h"
 #include "app/sharedialogs.h"
@@ -33,6 +34,7 @@ namespace {
 
 // Where the sign that the map is shared sits on the toolbar.
 constexpr int kSharingSignLeft = 280;
+constexpr int kPrintButtonLeft = 328;
 
 using artwork::kDarkBlue;
 using artwork::kLightGrey;
@@ -127,6 +129,8 @@ MainWindow::MainWindow(Program &program)
     connect(m_newBut, &PictureButton::clicked, this, &MainWindow::newButton);
     connect(m_openBut, &PictureButton::clicked, this, &MainWindow::openMap);
     connect(m_saveBut, &PictureButton::clicked, this, &MainWindow::saveMap);
+    m_printBut = mapButton(artwork::printButton(), "printBut", QStringLiteral("Print"), kPrintButtonLeft);
+    connect(m_printBut, &PictureButton::clicked, this, &MainWindow::printMap);
     // The sign that the map is shared; pressing it offers to stop sharing.
     m_collabImg = mapButton(artwork::sharingSign(0), "collabImg", QStringLiteral("Sharing"), kSharingSignLeft);
     m_collabImg->hide();
@@ -285,6 +289,18 @@ void MainWindow::saveMap()
 {
     if (mayLeaveSharedMap())
         m_program.showSaveDialog();
+}
+
+void MainWindow::printMap()
+{
+    if (platform::installedPrinterNames().isEmpty()) {
+        m_prompts->infoBox(m_program.language().translateText(Program::noPrinterText()));
+        return;
+    }
+    PrintForm form(m_program, false, this);
+    if (form.exec() != QDialog::Accepted || form.answerGiven() != Answer::Yes)
+        return;
+    m_program.print(form.choice());
 }
 
 void MainWindow::showTemplates()

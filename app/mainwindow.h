@@ -57,6 +57,9 @@ public:
     void openMap();
     // The Save button: the save dialog.
     void saveMap();
+    // The print button's release: "Print" asks what to print, unless there
+    // is no printer, which is said instead.
+    void printMap();
     // The "Templates" dialog; on "Yes" with a template chosen, "Save?" for a
     // changed map, then the template opens as a map.
     void showTemplates();
@@ -74,6 +77,7 @@ public:
     PictureButton *sharingSign() const { return m_collabImg; }
     PictureButton *undoButton() const { return m_undoBut; }
     PictureButton *redoButton() const { return m_redoBut; }
+    PictureButton *printButton() const { return m_printBut; }
     QLabel *nameCaption() const { return m_nameCap; }
     QCheckBox *showOwnerCheck() const { return m_showOwnerCheck; }
 
@@ -119,6 +123,7 @@ private:
     PictureButton *m_newBut = nullptr;
     PictureButton *m_openBut = nullptr;
     PictureButton *m_saveBut = nullptr;
+    PictureButton *m_printBut = nullptr;
     PictureButton *m_collabImg = nullptr;
     QTimer m_collabAnimation;
     int m_collabFrame = 0;

@@ -176,6 +176,20 @@ std::optional<Prompts::SaveChoice> DialogPrompts::chooseSaveFile(const QString &
     return SaveChoice{dialog.selectedFiles().first(), SaveType(types.indexOf(dialog.selectedNameFilter()) + 1)};
 }
 
+std::optional<QString> DialogPrompts::chooseExportFile(const QString &folder, const QString &suggestedName,
+                                                       SaveType type)
+{
+    QFileDialog dialog(m_parent, m_program.language().translateText(QStringLiteral("Save")), folder);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({saveTypeFilter(type)});
+    if (!suggestedName.isEmpty())
+        dialog.selectFile(suggestedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
 std::optional<QString> DialogPrompts::chooseOpenFile(const QString &folder)
 {
     QFileDialog dialog(m_parent, m_program.language().translateText(QStringLiteral("Open")), folder);

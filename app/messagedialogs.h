@@ -59,6 +59,8 @@ public:
     std::optional<SaveChoice> chooseSaveFile(const QString &folder, const QString &suggestedName,
                                              bool withText) override;
     std::optional<QString> chooseOpenFile(const QString &folder) override;
+    std::optional<QString> chooseExportFile(const QString &folder, const QString &suggestedName,
+                                            SaveType type) override;
     std::optional<QString> chooseSimpleFile(SimpleFileMode mode, const QString &folder, const QString &name) override;
 
 private:

@@ -370,19 +370,23 @@ Program::SaveOutcome Program::showSaveDialog()
     case SaveType::Map:
         return saveMapFile(path, m_document.pageColour()) ? SaveOutcome::Saved : SaveOutcome::Failed;
     case SaveType::Pagewright:
-        if (m_document.editing().current.isEmpty())
-            m_prompts->infoBox(QStringLiteral("Click an idea to start from."));
-        return SaveOutcome::Cancelled;
+        exportToPagewright(path);
+        break;
     case SaveType::Collaborative:
         return saveAsCollaborativeFile(path);
     case SaveType::Bitmap:
-    case SaveType::List:
     case SaveType::Jpeg:
     case SaveType::Png:
+        exportPicture(path, choice->type);
+        break;
+    case SaveType::List:
+        exportList(path);
+        break;
     case SaveType::Text:
         break;
     }
-    // Nothing was written, as if the pupil had cancelled.
+    // An export keeps nothing of the map: it stays as if the pupil had
+    // cancelled, and is still to be saved.
     return SaveOutcome::Cancelled;
 }
 

@@ -11,11 +11,14 @@
 #include "collab/changepoll.h"
 #include "collab/pollschedule.h"
 #include "edit/mapdocument.h"
+#include "output/printing.h"
 #include "settings/errorlog.h"
 #include "settings/language.h"
 #include "settings/settings.h"
 
+#include <QImage>
 #include <QRandomGenerator>
+#include <QTextDocument>
 #include <QString>
 
 #include <functional>
@@ -189,6 +192,44 @@ public:
     // counts as changed.
     void restoreLastMap();
 
+    // The map leaving the program in other forms; each export keeps nothing
+    // of the map itself, which stays as it was, counted as changed or not.
+
+    // A picture of the page as the pupil sees it, 2 pixels smaller each
+    // way; a picture of the writing window's text, when given, beside it.
+    QImage capturePage(const QImage &textBeside = QImage()) const;
+    // The page's picture written at path as the type's picture (bitmap,
+    // JPEG or PNG). False after telling the pupil the file cannot be saved.
+    bool exportPicture(const QString &path, SaveType type, const QImage &textBeside = QImage());
+    // The ideas' texts, one line per idea slot, a freed slot empty.
+    bool exportList(const QString &path);
+    // The hand-over file for the pagewright file at path, in the data
+    // folder, with the current idea first; then mapfold is started from
+    // the program folder, and not waited for. Without a current idea on
+    // the page, the pupil is asked to click one instead.
+    bool exportToPagewright(const QString &path);
+    // The pagewright export with a save dialog of its own, offering the
+    // name last chosen in it, else a free "exported" name of the save
+    // folder.
+    void exportToPagewrightAsk();
+    // "Sorry. This file cannot be saved here."
+    static QString saveErrorText();
+    // Said when mapfold is not beside the program.
+    static QString noFilterProgramText();
+    // "Click an idea to start from."
+    static QString noStartIdeaText();
+
+    // Prints on the program's printer (the system's default while none is
+    // chosen), with the hourglass pointer: the map alone in vectors, the
+    // writing window's text alone, or both as a picture of the page with
+    // the text's picture beside it. A failure is told to the pupil.
+    bool print(const output::PrintChoice &choice, const QTextDocument *text = nullptr,
+               const QImage &textBeside = QImage());
+    // "There are no printers setup for your computer to use."
+    static QString noPrinterText();
+    // "There was a problem printing. Please check your printer is ready."
+    static QString printErrorText();
+
     // Sharing a map with other pupils through a folder of the teacher's
     // network folder (rootSharedFolder).
 
@@ -304,6 +345,8 @@ private:
     Prompts *m_prompts = nullptr;
     QString m_rememberedFileName;
     QString m_simpleFileName;
+    // The name last chosen in the pagewright export's own dialog.
+    QString m_pagewrightFileName;
     QRandomGenerator m_random;
     std::function<void()> m_sharingChanged;
     bool m_dataFolderWritable = true;

@@ -77,6 +77,16 @@ public:
     };
     virtual std::optional<SaveChoice> chooseSaveFile(const QString &folder, const QString &suggestedName,
                                                      bool withText) = 0;
+    // A save dialog offering the one file type, for an export of its own
+    // (the pagewright export of the Connect menu): the path chosen, or
+    // nothing when the pupil cancelled.
+    virtual std::optional<QString> chooseExportFile(const QString &folder, const QString &suggestedName, SaveType type)
+    {
+        Q_UNUSED(folder);
+        Q_UNUSED(suggestedName);
+        Q_UNUSED(type);
+        return std::nullopt;
+    }
     // The open dialog: the map file chosen, or nothing.
     virtual std::optional<QString> chooseOpenFile(const QString &folder) = 0;
 

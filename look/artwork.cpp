@@ -171,6 +171,22 @@ QPixmap saveMapButton()
     });
 }
 
+QPixmap printButton()
+{
+    return toolbarTile([](QPainter &p) {
+        p.setPen(QPen(QColor(0x60, 0x60, 0x70), 1.2));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(11, 5, 14, 10));
+        p.setBrush(QColor(0xc8, 0xc8, 0xd4));
+        p.drawRoundedRect(QRectF(5, 13, 26, 12), 3, 3);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(10, 21, 16, 10));
+        p.setPen(QPen(QColor(0x30, 0x90, 0xe0), 1.2));
+        p.drawLine(QPointF(13, 25), QPointF(23, 25));
+        p.drawLine(QPointF(13, 28), QPointF(23, 28));
+    });
+}
+
 QPixmap undoButton(bool undo, bool enabled)
 {
     return toolbarTile([undo, enabled](QPainter &p) {

@@ -21,6 +21,7 @@ QPixmap exitButton();
 QPixmap newMapButton();
 QPixmap openMapButton();
 QPixmap saveMapButton();
+QPixmap printButton();
 // A coloured line between two bubbles: the colour of new links.
 QPixmap lineColourButton();
 // A curved arrow back (undo) or forward (redo); grey when there is nothing

@@ -5,11 +5,13 @@
 #include "map/ideas.h"
 #include "map/links.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 
 namespace map {
@@ -150,6 +152,92 @@ void paintMap(QPainter &p, const Ideas &ideas, const Links &links, const QRegion
         if (idea && area.intersects(idea->rect().toAlignedRect().adjusted(-1, -1, 1, 1)))
             paintIdea(p, *idea);
     }
+}
+
+double sheetCornerSize(double boxHeight, double scale)
+{
+    return boxHeight * scale / 4.5;
+}
+
+namespace {
+
+// A link on a sheet: its line, and its arrowhead as the two barbs alone,
+// pointing as on the page.
+void paintLinkOnSheet(QPainter &p, const Link &link)
+{
+    if (!link.visible || !link.endsKnown)
+        return;
+    p.setPen(QPen(common::colourFromBgr(link.colour), 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(link.line);
+    if (const Arrowhead head = arrowheadOf(link); head.shown) {
+        p.drawLine(head.down);
+        p.drawLine(head.up);
+    }
+}
+
+// The idea's text in one line, 5 page pixels below the box's top, its font
+// sized for the sheet: a font of the same points is wider or narrower on a
+// printer than on the screen, so the size follows the width the text has
+// on the page.
+void paintTextOnSheet(QPainter &p, const Idea &idea, const Sheet &sheet)
+{
+    const IdeaFrame &frame = idea.frame;
+    QFont font = frame.font();
+    const double onPage = QFontMetricsF(font).horizontalAdvance(frame.text());
+    const double onSheet = QFontMetricsF(font, p.device()).horizontalAdvance(frame.text());
+    if (onPage <= 0 || onSheet <= 0)
+        return;
+    font.setPointSizeF(font.pointSizeF() * onPage * sheet.scale / onSheet);
+    p.setFont(font);
+    const QFontMetricsF metrics(font, p.device());
+    const double width = metrics.horizontalAdvance(frame.text());
+    const QPointF centre = idea.rect().center() * sheet.scale + sheet.margin;
+    const double top = (idea.top + 5) * sheet.scale + sheet.margin.y();
+    p.setPen(common::colourFromBgr(frame.fontColour));
+    p.drawText(QPointF(centre.x() - width / 2, top + metrics.ascent()), frame.text());
+}
+
+void paintIdeaOnSheet(QPainter &p, const Idea &idea, const Sheet &sheet)
+{
+    const IdeaFrame &frame = idea.frame;
+    const QRectF box(idea.rect().topLeft() * sheet.scale + sheet.margin, idea.rect().size() * sheet.scale);
+    const double corner = sheetCornerSize(frame.height(), sheet.scale);
+    p.setPen(frame.hasBorder ? QPen(Qt::black, std::max(1.0, sheet.scale * frame.borderWidth)) : QPen(Qt::NoPen));
+    p.setBrush(common::colourFromBgr(frame.backColour));
+    p.drawRoundedRect(box, corner / 2, corner / 2);
+    p.setBrush(Qt::NoBrush);
+    if (frame.hasPicture() && !frame.picture.isNull()) {
+        const QPointF centre = idea.rect().center();
+        const QRectF picture(centre.x() - frame.picWidth() / 2.0,
+                             idea.top + frame.height() - frame.picHeight() - 4, frame.picWidth(), frame.picHeight());
+        p.drawImage(QRectF(picture.topLeft() * sheet.scale + sheet.margin, picture.size() * sheet.scale),
+                    frame.picture);
+    }
+    if (!frame.text().isEmpty())
+        paintTextOnSheet(p, idea, sheet);
+}
+
+} // namespace
+
+void paintMapOnSheet(QPainter &p, const Ideas &ideas, const Links &links, const Sheet &sheet)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.save();
+    p.translate(sheet.margin);
+    p.scale(sheet.scale, sheet.scale);
+    for (int slot = 1; slot <= links.numlinks(); ++slot) {
+        if (const Link *link = links.link(slot))
+            paintLinkOnSheet(p, *link);
+    }
+    p.restore();
+    // Ideas in slot order, in the sheet's own units, so that pens and fonts
+    // are sized for the sheet.
+    for (int slot = 1; slot <= ideas.numideas(); ++slot) {
+        if (ideas.inUse(slot))
+            paintIdeaOnSheet(p, *ideas.idea(slot), sheet);
+    }
+    p.restore();
 }
 
 } // namespace map

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointF>
 #include <QRect>
 #include <QRectF>
 #include <QRegion>
@@ -37,5 +38,21 @@ void paintSelectionOutline(QPainter &painter, const IdeaFrame &frame, const QRec
 // from back to front. What the pupil has selected is the page's to draw,
 // so that a printed or exported map never shows it.
 void paintMap(QPainter &painter, const Ideas &ideas, const Links &links, const QRegion &area);
+
+// Where the page lies on a printed sheet: a page pixel p lands at
+// p × scale + margin, in the sheet's device pixels.
+struct Sheet {
+    double scale = 1;
+    QPointF margin;
+};
+// The size of the elliptic corners of a printed box (the ellipse's width
+// and height), in the sheet's device pixels: they follow the box's height,
+// not its narrower side as on the page.
+double sheetCornerSize(double boxHeight, double scale);
+// The whole map on a sheet, in vectors: the links with the two barbs of
+// their arrowheads, then the ideas in slot order, each a box with elliptic
+// corners, its picture 4 pixels above its lower edge, and its text in one
+// line sized so that it is as wide, against the map, as on the page.
+void paintMapOnSheet(QPainter &painter, const Ideas &ideas, const Links &links, const Sheet &sheet);
 
 } // namespace map

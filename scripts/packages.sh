@@ -20,6 +20,11 @@ share_packages=(
 sound_packages=(
     pulseaudio pulseaudio-utils
 )
+# Printing tests print through a print system of their own with its PDF
+# printer, and read what came out with poppler's tools.
+print_packages=(
+    cups printer-driver-cups-pdf poppler-utils
+)
 test_packages=(
     libgtest-dev googletest
     xvfb openbox xdotool x11-utils imagemagick
@@ -27,6 +32,7 @@ test_packages=(
     "${share_packages[@]}"
     # mapfold's web book, loaded as a browser would
     chromium
+    "${print_packages[@]}"
 )
 # The start-up benchmarks' X11 mode: a real display, its window manager, a
 # session bus, and the X DAMAGE extension to see the repaints.

@@ -19,6 +19,9 @@ declare -A allowed=(
     # The export filter reads the map's files as mindloom writes them and
     # wears the same dialog frame, but knows neither the map nor the page.
     [filter]="common settings look storage filter"
+    # What leaves the program (pictures, lists, printed sheets) draws the map
+    # as the page does, without the page.
+    [output]="common settings map output"
     # The desktop stand-ins lie beside the bottom: they know no map and no window.
     [platform]="common platform"
     [format]="common settings map format"

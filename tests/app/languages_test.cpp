@@ -7,6 +7,7 @@
 #include "app/formatform.h"
 #include "app/messagedialogs.h"
 #include "app/optionsform.h"
+#include "app/printform.h"
 #include "app/program.h"
 #include "app/sharedialogs.h"
 #include "app/templatedialog.h"
@@ -99,6 +100,7 @@ const DialogCase kDialogs[] = {
     {"templateForm", [](app::Program &p) { return std::make_unique<app::TemplateForm>(p, nullptr); }},
     {"FormatForm",
      [](app::Program &p) { return std::make_unique<app::FormatForm>(p, [](const format::Style &) {}, nullptr); }},
+    {"frmPrint", [](app::Program &p) { return std::make_unique<app::PrintForm>(p, true, nullptr); }},
     {"FileStoreForm",
      [](app::Program &p) { return std::make_unique<app::FileStoreForm>(p.settings(), p.language(), nullptr); }},
 };
