@@ -8,6 +8,9 @@ cd "$(dirname "$0")/.."
 
 declare -A allowed=(
     [common]="common"
+    # Rich text knows only the common helpers (and, once it exists, the
+    # metafile reader that draws its pictures).
+    [text]="common text"
     [settings]="common settings"
     [look]="common settings look"
     [map]="common settings map"
