@@ -17,6 +17,8 @@ share_packages=(
 )
 test_packages=(
     libgtest-dev googletest
+    # Our RTF checked against a real word processor.
+    libreoffice-writer-nogui
     xvfb openbox xdotool x11-utils imagemagick
     "${share_packages[@]}"
 )

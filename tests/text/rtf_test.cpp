@@ -2,10 +2,12 @@
 #include "text/rtfreader.h"
 #include "text/rtfwriter.h"
 
+#include "tests/support/fixtures.h"
 #include "tests/support/printers.h"
 #include "tests/text/describe.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -210,6 +212,33 @@ TEST(RtfReader, ReadsWhatOtherProgramsWrite)
         if (!reading.description.isEmpty()) {
             EXPECT_EQ(describe(document), reading.description);
         }
+    }
+}
+
+// Files a word processor wrote, with its style sheet, list tables, fields
+// for pictures and a copy of each picture for older readers.
+TEST(RtfReader, OpensFilesOfAWordProcessor)
+{
+    const struct {
+        const char *file;
+        QString description;
+    } cases[] = {
+        {"libreoffice-formats.rtf",
+         u"P0 {Plain and |12} {bold|12|b} { and |12} {italic|12|i} { and |12} {under|12|u} {.|12}\n"
+         "P2 {Élève café – Привет мир 😀|12}\n"
+         "P0 list1• {first point|12}\n"
+         "P0 list1• {second point|12}\n"
+         "P0 {red|12|#ff0000} { |12} {big serif|18}"_s},
+        {"libreoffice-picture.rtf", u"P0 {A |12} {picture|12|b} {: |12} [picture 32x16] { done.|12}"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        QFile file(testsupport::fixturePath(QString::fromLatin1(c.file)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QTextDocument document;
+        document.setDefaultFont(QFont(u"Liberation Serif"_s, 12));
+        ASSERT_EQ(text::readRtf(file.readAll(), document), text::RtfError::None);
+        EXPECT_EQ(describe(document), c.description);
     }
 }
 
