@@ -568,6 +568,18 @@ void Parser::controlWord(QByteArrayView word, std::optional<int> number)
         return;
     }
     State &s = state();
+    // Unicode characters, in the text and in font names, and how many
+    // stand-ins follow each.
+    if (word == "uc") {
+        s.skipAfterUnicode = std::clamp(number.value_or(1), 0, 16);
+        return;
+    }
+    if (word == "u" && number && (s.destination == Destination::Text || s.destination == Destination::FontTable)) {
+        const int value = *number;
+        addCodeUnit(char16_t(value < 0 ? value + 65536 : value));
+        m_skip = s.skipAfterUnicode;
+        return;
+    }
     switch (s.destination) {
     case Destination::Skip:
     case Destination::Object:
@@ -595,16 +607,6 @@ void Parser::controlWord(QByteArrayView word, std::optional<int> number)
         return;
     case Destination::Text:
         break;
-    }
-    if (word == "u" && number) {
-        const int value = *number;
-        addCodeUnit(char16_t(value < 0 ? value + 65536 : value));
-        m_skip = s.skipAfterUnicode;
-        return;
-    }
-    if (word == "uc") {
-        s.skipAfterUnicode = std::clamp(number.value_or(1), 0, 16);
-        return;
     }
     if (word == "ansicpg") {
         m_documentCodepage = number.value_or(1252);
