@@ -873,15 +873,26 @@ void Parser::finishPicture(Picture &picture)
     m_paragraphs.last().runs.append(run);
 }
 
+// A font's name as given, without control characters or blanks around it.
+QString fontName(const QString &name)
+{
+    QString clean;
+    for (const QChar c : name) {
+        if (c.unicode() >= 0x20 && c.unicode() != 0x7F)
+            clean += c;
+    }
+    return clean.trimmed();
+}
+
 void Parser::build(QTextDocument &document) const
 {
     document.clear();
     document.setProperty("mindloomPictures", 0);
     QTextCursor cursor(&document);
-    const QString defaultFamily = m_fonts.value(m_defaultFont).name.trimmed();
+    const QString defaultFamily = fontName(m_fonts.value(m_defaultFont).name);
     const auto charFormat = [&](const CharProps &c) {
         QTextCharFormat format;
-        const QString family = m_fonts.value(c.font < 0 ? m_defaultFont : c.font).name.trimmed();
+        const QString family = fontName(m_fonts.value(c.font < 0 ? m_defaultFont : c.font).name);
         if (!family.isEmpty())
             format.setFontFamilies({family});
         else if (!defaultFamily.isEmpty())

@@ -174,6 +174,8 @@ TEST(RtfReader, ReadsWhatOtherProgramsWrite)
         {"double-byte code page", R"({\rtf1\ansi{\fonttbl{\f0\fcharset128 MS Gothic;}}\f0 \'93\'fa\'96\'7b})", u"日本"_s},
         {"Unicode with one stand-in", R"({\rtf1 \u1055?\u1088\'3fx})", u"Прx"_s},
         {"Unicode with two stand-ins", R"({\rtf1\uc2 \u1055\'3f\'3fx{\uc0 \u1088}y})", u"Пxрy"_s},
+        {"a font name of control characters only", "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 \x02;}}\\deff0\\f1 x}", u"x"_s,
+         u"P0 {x|Arial|12}"_s},
         {"Unicode in a font name", R"({\rtf1{\fonttbl{\f0 Caf\u233?;}}\f0 x})", u"x"_s, u"P0 {x|Café|12}"_s},
         {"stand-ins end with the group", R"({\rtf1\uc3 {\u1055 a}bc})", u"Пbc"_s},
         {"negative Unicode and surrogate pairs", R"({\rtf1 \u-10179?\u-8704?\u-257?})", u"😀\uFEFF"_s},
