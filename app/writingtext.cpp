@@ -47,8 +47,7 @@ QString fileNamePart(const QString &name)
 
 QString Program::textKeptBesideNotice(const QString &fileName)
 {
-    return QStringLiteral("Someone else changed the group's text while you were writing.\r\r"
-                          "Your text was kept beside it as %1.")
+    return QStringLiteral("Someone else changed the group's text meanwhile, so yours was kept beside it as %1.")
         .arg(fileName);
 }
 
@@ -72,7 +71,7 @@ bool Program::saveWritingText()
                 return false;
             m_textAsLoaded = rtf;
             if (m_prompts)
-                m_prompts->infoBox(m_language.translateText(textKeptBesideNotice(name)));
+                m_prompts->infoBox(m_language.translateText(textKeptBesideNotice(QStringLiteral("%1"))).arg(name));
             return true;
         }
     }

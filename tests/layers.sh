@@ -18,6 +18,7 @@ declare -A allowed=(
     [edit]="common settings map storage edit"
     [collab]="common settings map storage edit collab"
     [view]="common settings look map edit view"
+    [writing]="common settings look map edit view text writing"
     [videos]="common settings videos"
     # The desktop stand-ins lie beside the bottom: they know no map and no window.
     [platform]="common platform"
