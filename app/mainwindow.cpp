@@ -438,12 +438,12 @@ void MainWindow::applyWritingSettings()
     const settings::Settings &s = m_program.settings();
     m_writing->fillFontList(s.AllowAllFontsInWP, QStringList(s.fontList.begin(), s.fontList.end()));
     m_writing->applyFormatButtonSetting(s.AllowFormatButs);
-    // The text starts in the first of the teacher's fonts.
-    if (!s.fontList[0].isEmpty()) {
-        QFont font = m_program.writingText().defaultFont();
+    // The text starts in the first of the teacher's fonts, at 12 points.
+    QFont font = m_program.writingText().defaultFont();
+    if (!s.fontList[0].isEmpty())
         font.setFamilies({s.fontList[0]});
-        m_program.writingText().setDefaultFont(font);
-    }
+    font.setPointSize(12);
+    m_program.writingText().setDefaultFont(font);
     if (m_program.view().layoutWidth > 0)
         placeTextDefault();
 }

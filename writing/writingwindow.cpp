@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QImageReader>
 #include <QLineEdit>
 #include <QPainter>
@@ -39,6 +40,22 @@ void setBackground(QWidget &widget, const QColor &colour)
     palette.setColor(QPalette::Window, colour);
     widget.setPalette(palette);
     widget.setAutoFillBackground(true);
+}
+
+// Four lines of writing, each ending or starting as the alignment puts it.
+QPixmap alignmentPicture(int alignment)
+{
+    QPixmap picture(20, 16);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setPen(QPen(Qt::black, 2));
+    const int lengths[] = {18, 10, 16, 8};
+    for (int i = 0; i < 4; ++i) {
+        const int length = lengths[i];
+        const int left = alignment == 0 ? 1 : alignment == 1 ? 19 - length : (20 - length) / 2;
+        painter.drawLine(left, 2 + 4 * i, left + length, 2 + 4 * i);
+    }
+    return picture;
 }
 
 QString sizeText(double points)
@@ -150,10 +167,9 @@ WritingWindow::WritingWindow(QTextDocument &document, const Translate &translate
     m_alignment->setExclusive(true);
     const char *alignNames[] = {"AllignOp0", "AllignOp1", "AllignOp2"};
     const char *alignTips[] = {"Align left", "Align right", "Centre"};
-    const char *alignCaptions[] = {"⯇", "⯈", "≡"};
     for (int alignment : {0, 2, 1}) {
-        QToolButton *button = checkButton(alignNames[alignment], QString::fromUtf8(alignCaptions[alignment]),
-                                          QString::fromLatin1(alignTips[alignment]));
+        QToolButton *button = checkButton(alignNames[alignment], QString(), QString::fromLatin1(alignTips[alignment]));
+        button->setIcon(alignmentPicture(alignment));
         m_alignment->addButton(button, alignment);
     }
     m_alignment->button(0)->setChecked(true);
@@ -281,8 +297,11 @@ void WritingWindow::syncToolbarToSelection()
     if (const std::optional<QColor> colour = text::selColor(cursor))
         setBackground(*m_colourBlock, *colour);
     if (const std::optional<QString> family = text::selFontName(cursor)) {
-        // A name the list does not hold is passed over.
-        const int index = m_fontName->findText(*family);
+        // A classic name stands for the font it is drawn with; a name the
+        // list does not hold is passed over.
+        int index = m_fontName->findText(*family);
+        if (index < 0)
+            index = m_fontName->findText(QFontInfo(QFont(*family)).family());
         if (index >= 0)
             m_fontName->setCurrentIndex(index);
     }

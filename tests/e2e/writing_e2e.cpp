@@ -45,7 +45,7 @@ TEST(WritingWindow, BoldWordAndClickedIdeaTravelWithTheMap)
     }
     ASSERT_TRUE(desktop.startMindloom({map}));
     ASSERT_TRUE(desktop.waitForWindow(u"mindloom"_s)) << desktop.mindloomOutput().toStdString();
-    const auto grey = [](const QImage &shot) { return shot.pixelColor(1000, 500) == QColor(0xC0, 0xC0, 0xC0); };
+    const auto grey = [](const QImage &shot) { return shot.pixelColor(643, 400) == QColor(0xC0, 0xC0, 0xC0); };
     // The idea is on the page, and no writing window yet.
     ASSERT_FALSE(grey(desktop.waitForScreen([](const QImage &) { return true; }, 2000)));
 
