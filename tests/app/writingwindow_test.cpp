@@ -11,11 +11,13 @@
 #include "view/page.h"
 #include "writing/richtextbox.h"
 #include "writing/writingwindow.h"
+#include "tests/support/dialoganswers.h"
 #include "tests/support/printers.h"
 #include "tests/support/typing.h"
 
 #include <QComboBox>
 #include <QDropEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -94,6 +96,26 @@ TEST_F(Writing, OpensBesideTheMapAndClosesAgain)
     EXPECT_EQ(text::plainText(program.writingText()), u"kept"_s);
     QTest::mouseDClick(window->paper(), Qt::LeftButton, {}, QPoint(40, 300));
     EXPECT_FALSE(writing->isVisible());
+}
+
+// While the map is shared the pupil is asked first; keeping on sharing
+// keeps the writing window closed.
+TEST_F(Writing, SharingGoesOnWithoutIt)
+{
+    start();
+    program.access().sharedMode = true;
+    QString asked;
+    {
+        const auto watcher = testsupport::answerNextDialog(u"YesBut"_s, [&asked](QWidget &dialog) {
+            if (auto *caption = dialog.findChild<QLabel *>(u"infoCap"_s))
+                asked = caption->text();
+        });
+        QTest::mouseClick(window->textButton(), Qt::LeftButton);
+    }
+    EXPECT_TRUE(asked.startsWith(u"You cannot use this feature while you are sharing ideas."_s)) << asked.toStdString();
+    EXPECT_FALSE(writing->isVisible());
+    EXPECT_FALSE(program.view().connectedMode);
+    EXPECT_TRUE(program.access().sharedMode);
 }
 
 TEST_F(Writing, PlacedAsTheTeacherSays)
