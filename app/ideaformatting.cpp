@@ -20,6 +20,7 @@ namespace app {
 namespace {
 
 // Where the format button sits on the toolbar, after the sharing sign.
+// Until the main window places it beside the text button.
 constexpr int kFormatButtonLeft = 330;
 
 } // namespace
@@ -75,6 +76,12 @@ IdeaFormatting::IdeaFormatting(Program &program, MainWindow &window, view::Page 
 QString IdeaFormatting::missingFileText()
 {
     return QStringLiteral("Sorry. This file cannot be found:");
+}
+
+void IdeaFormatting::placeBeside(int textButtonLeft)
+{
+    m_formatBut->move(textButtonLeft - m_formatBut->width() - 16, 4);
+    m_formatMenu->move(m_formatBut->x() + m_formatBut->width() / 2 - m_formatMenu->width() / 2, kToolbarHeight);
 }
 
 void IdeaFormatting::showFormatButton()

@@ -35,6 +35,9 @@ public:
     IdeaFormatting(Program &program, MainWindow &window, view::Page &page, QWidget &toolbar);
 
     look::PictureButton *formatButton() const { return m_formatBut; }
+    // The format button sits 16 pixels left of the text button, with its
+    // menu centred under it.
+    void placeBeside(int textButtonLeft);
     formatui::FormatMenu *formatMenu() const { return m_formatMenu; }
     formatui::NotesTip *notesTip() const { return m_notesTip; }
     look::PictureButton *linkedFileButton() const { return m_linkedFileBut; }

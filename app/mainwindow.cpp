@@ -18,6 +18,8 @@
 #include "view/page.h"
 #include "platform/printers.h"
 #include "settings/translatedialog.h"
+#include "writing/richtextbox.h"
+#include "writing/writingwindow.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -179,12 +181,27 @@ MainWindow::MainWindow(Program &program)
 
     m_formatting = new IdeaFormatting(m_program, *this, *m_paper, *m_maxToolbar);
 
-    // The writing window's text sizes; the writing window shows the list.
-    m_fontSizeDrop = new QComboBox(this);
-    m_fontSizeDrop->setObjectName(QStringLiteral("fontSizeDrop"));
-    for (int size : common::kFontSizes)
-        m_fontSizeDrop->addItem(QString::number(size));
-    m_fontSizeDrop->hide();
+    // The writing window, closed; its button opens it.
+    m_writing = new writing::WritingWindow(
+        program.writingText(), [this](const QString &text) { return m_program.language().translateText(text); }, this);
+    connect(m_writing, &writing::WritingWindow::closeRequested, this, &MainWindow::hideWritingWindow);
+    m_showRTBbut = mapButton(writing::WritingWindow::buttonPicture(true), "showRTBbut",
+                             m_program.language().translateText(QStringLiteral("Text")), 330);
+    connect(m_showRTBbut, &PictureButton::clicked, this, &MainWindow::showWritingWindow);
+    connect(m_paper, &view::Page::ideaSent, this, [this](const QString &tag) {
+        const map::Idea *idea = m_program.ideas().find(tag);
+        if (!idea || !m_writing->isVisible())
+            return;
+        QImage picture;
+        if (idea->frame.hasPicture() && !idea->frame.picture.isNull())
+            picture = idea->frame.picture.scaled(std::max(idea->frame.picWidth(), 1), std::max(idea->frame.picHeight(), 1),
+                                                 Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        m_writing->text()->typeIdea(idea->frame.text(), picture);
+    });
+    connect(m_paper, &view::Page::bareDoubleClick, this, [this] {
+        if (m_writing->isVisible())
+            hideWritingWindow();
+    });
 
     QApplication::instance()->installEventFilter(this);
 
@@ -217,8 +234,11 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         && (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
             == (Qt::ShiftModifier | Qt::ControlModifier);
     const bool used = m_paper->windowKey(key);
-    if (optionsKey)
+    if (optionsKey) {
+        if (m_writing->isVisible())
+            hideWritingWindow();
         openTeacherOptions();
+    }
     return used;
 }
 
@@ -228,8 +248,10 @@ void MainWindow::openTeacherOptions()
         return;
     if (!m_optform)
         m_optform = new OptionsForm(m_program, platform::installedPrinterNames(), this);
-    if (const std::optional<settings::Settings> chosen = m_optform->ask(m_program.settings()))
+    if (const std::optional<settings::Settings> chosen = m_optform->ask(m_program.settings())) {
         m_program.applyTeacherOptions(*chosen);
+        applyWritingSettings();
+    }
 }
 
 OptionsForm *MainWindow::teacherOptions() const
@@ -264,6 +286,8 @@ void MainWindow::newButton()
     // A map that could not be saved stays on the page.
     if (!m_program.mayReplaceMap())
         return;
+    if (m_writing->isVisible())
+        hideWritingWindow();
     showSplash();
 }
 
@@ -274,8 +298,11 @@ bool MainWindow::mayLeaveSharedMap()
 
 void MainWindow::openMap()
 {
-    if (mayLeaveSharedMap())
-        openChosenMap();
+    if (!mayLeaveSharedMap())
+        return;
+    if (m_writing->isVisible())
+        hideWritingWindow();
+    openChosenMap();
 }
 
 void MainWindow::openChosenMap()
@@ -387,6 +414,7 @@ void MainWindow::applySettings()
 {
     const settings::Settings &s = m_program.settings();
     showPageColour(s.defaultPageColour);
+    applyWritingSettings();
     if (m_program.warnMode())
         m_errorInfoTimer.start();
     else
@@ -410,6 +438,9 @@ void MainWindow::layOut()
     m_maxToolbar->setGeometry(0, 0, w, kToolbarHeight);
     m_maxExitBut->move(w - m_maxExitBut->width() - 4, 4);
     m_maxMinBut->move(m_maxExitBut->x() - m_maxMinBut->width() - 3, 4);
+    // the text button in the middle, the format button to its left
+    m_showRTBbut->move(w / 2 - m_showRTBbut->width() / 2, 4);
+    m_formatting->placeBeside(m_showRTBbut->x());
 
     const int pageTop = kToolbarHeight;
     m_paper->setGeometry(0, pageTop, w, h - pageTop - kBottomBarHeight);
@@ -424,6 +455,86 @@ void MainWindow::layOut()
     m_program.view().connectedWindowRect = connectedWindowRect(screen()->size());
 
     m_bottombar->setGeometry(0, h - kBottomBarHeight, w, kBottomBarHeight);
+    placeTextDefault();
+    if (m_writing->isVisible())
+        fitPageBesideText();
+}
+
+void MainWindow::applyWritingSettings()
+{
+    const settings::Settings &s = m_program.settings();
+    m_writing->fillFontList(s.AllowAllFontsInWP, QStringList(s.fontList.begin(), s.fontList.end()));
+    m_writing->applyFormatButtonSetting(s.AllowFormatButs);
+    // The text starts in the first of the teacher's fonts, at 12 points.
+    QFont font = m_program.writingText().defaultFont();
+    if (!s.fontList[0].isEmpty())
+        font.setFamilies({s.fontList[0]});
+    font.setPointSize(12);
+    m_program.writingText().setDefaultFont(font);
+    if (m_program.view().layoutWidth > 0)
+        placeTextDefault();
+}
+
+void MainWindow::placeTextDefault()
+{
+    const QSize area(m_program.view().layoutWidth, m_program.view().layoutHeight);
+    const bool right = writing::WritingWindow::placesRight(m_program.settings().DefaultRTBpos);
+    if (right)
+        m_writing->placeTextRight(area, kToolbarHeight);
+    else
+        m_writing->placeTextBelow(area, kToolbarHeight);
+    m_showRTBbut->setPicture(writing::WritingWindow::buttonPicture(right));
+}
+
+void MainWindow::showWritingWindow()
+{
+    // Sharing goes on unless the pupil leaves the shared map.
+    if (m_program.access().sharedMode && !m_program.askToKeepSharing(false))
+        return;
+    showSharing();
+    m_program.view().connectedMode = true;
+    m_program.view().sendTarget = QStringLiteral("internal");
+    m_writing->show();
+    m_writing->raise();
+    m_writing->text()->setFocus();
+    m_writing->toolbar()->show();
+    m_showRTBbut->hide();
+    m_writing->text()->allowTextSelect(m_program.settings().allowTextSelect);
+    m_writing->syncToolbarToSelection();
+    fitPageBesideText();
+}
+
+void MainWindow::hideWritingWindow()
+{
+    m_writing->hide();
+    m_program.view().connectedMode = false;
+    m_program.view().sendTarget.clear();
+    m_showRTBbut->show();
+    fitPageWithoutText();
+}
+
+void MainWindow::fitPageBesideText()
+{
+    const int w = m_program.view().layoutWidth;
+    const int h = m_program.view().layoutHeight;
+    const int top = kToolbarHeight;
+    int pageWidth = w - m_writing->width();
+    int pageHeight = h - m_writing->height() - kBottomBarHeight - m_maxToolbar->height();
+    // With the text at the side the page keeps its full height; with the
+    // text below, its full width, partly behind the text.
+    if (w / 4 > pageWidth)
+        pageWidth = w;
+    if (h / 4 > pageHeight)
+        pageHeight = h - top - kBottomBarHeight;
+    m_paper->setGeometry(0, top, pageWidth, pageHeight);
+    m_writing->raise();
+}
+
+void MainWindow::fitPageWithoutText()
+{
+    const int w = m_program.view().layoutWidth;
+    const int h = m_program.view().layoutHeight;
+    m_paper->setGeometry(0, kToolbarHeight, w, h - kToolbarHeight - kBottomBarHeight);
 }
 
 void MainWindow::layOutBottomBar()

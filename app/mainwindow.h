@@ -16,6 +16,9 @@ class QLabel;
 namespace view {
 class Page;
 }
+namespace writing {
+class WritingWindow;
+}
 
 namespace app {
 
@@ -73,6 +76,22 @@ public:
     void openTeacherOptions();
     // The teacher options once they have been opened, else null.
     OptionsForm *teacherOptions() const;
+
+    // The writing window beside the map.
+    writing::WritingWindow *writingWindow() const { return m_writing; }
+    PictureButton *textButton() const { return m_showRTBbut; }
+    // Places it as the teacher's DefaultRTBpos says, without opening it.
+    void placeTextDefault();
+    // Opens it (once the pupil has left a shared map): clicking an idea
+    // then types its text there, and the page cannot be edited.
+    void showWritingWindow();
+    void hideWritingWindow();
+    // The page beside (or above) the open writing window, or the whole area.
+    void fitPageBesideText();
+    void fitPageWithoutText();
+    // What the teacher options change in the writing window: its font
+    // list, its format buttons and its place.
+    void applyWritingSettings();
 
     PictureButton *sharingSign() const { return m_collabImg; }
     PictureButton *undoButton() const { return m_undoBut; }
@@ -135,8 +154,9 @@ private:
     QLabel *m_logo = nullptr;
     QLabel *m_nameCap = nullptr;
     QLabel *m_progNameCap = nullptr;
-    QComboBox *m_fontSizeDrop = nullptr;
     IdeaFormatting *m_formatting = nullptr;
+    writing::WritingWindow *m_writing = nullptr;
+    PictureButton *m_showRTBbut = nullptr;
     QTimer m_errorInfoTimer;
     QPointer<Splash> m_splash;
     // Built at the first Ctrl+Shift+O, not at start-up: drawing every font

@@ -10,6 +10,7 @@
 #include "storage/simplefiles.h"
 #include "storage/unsavedmaps.h"
 #include "storage/ziparchive.h"
+#include "text/richtext.h"
 
 #include <QDir>
 
@@ -108,6 +109,7 @@ bool Program::exitProgram()
         m_folder.busy = false;
         return false;
     }
+    saveWritingText();
     if (!m_access.sharedMode) {
         const SaveOutcome saved = offerSave();
         // A map file that could not be written still leaves the map in the
@@ -136,6 +138,11 @@ bool Program::mayLeaveUnsavedMap()
 
 void Program::keepMapAtSessionEnd()
 {
+    {
+        Prompts *prompts = std::exchange(m_prompts, nullptr);
+        saveWritingText();
+        m_prompts = prompts;
+    }
     // Nothing can be asked now; a map that only the page holds goes where
     // "No" to "Save?" would put it.
     if (m_access.sharedMode || !m_folder.mapChanged || mapKeptInDataFolder())
@@ -205,7 +212,9 @@ QString Program::partlyReadText()
 
 bool Program::saveMapFile(const QString &path, settings::Colour pageColour)
 {
-    // An rtf.rtf already in the folder is packed as it is.
+    // An empty writing window leaves an rtf.rtf already in the folder to be
+    // packed as it is.
+    saveWritingText();
     m_records.saveBackgroundColour(pageColour);
     storage::ZipArchive archive;
     bool ok = archive.create(path);
@@ -307,6 +316,7 @@ std::optional<settings::Colour> Program::openMap(const QString &path, bool *open
         *opened = true;
     const std::optional<settings::Colour> colour = m_records.loadBackgroundColour();
     m_document.load(m_records.takeFolder(written));
+    loadWritingText();
     if (unpacked == storage::ZipArchive::Unpacked::Partly && m_prompts)
         m_prompts->infoBox(partlyReadText());
     return colour;
@@ -345,7 +355,8 @@ Program::SaveOutcome Program::showSaveDialog()
     if (!m_prompts)
         return SaveOutcome::Cancelled;
     const QString suggested = m_rememberedFileName.endsWith(u"mlm") ? m_rememberedFileName.chopped(4) : QString();
-    const std::optional<Prompts::SaveChoice> choice = m_prompts->chooseSaveFile(m_settings.saveFolder, suggested, false);
+    const std::optional<Prompts::SaveChoice> choice = m_prompts->chooseSaveFile(m_settings.saveFolder, suggested,
+                                                                                           !text::plainText(m_text).isEmpty());
     if (!choice)
         return SaveOutcome::Cancelled;
     // A collaborative save takes only the chosen name; it writes into the
@@ -374,6 +385,12 @@ Program::SaveOutcome Program::showSaveDialog()
         break;
     case SaveType::Collaborative:
         return saveAsCollaborativeFile(path);
+    case SaveType::Text:
+        if (!saveTextAs(path)) {
+            m_prompts->infoBox(QStringLiteral("Sorry. This file cannot be saved here."));
+            return SaveOutcome::Failed;
+        }
+        return SaveOutcome::Saved;
     case SaveType::Bitmap:
     case SaveType::Jpeg:
     case SaveType::Png:
@@ -381,8 +398,6 @@ Program::SaveOutcome Program::showSaveDialog()
         break;
     case SaveType::List:
         exportList(path);
-        break;
-    case SaveType::Text:
         break;
     }
     // An export keeps nothing of the map: it stays as if the pupil had
@@ -487,6 +502,7 @@ void Program::startLocalMap()
 void Program::clearMap()
 {
     m_document.clear();
+    clearWritingText();
     m_rememberedFileName.clear();
     // Steps of another map could only damage this one.
     m_document.clearHistory();
@@ -511,6 +527,7 @@ void Program::restoreLastMap()
 {
     m_poll.lookForNewNodeData();
     m_poll.lookForNewLineData();
+    loadWritingText();
     // Counted by the files, not by what could be read of them: a record the
     // page cannot show is still the pupil's, and goes into the saved map.
     const QStringList files = QDir(m_folder.path).entryList({QStringLiteral("*.txt")}, QDir::Files);

@@ -282,6 +282,27 @@ public:
     // name changes, so the window can show it.
     void onSharingChanged(std::function<void()> handler) { m_sharingChanged = std::move(handler); }
 
+    // The writing window's text. It travels with the map as rtf.rtf in the
+    // working folder: loaded at start-up, on Open and on joining a shared
+    // map, saved at exit and with the map.
+    QTextDocument &writingText() { return m_text; }
+    const QTextDocument &writingText() const { return m_text; }
+    // Writes the text as rtf.rtf when there is any. In a shared folder,
+    // rtf.rtf is the group's text: a copy writes it only when its text
+    // changed since it was loaded, and when the file changed meanwhile the
+    // pupil's text goes beside it as "rtf-<name>.rtf" and the pupil is told,
+    // so that nobody's text is written over. False when nothing could be
+    // written.
+    bool saveWritingText();
+    // Empties the text, as for a new map.
+    void clearWritingText();
+    // Replaces the text with the working folder's rtf.rtf, if it has one.
+    void loadWritingText();
+    // "Just save my text": the whole text as RTF at path.
+    bool saveTextAs(const QString &path);
+    // What the pupil is told when their text went beside the group's.
+    static QString textKeptBesideNotice(const QString &fileName);
+
     // Seeds the generator behind idea and link names from the clock.
     void seedRandom();
     QRandomGenerator &random() override { return m_random; }
@@ -333,6 +354,11 @@ private:
     void announceSharing();
 
     QString m_programFolder;
+    QTextDocument m_text;
+    // rtf.rtf as this copy last loaded or wrote it (nothing: there was
+    // none), and the text as it then was.
+    std::optional<QByteArray> m_textFileBytes;
+    QByteArray m_textAsLoaded;
     map::Access m_access;
     storage::WorkingFolder m_folder;
     view::ViewState m_view;

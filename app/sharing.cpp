@@ -148,6 +148,8 @@ void Program::enterSharedFolder(const QString &folder)
     m_folder.path = folder;
     m_access.sharedMode = true;
     m_pollSchedule.setWanted(true);
+    // The group's text, when it has one.
+    loadWritingText();
     announceSharing();
 }
 

@@ -27,6 +27,8 @@ print_packages=(
 )
 test_packages=(
     libgtest-dev googletest
+    # Our RTF checked against a real word processor.
+    libreoffice-writer-nogui
     xvfb openbox xdotool x11-utils imagemagick
     "${sound_packages[@]}"
     "${share_packages[@]}"

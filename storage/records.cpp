@@ -543,7 +543,9 @@ void Records::clearFolder()
     m_unwritten.clear();
     m_versions.clear();
     m_host.workingFolder().mapChanged = false;
-    if (QDir::isAbsolutePath(folder.path))
+    // A shared folder's rtf.rtf is the group's text: a pupil's New or Open
+    // leaves it.
+    if (folder.path == folder.localDataFolder && QDir::isAbsolutePath(folder.path))
         QFile::remove(working.filePath(QStringLiteral("rtf.rtf")));
 }
 

@@ -8,6 +8,9 @@ cd "$(dirname "$0")/.."
 
 declare -A allowed=(
     [common]="common"
+    # Rich text knows only the common helpers (and, once it exists, the
+    # metafile reader that draws its pictures).
+    [text]="common text"
     [settings]="common settings"
     [look]="common settings look"
     [map]="common settings map"
@@ -15,6 +18,7 @@ declare -A allowed=(
     [edit]="common settings map storage edit"
     [collab]="common settings map storage edit collab"
     [view]="common settings look map edit view"
+    [writing]="common settings look map edit view text writing"
     [videos]="common settings videos"
     # The export filter reads the map's files as mindloom writes them and
     # wears the same dialog frame, but knows neither the map nor the page.

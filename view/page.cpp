@@ -19,6 +19,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QLabel>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QPaintEvent>
 
@@ -138,6 +140,7 @@ Page::Page(edit::MapDocument &document, PageHost &host, QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
+    setAcceptDrops(true);
 
     m_textEdit = new TypingBox(this);
     connect(m_textEdit, &QLineEdit::textEdited, this, &Page::onTextEdited);
@@ -259,6 +262,55 @@ void Page::layOutControls()
 void Page::resizeEvent(QResizeEvent *)
 {
     layOutControls();
+}
+
+QString firstWords(const QString &text, int most)
+{
+    QString cut;
+    int words = 1;
+    for (const QChar c : text) {
+        if (c == u' ')
+            ++words;
+        if (words > most)
+            break;
+        cut += c;
+    }
+    return cut;
+}
+
+void Page::dropTextAsIdea(const QString &text, QPointF at)
+{
+    const QString cut = firstWords(text, m_host.settings().maxDroppedWords);
+    if (cut.trimmed().isEmpty())
+        return;
+    closePanels(QString());
+    commitTyping();
+    m_document.deselectAll();
+    m_document.beginStep();
+    m_document.createIdea(at);
+    if (m_document.editing().typing.open && m_document.editing().typing.isNewIdea)
+        m_document.commitTyping(cut);
+    m_document.endStep();
+}
+
+void Page::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasText())
+        event->acceptProposedAction();
+}
+
+void Page::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (event->mimeData()->hasText())
+        event->acceptProposedAction();
+}
+
+void Page::dropEvent(QDropEvent *event)
+{
+    if (!event->mimeData()->hasText())
+        return;
+    event->acceptProposedAction();
+    dropTextAsIdea(event->mimeData()->text(), event->position());
 }
 
 void Page::closePanels(const QString &keep)
@@ -781,6 +833,8 @@ void Page::mouseDoubleClickEvent(QMouseEvent *event)
         ideaDoubleClick(tag);
         return;
     }
+    if (state.connectedMode)
+        Q_EMIT bareDoubleClick();
     if (!state.connectedMode && !state.presentationMode) {
         closePanels(QString());
         commitTyping();
@@ -978,6 +1032,8 @@ void Page::ideaRelease(const QString &tag, QMouseEvent *event)
         return;
     if (state.connectedMode) {
         m_host.followPoll();
+        if (event->button() == Qt::LeftButton && m_ideas.inUse(tag))
+            Q_EMIT ideaSent(tag);
         return;
     }
     if (m_document.mayEditIdea(tag) && m_ideas.inUse(tag)) {

@@ -16,6 +16,9 @@
 
 class QLabel;
 class QPainter;
+class QDragEnterEvent;
+class QDropEvent;
+class QDragMoveEvent;
 
 namespace edit {
 class MapDocument;
@@ -34,6 +37,10 @@ namespace view {
 class DefaultLineColourPanel;
 class LinePalette;
 class PageHost;
+
+// The first `most` words of a dropped text: characters are taken until the
+// blank that would begin the next word.
+QString firstWords(const QString &text, int most);
 
 // The text box in which an idea's text is typed.
 class TypingBox : public QLineEdit
@@ -118,6 +125,11 @@ public:
     // point of the window.
     void openDefaultLineColourPanel(QPoint windowPoint);
 
+    // Text dropped on the page, from the writing window or another program,
+    // becomes a new idea there holding its first maxDroppedWords words: one
+    // step, within the idea limits.
+    void dropTextAsIdea(const QString &text, QPointF at);
+
 Q_SIGNALS:
     // The properties of the idea are wanted: a right click on it, a double
     // click, or a double click or right press in its typing box.
@@ -130,6 +142,11 @@ Q_SIGNALS:
     void pointerOffIdeas();
     // closePanels: every drop-down panel but the one named closes.
     void panelsClosing(const QString &keep);
+    // A left click on an idea while ideas are sent to a text: the idea's
+    // text (and picture) is typed there.
+    void ideaSent(const QString &tag);
+    // A double click on the bare page while ideas are sent to a text.
+    void bareDoubleClick();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -138,6 +155,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     enum class Target { None, Page, Idea, Handle };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRect>
+#include <QString>
 #include <QSize>
 
 namespace view {
@@ -9,6 +10,9 @@ namespace view {
 struct ViewState {
     // Ideas are being sent to the writing window or another program.
     bool connectedMode = false;
+    // Where sent ideas go: "internal" for the writing window, else the
+    // title of the program connected; empty when nothing is.
+    QString sendTarget;
     bool presentationMode = false;
     // No pointer movement without a pressed button has been seen yet: the
     // pupil may be at a whiteboard or touch screen that cannot hover.

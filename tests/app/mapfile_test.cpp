@@ -449,6 +449,14 @@ TEST(MapFilePage, LooksTheSameInTheCopyThatOpensIt)
     ASSERT_EQ(ideaTable(opener), ideaTable(maker));
     ASSERT_EQ(opener.view().pageSize, maker.view().pageSize);
 
+    // Both pages have made the pictures of their ideas, however long their
+    // windows took to build.
+    for (const app::MainWindow *window : {&makerWindow, openerWindow.get()}) {
+        for (int slot = 1; slot <= maker.ideas().numideas(); ++slot) {
+            const QString tag = maker.ideas().idea(slot)->tag;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return window->paper()->hasIdeaPicture(tag); })) << slot;
+        }
+    }
     const QImage made = makerWindow.paper()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QImage opened = openerWindow->paper()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(opened.size(), made.size());
