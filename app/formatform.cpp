@@ -9,6 +9,8 @@
 #include "formatui/stylepanels.h"
 #include "storage/recordformat.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -76,6 +78,8 @@ QLabel *caption(const QString &text, QWidget *parent, QPoint at)
     label->setFont(font);
     label->move(at);
     label->adjustSize();
+    // room for a translation longer than the designed word
+    label->resize(std::max(label->width(), 120), label->height());
     return label;
 }
 

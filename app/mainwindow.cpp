@@ -324,10 +324,16 @@ void MainWindow::printMap()
         m_prompts->infoBox(m_program.language().translateText(Program::noPrinterText()));
         return;
     }
-    PrintForm form(m_program, false, this);
+    // With the writing window open its text may be printed too, alone or
+    // beside the map as the pupil sees it.
+    const bool withText = m_writing->isVisible();
+    PrintForm form(m_program, withText, this);
     if (form.exec() != QDialog::Accepted || form.answerGiven() != Answer::Yes)
         return;
-    m_program.print(form.choice());
+    if (withText)
+        m_program.print(form.choice(), &m_program.writingText(), m_writing->text()->grab().toImage());
+    else
+        m_program.print(form.choice());
 }
 
 void MainWindow::showTemplates()

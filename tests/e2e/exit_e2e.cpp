@@ -54,7 +54,8 @@ TEST_F(ExitTest, YesWritesTheDefaultSettingsAndEnds)
         return shot.pixelColor(640, 790) == QColor(0xC0, 0xC0, 0xC0);
     });
     ASSERT_FALSE(start.isNull());
-    EXPECT_EQ(start.pixelColor(640, 30), QColor(0x00, 0x00, 0x80));
+    // the toolbar, beside the text button in its middle
+    EXPECT_EQ(start.pixelColor(500, 30), QColor(0x00, 0x00, 0x80));
     EXPECT_EQ(start.pixelColor(640, 400), QColor(Qt::white));
     EXPECT_EQ(start.pixelColor(640, 790), QColor(0xC0, 0xC0, 0xC0));
 
