@@ -17,6 +17,7 @@
 #include "tests/support/dialoganswers.h"
 #include "view/page.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -262,6 +263,22 @@ TEST_F(Presenting, PageIgnoresThePupilAndThePollWaits)
     // An idea deleted before the presentation stays gone after it.
     EXPECT_FALSE(program.ideas().inUse(gone));
     EXPECT_EQ(page->shownTagAt({450, 200}), QString());
+}
+
+TEST_F(Presenting, TeacherKeyEndsThePresentationBeforeTheOptionsOpen)
+{
+    const QString a = makeIdea({150, 200}, u"Alpha"_s);
+    presentFrom(a);
+    std::optional<bool> presentingWhenOpened;
+    const auto watcher = testsupport::whenDialogOpens([&](QWidget &dialog) {
+        presentingWhenOpened = program.view().presentationMode;
+        if (auto *form = qobject_cast<QDialog *>(&dialog))
+            form->reject();
+    });
+    QTest::keyClick(page, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(presentingWhenOpened.has_value());
+    EXPECT_FALSE(*presentingWhenOpened);
+    EXPECT_TRUE(window->maxToolbar()->isVisible());
 }
 
 TEST_F(Presenting, WithoutACurrentIdeaThePupilIsToldToClickOne)
