@@ -17,7 +17,6 @@
 #include "tests/support/dialoganswers.h"
 #include "view/page.h"
 
-#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -270,11 +269,8 @@ TEST_F(Presenting, TeacherKeyEndsThePresentationBeforeTheOptionsOpen)
     const QString a = makeIdea({150, 200}, u"Alpha"_s);
     presentFrom(a);
     std::optional<bool> presentingWhenOpened;
-    const auto watcher = testsupport::whenDialogOpens([&](QWidget &dialog) {
-        presentingWhenOpened = program.view().presentationMode;
-        if (auto *form = qobject_cast<QDialog *>(&dialog))
-            form->reject();
-    });
+    const auto watcher = testsupport::answerNextDialog(
+        u"cancel_but"_s, [&](QWidget &) { presentingWhenOpened = program.view().presentationMode; });
     QTest::keyClick(page, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(presentingWhenOpened.has_value());
     EXPECT_FALSE(*presentingWhenOpened);
@@ -316,6 +312,19 @@ TEST_F(Presenting, ConnectButtonTogglesItsMenu)
     QApplication::sendEvent(menu, &slid);
     QTest::mouseRelease(menu, Qt::LeftButton, Qt::NoModifier, QPoint(entry.x(), -40));
     EXPECT_FALSE(program.view().presentationMode);
+}
+
+TEST_F(Presenting, ConnectInASharedMapAsksToKeepSharingFirst)
+{
+    program.access().sharedMode = true;
+    QString asked;
+    const auto watcher = testsupport::answerNextDialog(
+        u"YesBut"_s, [&](QWidget &dialog) { asked = dialog.findChild<QLabel *>(u"infoCap"_s)->text(); });
+    QTest::mouseClick(window->connectButton(), Qt::LeftButton);
+    EXPECT_TRUE(asked.startsWith(u"You cannot use this feature while you are sharing ideas."_s)) << asked.toStdString();
+    // Sharing goes on, and the menu stays shut.
+    EXPECT_TRUE(program.access().sharedMode);
+    EXPECT_FALSE(window->connectMenu()->isVisible());
 }
 
 TEST_F(Presenting, BiggerTextMovesTheButtonsWithTheBoxes)
