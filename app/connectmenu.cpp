@@ -151,4 +151,21 @@ QPixmap presentIcon()
     return picture;
 }
 
+QPixmap exportIcon()
+{
+    QPixmap picture(24, 24);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    // A page with a turned corner and lines of text.
+    p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
+    p.setBrush(Qt::white);
+    p.drawPolygon(QPolygon({QPoint(4, 1), QPoint(15, 1), QPoint(20, 6), QPoint(20, 22), QPoint(4, 22)}));
+    p.drawLine(15, 1, 15, 6);
+    p.drawLine(15, 6, 20, 6);
+    p.setPen(QPen(QColor(0x00, 0x00, 0x80), 1));
+    for (int y = 10; y <= 18; y += 4)
+        p.drawLine(7, y, 17, y);
+    return picture;
+}
+
 } // namespace app

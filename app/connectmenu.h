@@ -56,5 +56,7 @@ private:
 QPixmap connectButtonPicture();
 // The icon of "Present my ideas".
 QPixmap presentIcon();
+// The icon of "Export to pagewright".
+QPixmap exportIcon();
 
 } // namespace app

@@ -218,6 +218,12 @@ MainWindow::MainWindow(Program &program)
     });
     connect(m_link2but, &PictureButton::clicked, this, &MainWindow::openConnectMenu);
     m_connectPD = new ConnectMenu(this);
+    m_connectPD->addEntry(ConnectMenu::ExportEntry, exportIcon(),
+                          m_program.translated(QStringLiteral("Export to pagewright")), [this] {
+                              m_connectPD->hide();
+                              // It asks for an idea to start from itself.
+                              m_program.exportToPagewrightAsk();
+                          });
     m_connectPD->addEntry(ConnectMenu::PresentEntry, presentIcon(),
                           m_program.translated(QStringLiteral("Present my ideas")), [this] { startPresentation(); });
     connect(m_paper, &view::Page::panelsClosing, this, [this](const QString &keep) {
@@ -562,6 +568,7 @@ void MainWindow::showWritingWindow()
     m_writing->text()->setFocus();
     m_writing->toolbar()->show();
     m_showRTBbut->hide();
+    m_link2but->hide();
     m_writing->text()->allowTextSelect(m_program.settings().allowTextSelect);
     m_writing->syncToolbarToSelection();
     fitPageBesideText();
@@ -573,6 +580,7 @@ void MainWindow::hideWritingWindow()
     m_program.view().connectedMode = false;
     m_program.view().sendTarget.clear();
     m_showRTBbut->show();
+    m_link2but->show();
     fitPageWithoutText();
 }
 

@@ -30,7 +30,8 @@ public:
 
     // Shows the panel with its top-left corner at the given point; the
     // arrowhead choices show the link whose line and colour are given.
-    void open(QPoint topLeft, bool arrowsSelectable, int currentArrowState, QLineF linkLine, common::Colour linkColour);
+    void open(QPoint topLeft, bool arrowsSelectable, int currentArrowState, QLineF linkLine = {},
+              common::Colour linkColour = 0);
 
     static QRect swatchRect(int index);
     // The arrowhead choices from the left: state 1, state 0, state 2.

@@ -327,6 +327,21 @@ TEST_F(Presenting, ConnectInASharedMapAsksToKeepSharingFirst)
     EXPECT_FALSE(window->connectMenu()->isVisible());
 }
 
+TEST_F(Presenting, ExportEntryAsksForAnIdeaToStartFromAboveThePresentEntry)
+{
+    app::ConnectMenu *menu = window->connectMenu();
+    EXPECT_LT(menu->entryRect(app::ConnectMenu::ExportEntry).top(),
+              menu->entryRect(app::ConnectMenu::PresentEntry).top());
+    program.document().setCurrent(QString(), false);
+    QString told;
+    const auto watcher = testsupport::answerNextDialog(
+        u"ok_but"_s, [&](QWidget &dialog) { told = dialog.findChild<QLabel *>(u"infoCap"_s)->text(); });
+    QTest::mouseClick(window->connectButton(), Qt::LeftButton);
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->entryRect(app::ConnectMenu::ExportEntry).center());
+    EXPECT_EQ(told, app::Program::noStartIdeaText());
+    EXPECT_FALSE(menu->isVisible());
+}
+
 TEST_F(Presenting, BiggerTextMovesTheButtonsWithTheBoxes)
 {
     const QString a = makeIdea({300, 250}, u"Alpha"_s);
