@@ -3,6 +3,7 @@
 #include "common/textsizes.h"
 
 #include "app/artwork.h"
+#include "app/connectmenu.h"
 #include "app/ideaformatting.h"
 #include "app/layout.h"
 #include "app/messagedialogs.h"
@@ -17,6 +18,8 @@
 #include "view/pagehost.h"
 #include "view/page.h"
 #include "platform/printers.h"
+#include "present/presentation.h"
+#include "present/prestoolbar.h"
 #include "settings/translatedialog.h"
 #include "writing/richtextbox.h"
 #include "writing/writingwindow.h"
@@ -202,6 +205,46 @@ MainWindow::MainWindow(Program &program)
         if (m_writing->isVisible())
             hideWritingWindow();
     });
+    // The "Connect" button and its menu; presenting the map is one entry.
+    m_link2but = new PictureButton(connectButtonPicture(), m_maxToolbar);
+    m_link2but->setObjectName(QStringLiteral("link2but"));
+    m_link2but->setToolTip(QStringLiteral("Connect"));
+    // Its press leaves the page as every toolbar button's does, but keeps
+    // the menu as it is, so that the release can toggle it.
+    connect(m_link2but, &PictureButton::pressed, this, [this] {
+        m_paper->closePanels(m_connectPD->objectName());
+        m_paper->commitTyping();
+        m_program.document().deselectAll();
+    });
+    connect(m_link2but, &PictureButton::clicked, this, &MainWindow::openConnectMenu);
+    m_connectPD = new ConnectMenu(this);
+    m_connectPD->addEntry(ConnectMenu::ExportEntry, exportIcon(),
+                          m_program.translated(QStringLiteral("Export to pagewright")), [this] {
+                              m_connectPD->hide();
+                              // It asks for an idea to start from itself.
+                              m_program.exportToPagewrightAsk();
+                          });
+    m_connectPD->addEntry(ConnectMenu::PresentEntry, presentIcon(),
+                          m_program.translated(QStringLiteral("Present my ideas")), [this] { startPresentation(); });
+    connect(m_paper, &view::Page::panelsClosing, this, [this](const QString &keep) {
+        if (keep != m_connectPD->objectName())
+            m_connectPD->hide();
+    });
+    m_presentation = new present::Presentation(program.document(), *m_paper, program, program.changePoll());
+    m_presToolbar = new present::PresToolbar(this);
+    connect(m_presToolbar->stopButton(), &PictureButton::clicked, m_presentation,
+            &present::Presentation::stopPresentation);
+    connect(m_presToolbar->minimiseButton(), &PictureButton::clicked, this, &QWidget::showMinimized);
+    connect(m_presentation, &present::Presentation::started, this, [this] {
+        m_maxToolbar->hide();
+        m_presToolbar->show();
+        m_presToolbar->raise();
+    });
+    connect(m_presentation, &present::Presentation::stopped, this, [this] {
+        m_presToolbar->hide();
+        m_maxToolbar->show();
+    });
+
 
     QApplication::instance()->installEventFilter(this);
 
@@ -233,10 +276,15 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     const bool optionsKey = key->key() == Qt::Key_O
         && (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
             == (Qt::ShiftModifier | Qt::ControlModifier);
+    // Any key puts the felt pens away.
+    if (m_presentation->penCaseOpen())
+        m_presentation->closePenCase();
     const bool used = m_paper->windowKey(key);
     if (optionsKey) {
         if (m_writing->isVisible())
             hideWritingWindow();
+        m_presentation->stopPresentation();
+        QApplication::beep();
         openTeacherOptions();
     }
     return used;
@@ -257,6 +305,23 @@ void MainWindow::openTeacherOptions()
 OptionsForm *MainWindow::teacherOptions() const
 {
     return m_optform;
+}
+
+void MainWindow::openConnectMenu()
+{
+    if (m_program.access().sharedMode && !m_program.askToKeepSharing(false))
+        return;
+    m_paper->closePanels(m_connectPD->objectName());
+    m_connectPD->setVisible(!m_connectPD->isVisible());
+    if (m_connectPD->isVisible())
+        m_connectPD->raise();
+}
+
+void MainWindow::startPresentation()
+{
+    m_connectPD->hide();
+    if (!m_presentation->startPresentation())
+        m_prompts->infoBox(QStringLiteral("Click an idea to start from."));
 }
 
 void MainWindow::showPageColour(qint32 bgr)
@@ -447,6 +512,10 @@ void MainWindow::layOut()
     // the text button in the middle, the format button to its left
     m_showRTBbut->move(w / 2 - m_showRTBbut->width() / 2, 4);
     m_formatting->placeBeside(m_showRTBbut->x());
+    m_link2but->move(m_maxMinBut->x() - 8 - m_link2but->width(), 4);
+    m_connectPD->move(w - m_connectPD->width() - 4, kToolbarHeight);
+    m_presToolbar->move(0, 0);
+    m_presToolbar->layOut(w, kToolbarHeight);
 
     const int pageTop = kToolbarHeight;
     m_paper->setGeometry(0, pageTop, w, h - pageTop - kBottomBarHeight);
@@ -505,6 +574,7 @@ void MainWindow::showWritingWindow()
     m_writing->text()->setFocus();
     m_writing->toolbar()->show();
     m_showRTBbut->hide();
+    m_link2but->hide();
     m_writing->text()->allowTextSelect(m_program.settings().allowTextSelect);
     m_writing->syncToolbarToSelection();
     fitPageBesideText();
@@ -516,6 +586,7 @@ void MainWindow::hideWritingWindow()
     m_program.view().connectedMode = false;
     m_program.view().sendTarget.clear();
     m_showRTBbut->show();
+    m_link2but->show();
     fitPageWithoutText();
 }
 

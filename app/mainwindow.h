@@ -19,9 +19,14 @@ class Page;
 namespace writing {
 class WritingWindow;
 }
+namespace present {
+class Presentation;
+class PresToolbar;
+} // namespace present
 
 namespace app {
 
+class ConnectMenu;
 class DialogPrompts;
 class IdeaFormatting;
 class OptionsForm;
@@ -92,6 +97,17 @@ public:
     // What the teacher options change in the writing window: its font
     // list, its format buttons and its place.
     void applyWritingSettings();
+    // The "Connect" button's release: for a shared map, the pupil is first
+    // asked whether to keep sharing; then the "Connect" menu opens or closes.
+    void openConnectMenu();
+    // "Present my ideas": presents the map from the current idea, or says
+    // to click one first.
+    void startPresentation();
+    PictureButton *connectButton() const { return m_link2but; }
+    ConnectMenu *connectMenu() const { return m_connectPD; }
+    present::Presentation *presentation() const { return m_presentation; }
+    present::PresToolbar *presToolbar() const { return m_presToolbar; }
+    QWidget *maxToolbar() const { return m_maxToolbar; }
 
     PictureButton *sharingSign() const { return m_collabImg; }
     PictureButton *undoButton() const { return m_undoBut; }
@@ -162,6 +178,10 @@ private:
     // Built at the first Ctrl+Shift+O, not at start-up: drawing every font
     // in its own face takes a while.
     QPointer<OptionsForm> m_optform;
+    PictureButton *m_link2but = nullptr;
+    ConnectMenu *m_connectPD = nullptr;
+    present::PresToolbar *m_presToolbar = nullptr;
+    present::Presentation *m_presentation = nullptr;
     // The exit question is open.
     bool m_exiting = false;
 };

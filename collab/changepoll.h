@@ -51,6 +51,7 @@ public:
     // The folder's change notice: a pass at once.
     void folderNoticed();
     void setPaused(bool paused) { m_paused = paused; }
+    bool paused() const { return m_paused; }
     // A poll of the working folder is running.
     bool polling() const { return m_polling; }
     // A whole poll: the kept changes, ideas, links, then every link drawn

@@ -30,6 +30,8 @@ declare -A allowed=(
     [platform]="common platform"
     [format]="common settings map format"
     [formatui]="common settings look map edit view format formatui"
+    # Presenting shows and hides what the page draws and pauses the poll.
+    [present]="common settings look map edit collab view format formatui present"
 )
 
 status=0

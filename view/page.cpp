@@ -417,10 +417,32 @@ void Page::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
     p.fillRect(event->rect(), m_pageColour);
-    p.drawPixmap(m_bin.topLeft(), m_binLidOff ? m_binLidOffPicture : m_binLidOn);
+    const ViewState &state = m_host.view();
+    // The bin goes while the map is presented.
+    if (!state.presentationMode)
+        p.drawPixmap(m_bin.topLeft(), m_binLidOff ? m_binLidOffPicture : m_binLidOn);
 
-    // Links lie under the ideas.
-    map::paintLinks(p, m_links, event->region());
+    // The felt pens draw on the page itself, under the links and ideas.
+    for (const Stroke &stroke : m_strokes) {
+        p.setPen(QPen(stroke.colour, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        if (stroke.points.size() == 1)
+            p.drawPoint(stroke.points.first());
+        else
+            p.drawPolyline(stroke.points);
+    }
+
+    // Links lie under the ideas; while presenting, only those between two
+    // revealed ideas show.
+    if (!state.presentationMode) {
+        map::paintLinks(p, m_links, event->region());
+    } else {
+        for (int slot = 1; slot <= m_links.numlinks(); ++slot) {
+            const Link *link = m_links.link(slot);
+            if (link && ideaShown(link->end1) && ideaShown(link->end2)
+                && event->region().intersects(map::linkArea(*link)))
+                map::paintLink(p, *link);
+        }
+    }
     // The drag line of a new link lies under the ideas too, as the link will.
     if (m_dragLineShown) {
         p.setPen(QPen(QColor(0x00, 0x00, 0xC0), 2, m_dragLineSolid ? Qt::SolidLine : Qt::DotLine));
@@ -434,6 +456,8 @@ void Page::paintEvent(QPaintEvent *event)
     const bool mostOfThePage = coversMostOf(event->region(), rect());
     bool drawnStraight = false;
     for (const Idea *idea : m_ideas.stackedIdeas()) {
+        if (!ideaShown(idea->tag))
+            continue;
         const QRect rect = idea->rect().toAlignedRect();
         Painted &painted = m_painted[idea->tag];
         painted.rect = QRect(rounded(idea->rect().topLeft()), rect.size());
@@ -741,6 +765,14 @@ void Page::commitTyping()
 
 void Page::mousePressEvent(QMouseEvent *event)
 {
+    // With the felt pens out, a press on the bare page sets a dot where a
+    // stroke starts, and does nothing else.
+    if (m_penColour && shownTagAt(event->position()).isEmpty()) {
+        m_target = Target::Pen;
+        m_strokes.push_back({m_penColour(), QPolygonF{event->position()}});
+        update(QRectF(event->position() - QPointF(3, 3), QSizeF(6, 6)).toAlignedRect());
+        return;
+    }
     // A press and its release are one step; a release that never came (a
     // question asked meanwhile took it) ends the step at the next press.
     if (std::exchange(m_stepOpen, false))
@@ -756,7 +788,7 @@ void Page::mousePressEvent(QMouseEvent *event)
             }
         }
     }
-    const QString tag = m_ideas.tagAt(event->position());
+    const QString tag = shownTagAt(event->position());
     if (!tag.isEmpty()) {
         m_target = Target::Idea;
         m_pressedIdea = tag;
@@ -773,6 +805,16 @@ void Page::mousePressEvent(QMouseEvent *event)
 
 void Page::mouseMoveEvent(QMouseEvent *event)
 {
+    if (m_target == Target::Pen) {
+        Q_EMIT pointerOffIdeas();
+        if (event->buttons() != Qt::NoButton && !m_strokes.empty()) {
+            QPolygonF &points = m_strokes.back().points;
+            const QPointF from = points.last();
+            points.append(event->position());
+            update(QRectF(from, event->position()).normalized().toAlignedRect().adjusted(-3, -3, 3, 3));
+        }
+        return;
+    }
     if (event->buttons() != Qt::NoButton && m_target != Target::None) {
         if (m_target == Target::Handle)
             m_document.dragLinkEnd(m_handleEnd, event->position() - m_grabOffset + QPointF(6, 6));
@@ -787,7 +829,7 @@ void Page::mouseMoveEvent(QMouseEvent *event)
         setCursor(Qt::SizeAllCursor);
         return;
     }
-    const QString tag = m_ideas.tagAt(event->position());
+    const QString tag = shownTagAt(event->position());
     if (!tag.isEmpty())
         ideaMove(tag, event);
     else
@@ -827,7 +869,7 @@ void Page::mouseDoubleClickEvent(QMouseEvent *event)
 {
     // The release that follows a double click belongs to it.
     m_target = Target::None;
-    const QString tag = m_ideas.tagAt(event->position());
+    const QString tag = shownTagAt(event->position());
     const ViewState &state = m_host.view();
     if (!tag.isEmpty()) {
         ideaDoubleClick(tag);
@@ -1028,15 +1070,13 @@ void Page::ideaMove(const QString &tag, QMouseEvent *event)
 void Page::ideaRelease(const QString &tag, QMouseEvent *event)
 {
     const ViewState &state = m_host.view();
-    if (state.presentationMode)
-        return;
     if (state.connectedMode) {
         m_host.followPoll();
         if (event->button() == Qt::LeftButton && m_ideas.inUse(tag))
             Q_EMIT ideaSent(tag);
         return;
     }
-    if (m_document.mayEditIdea(tag) && m_ideas.inUse(tag)) {
+    if (!state.presentationMode && m_document.mayEditIdea(tag) && m_ideas.inUse(tag)) {
         const Idea *idea = m_ideas.find(tag);
         const QPoint at = rounded(QPointF(idea->left, idea->top));
         if (squared(at - rounded(m_pickedUpAt)) >= kMovedSq) {
@@ -1064,7 +1104,7 @@ void Page::ideaRelease(const QString &tag, QMouseEvent *event)
             }
         }
     }
-    if (m_ideas.inUse(tag) && state.noHoverInput) {
+    if (m_ideas.inUse(tag) && ideaShown(tag) && state.noHoverInput) {
         // Without hovering, the release shows what hovering would have.
         Q_EMIT pointerOverIdea(tag);
         QApplication::beep();
@@ -1187,7 +1227,49 @@ void Page::textSizeReleased(bool bigger)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_document.resizeText(bigger);
+    Q_EMIT textSizesChanged();
     QApplication::restoreOverrideCursor();
+}
+
+// ---- presenting and the felt pens ------------------------------------------
+
+bool Page::ideaShown(const QString &tag) const
+{
+    const ViewState &state = m_host.view();
+    return !state.presentationMode || state.shownTags.contains(tag);
+}
+
+QString Page::shownTagAt(QPointF point) const
+{
+    if (!m_host.view().presentationMode)
+        return m_ideas.tagAt(point);
+    // A hidden idea lying over a shown one is not there.
+    const std::vector<int> &stacking = m_ideas.stacking();
+    for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) {
+        const Idea *idea = m_ideas.idea(*it);
+        if (idea && idea->visible && ideaShown(idea->tag) && idea->rect().contains(point))
+            return idea->tag;
+    }
+    return {};
+}
+
+void Page::shownIdeasChanged()
+{
+    update();
+}
+
+void Page::takeOutPens(std::function<QColor()> penColour)
+{
+    m_penColour = std::move(penColour);
+}
+
+void Page::putAwayPens()
+{
+    m_penColour = nullptr;
+    if (m_target == Target::Pen)
+        m_target = Target::None;
+    m_strokes.clear();
+    update();
 }
 
 } // namespace view

@@ -7,12 +7,15 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPolygonF>
 #include <QPointer>
 #include <QRectF>
 #include <QTimer>
 #include <QWidget>
 
 #include <array>
+#include <functional>
+#include <vector>
 
 class QLabel;
 class QPainter;
@@ -124,6 +127,24 @@ public:
     // Opens the panel of the colour that new links get, under the given
     // point of the window.
     void openDefaultLineColourPanel(QPoint windowPoint);
+    look::PictureButton *biggerButton() const { return m_biggerBut; }
+    look::PictureButton *smallerButton() const { return m_smallerBut; }
+
+    // Whether the idea shows: while presenting only the revealed ones do.
+    bool ideaShown(const QString &tag) const;
+    // The topmost shown idea whose box holds the point; empty for none.
+    QString shownTagAt(QPointF point) const;
+    // Which ideas show has changed (presenting started, stopped or revealed
+    // more): the page is drawn again.
+    void shownIdeasChanged();
+
+    // The felt pens are out: presses and drags on the bare page draw in the
+    // colour the function gives at each press, never into the map.
+    void takeOutPens(std::function<QColor()> penColour);
+    // The pens are put away and everything drawn with them is wiped.
+    void putAwayPens();
+    bool pensOut() const { return static_cast<bool>(m_penColour); }
+    bool hasPenDrawing() const { return !m_strokes.empty(); }
 
     // Text dropped on the page, from the writing window or another program,
     // becomes a new idea there holding its first maxDroppedWords words: one
@@ -147,6 +168,8 @@ Q_SIGNALS:
     void ideaSent(const QString &tag);
     // A double click on the bare page while ideas are sent to a text.
     void bareDoubleClick();
+    // The text-size buttons have resized ideas.
+    void textSizesChanged();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -160,7 +183,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    enum class Target { None, Page, Idea, Handle };
+    enum class Target { None, Page, Idea, Handle, Pen };
 
 public:
     // The idea being typed is committed as a step of its own. An emptied
@@ -271,6 +294,14 @@ private:
     QHash<QString, Painted> m_painted;
     QTimer m_pictureMaker;
     qsizetype m_nextPicture = 0;
+
+    // What the felt pens drew: each stroke in its pen's colour.
+    struct Stroke {
+        QColor colour;
+        QPolygonF points;
+    };
+    std::function<QColor()> m_penColour;
+    std::vector<Stroke> m_strokes;
 };
 
 } // namespace view

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRect>
+#include <QSet>
 #include <QString>
 #include <QSize>
 
@@ -14,6 +15,9 @@ struct ViewState {
     // title of the program connected; empty when nothing is.
     QString sendTarget;
     bool presentationMode = false;
+    // While presenting, the tags of the ideas revealed so far: only they
+    // show, with the links between two of them. The map itself is untouched.
+    QSet<QString> shownTags;
     // No pointer movement without a pressed button has been seen yet: the
     // pupil may be at a whiteboard or touch screen that cannot hover.
     bool noHoverInput = true;
