@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QPointF>
@@ -44,6 +45,16 @@ struct RecordChange {
 
 // What committing an empty text does to its idea.
 enum class EmptyText { Delete, KeepBlank };
+
+// What the properties dialog did to the idea's picture: nothing, a drawn,
+// pasted or imported picture to keep as the idea's own file, its picture
+// removed, or a piece of clipart chosen (only referred to).
+enum class PictureState { Untouched, SaveMe, DeleteMe, Clipart };
+struct PictureChange {
+    PictureState state = PictureState::Untouched;
+    // The reduced picture that SaveMe keeps.
+    QImage reduced;
+};
 
 // The map document: every change to the map goes through it, and nothing
 // else changes the idea and link tables. Each edit of the pupil's checks
@@ -140,7 +151,10 @@ public:
     // selected it takes the box's text, notes, linked file and format, and
     // stays the only selected idea; otherwise every selected idea takes the
     // format alone, keeping its text, notes and linked file.
-    void applyIdeaProperties(const map::IdeaFrame &preview);
+    // With one idea, the picture is settled too: its own picture file
+    // written or deleted, the earlier one kept for undo, and the box takes
+    // the preview's picture.
+    void applyIdeaProperties(const map::IdeaFrame &preview, const PictureChange &picture = {});
     // The idea goes with its links, record, picture and sound. An idea whose
     // record cannot be deleted stays, with the error reported.
     void deleteIdea(const QString &tag);
@@ -350,6 +364,13 @@ private:
     // An idea's picture or sound deleted within a step goes to a private
     // folder (removed at exit) instead, so that undo can bring it back.
     bool discardIdeaFile(const QString &path);
+    // The idea's own picture file written (SaveMe) or deleted (DeleteMe),
+    // the file as it was before kept aside for undo and as it is after for
+    // redo; false when the file could not be written.
+    bool settlePictureFile(const QString &tag, const PictureChange &picture);
+    // A copy of the file in the private folder, or an empty name when none
+    // could be made.
+    QString keepCopy(const QString &path);
 
     // Puts every record of the step on the page on the side asked for, with
     // the files kept for its ideas, and writes them; false, changing
@@ -384,9 +405,11 @@ private:
     };
     QHash<QString, Before> m_before;
     QSet<QString> m_committed;
-    // Picture and sound files deleted during the open step: file name and
-    // where it is kept.
+    // Picture and sound files deleted or replaced during the open step: file
+    // name and where it is kept (empty: there was no such file). m_settled
+    // holds the files as the step leaves them, for redo.
     QHash<QString, QString> m_discarded;
+    QHash<QString, QString> m_settled;
     std::unique_ptr<QTemporaryDir> m_kept;
     int m_keptCount = 0;
     // The pictures the records name, each file decoded once.
