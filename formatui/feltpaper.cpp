@@ -70,8 +70,8 @@ void FeltPaper::mousePressEvent(QMouseEvent *event)
     m_penWidth = event->button() == Qt::LeftButton ? kWidePen : kThinPen;
     m_last = event->position().toPoint();
     m_drawing = true;
+    // Plain pixels, no smoothing: a fill stops at the pen's edge.
     QPainter p(&m_surface);
-    p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(penQColor());
     // A dot as wide as the pen.
@@ -85,7 +85,6 @@ void FeltPaper::mouseMoveEvent(QMouseEvent *event)
     const QPoint at = event->position().toPoint();
     if (m_drawing && event->buttons() != Qt::NoButton) {
         QPainter p(&m_surface);
-        p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(penQColor(), m_penWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawLine(QPointF(m_last) + QPointF(0.5, 0.5), QPointF(at) + QPointF(0.5, 0.5));
         update();

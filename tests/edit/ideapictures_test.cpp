@@ -82,8 +82,9 @@ TEST_F(IdeaPictures, SavingTwiceAndRemovingAreStepsThatUndoAndRedoTheFile)
         step.undo ? c.document.undo() : c.document.redo();
         EXPECT_EQ(fileColour(), step.colour) << (step.undo ? "undo" : "redo");
         EXPECT_EQ(idea().hasPicture(), step.colour.has_value());
-        if (step.colour)
+        if (step.colour) {
             EXPECT_EQ(idea().picture.pixel(10, 10), *step.colour) << "the page shows the file's picture";
+        }
     }
 }
 
