@@ -154,28 +154,39 @@ private:
 class PageColourStep : public QUndoCommand
 {
 public:
-    PageColourStep(MapDocument &document, map::Colour before, map::Colour after)
-        : m_document(document), m_before(before), m_after(after)
+    // The background files are kept copies (empty: no background).
+    PageColourStep(MapDocument &document, map::Colour before, map::Colour after, QString backBefore = {},
+                   QString backAfter = {}, bool backChanged = false)
+        : m_document(document), m_before(before), m_after(after), m_backBefore(std::move(backBefore)),
+          m_backAfter(std::move(backAfter)), m_backChanged(backChanged)
     {
     }
+    ~PageColourStep() override { m_document.dropKeptFiles({{u"before"_s, m_backBefore}, {u"after"_s, m_backAfter}}); }
+    PageColourStep(const PageColourStep &) = delete;
+    PageColourStep &operator=(const PageColourStep &) = delete;
 
-    void undo() override { put(m_before); }
+    void undo() override { put(m_before, m_backBefore); }
     void redo() override
     {
         if (!std::exchange(m_done, false))
-            put(m_after);
+            put(m_after, m_backAfter);
     }
 
 private:
-    void put(map::Colour colour)
+    void put(map::Colour colour, const QString &back)
     {
         m_document.showPageColour(colour);
+        if (m_backChanged)
+            m_document.putPageBackground(back);
         m_document.m_records.noteChanged();
     }
 
     MapDocument &m_document;
     map::Colour m_before;
     map::Colour m_after;
+    QString m_backBefore;
+    QString m_backAfter;
+    bool m_backChanged;
     bool m_done = true;
 };
 
@@ -973,12 +984,56 @@ void MapDocument::resetArrowheads()
 
 void MapDocument::setPageColour(map::Colour colour)
 {
-    if (colour == m_pageColour)
+    const QString back = common::joinPath(m_records.folder(), pageBackgroundFile());
+    const bool hadBackground = QFileInfo(back).isFile();
+    if (colour == m_pageColour && !hadBackground)
         return;
     const map::Colour before = m_pageColour;
+    // The colour takes the place of any background picture.
+    QString kept;
+    if (hadBackground) {
+        kept = keepCopy(back);
+        QFile::remove(back);
+        m_pageBackground = QImage();
+        Q_EMIT pageBackgroundChanged(m_pageBackground);
+    }
     showPageColour(colour);
     m_records.noteChanged();
-    m_stack.push(new PageColourStep(*this, before, colour));
+    m_stack.push(new PageColourStep(*this, before, colour, kept, {}, hadBackground));
+}
+
+bool MapDocument::importPageBackground(const QImage &picture)
+{
+    const QString back = common::joinPath(m_records.folder(), pageBackgroundFile());
+    if (picture.isNull())
+        return false;
+    const QString before = QFileInfo(back).isFile() ? keepCopy(back) : QString();
+    QFile::remove(back);
+    if (!picture.save(back, "BMP")) {
+        dropKeptFiles({{u"before"_s, before}});
+        return false;
+    }
+    m_pageBackground = picture;
+    Q_EMIT pageBackgroundChanged(m_pageBackground);
+    m_records.noteChanged();
+    m_stack.push(new PageColourStep(*this, m_pageColour, m_pageColour, before, keepCopy(back), true));
+    return true;
+}
+
+void MapDocument::showPageBackground()
+{
+    const QString back = common::joinPath(m_records.folder(), pageBackgroundFile());
+    m_pageBackground = storage::Pictures::readNow(back, storage::kImportedPictureBounds);
+    Q_EMIT pageBackgroundChanged(m_pageBackground);
+}
+
+void MapDocument::putPageBackground(const QString &kept)
+{
+    const QString back = common::joinPath(m_records.folder(), pageBackgroundFile());
+    QFile::remove(back);
+    if (!kept.isEmpty())
+        QFile::copy(kept, back);
+    showPageBackground();
 }
 
 void MapDocument::showPageColour(map::Colour colour)

@@ -186,6 +186,16 @@ public:
     void setPageColour(map::Colour colour);
     // The colour a map file or the settings give the page: no step.
     void showPageColour(map::Colour colour);
+    // The page's background picture, backpic.bmp in the working folder;
+    // null without one. A colour the pupil chooses deletes it (kept aside
+    // for undo); an imported picture replaces it as a step of its own.
+    const QImage &pageBackground() const { return m_pageBackground; }
+    static QString pageBackgroundFile() { return QStringLiteral("backpic.bmp"); }
+    // False when the picture could not be written to the working folder.
+    bool importPageBackground(const QImage &picture);
+    // drawPageBackground: backpic.bmp read again from the working folder,
+    // as after a map was opened, started or joined.
+    void showPageBackground();
 
     // Gestures may nest; what changes between the outermost begin and end
     // is one step. Steps that change nothing are dropped.
@@ -301,6 +311,7 @@ Q_SIGNALS:
     // As redNotice, for a notice that stays until the pupil has seen it.
     void lastingNotice(const QString &text);
     void pageColourChanged(map::Colour colour);
+    void pageBackgroundChanged(const QImage &picture);
 
 private:
     friend class MapStep;
@@ -419,6 +430,10 @@ private:
     // is back; again only after they have all been written.
     bool m_toldKept = false;
     map::Colour m_pageColour = 16777215;
+    QImage m_pageBackground;
+    // The background file put back as a page step left it: a kept copy, or
+    // empty for none.
+    void putPageBackground(const QString &kept);
 };
 
 } // namespace edit

@@ -105,3 +105,40 @@ TEST_F(IdeaPictures, AnUntouchedOrClipartPictureWritesNoFile)
 }
 
 } // namespace
+
+namespace {
+
+// The page background: an imported picture and a colour chosen after it
+// are a step each; undo brings backpic.bmp back as it was.
+TEST(PageBackground, ImportAndColourAreStepsThatKeepThePictureForUndo)
+{
+    testsupport::FakeCopy c;
+    const QString back = common::joinPath(c.host.working.path, edit::MapDocument::pageBackgroundFile());
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    ASSERT_TRUE(c.document.importPageBackground(picture));
+    EXPECT_EQ(QImage(back).size(), QSize(40, 20));
+    EXPECT_FALSE(c.document.pageBackground().isNull());
+
+    // Even the page's own colour again takes the picture away.
+    const map::Colour colour = c.document.pageColour();
+    c.document.setPageColour(colour);
+    EXPECT_FALSE(QFile::exists(back));
+    EXPECT_TRUE(c.document.pageBackground().isNull());
+    c.document.setPageColour(0x00FFFF);
+
+    const struct {
+        bool undo;
+        bool picture;
+        map::Colour colour;
+    } walk[] = {{true, false, colour}, {true, true, colour},    {true, false, colour},
+                {false, true, colour}, {false, false, colour}, {false, false, 0x00FFFF}};
+    for (const auto &step : walk) {
+        step.undo ? c.document.undo() : c.document.redo();
+        EXPECT_EQ(QFile::exists(back), step.picture) << (step.undo ? "undo" : "redo");
+        EXPECT_EQ(c.document.pageBackground().isNull(), !step.picture);
+        EXPECT_EQ(c.document.pageColour(), step.colour);
+    }
+}
+
+} // namespace
