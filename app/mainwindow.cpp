@@ -1,5 +1,8 @@
 #include "app/mainwindow.h"
 
+#include "app/pagebackpanel.h"
+#include "format/picturerules.h"
+
 #include "common/textsizes.h"
 
 #include "app/artwork.h"
@@ -139,8 +142,12 @@ MainWindow::MainWindow(Program &program)
     // Until the page colour panel exists, the colour of new links has its
     // own button beside the map buttons.
     m_lineColBut = mapButton(artwork::lineColourButton(), "lineColBut", QStringLiteral("Change default Line colour"), 232);
-    connect(m_lineColBut, &PictureButton::clicked, this,
-            [this] { m_paper->openDefaultLineColourPanel(QPoint(m_lineColBut->x(), kToolbarHeight)); });
+    connect(m_lineColBut, &PictureButton::clicked, this, [this] {
+        const QPoint at = m_lineColBut->mapTo(this, QPoint(0, 0));
+        if (m_pageBackPanel)
+            m_pageBackPanel->hide();
+        m_paper->openDefaultLineColourPanel(QPoint(at.x(), std::max(0, at.y() - 120)));
+    });
     connect(m_maxExitBut, &PictureButton::pressed, this, &MainWindow::leavePage);
     connect(m_maxMinBut, &PictureButton::pressed, this, &MainWindow::leavePage);
     connect(m_maxExitBut, &PictureButton::clicked, this, &MainWindow::exitProgram);
@@ -174,6 +181,13 @@ MainWindow::MainWindow(Program &program)
     m_nameCap->setPalette(captionPalette);
 
     m_formatting = new IdeaFormatting(m_program, *this, *m_paper, *m_maxToolbar);
+
+    // The page's colour and background picture, with the colour of new links.
+    m_pageBackPanel = new PageBackPanel(m_program, m_lineColBut, this);
+    m_pageBackPanel->watch(m_bottombar);
+    m_paper->setBackgroundFit([](QSizeF picture, QSizeF page) {
+        return format::fitOnSurface(picture, page, format::FitRule::Page);
+    });
 
     // The writing window's text sizes; the writing window shows the list.
     m_fontSizeDrop = new QComboBox(this);
@@ -236,6 +250,8 @@ OptionsForm *MainWindow::teacherOptions() const
 void MainWindow::showPageColour(qint32 bgr)
 {
     m_program.document().showPageColour(bgr);
+    // drawPageBackground: whatever map came, with its background picture.
+    m_program.document().showPageBackground();
 }
 
 void MainWindow::showSplash()

@@ -21,6 +21,7 @@ namespace app {
 
 class DialogPrompts;
 class IdeaFormatting;
+class PageBackPanel;
 class OptionsForm;
 class Program;
 class Splash;
@@ -132,6 +133,7 @@ private:
     QLabel *m_progNameCap = nullptr;
     QComboBox *m_fontSizeDrop = nullptr;
     IdeaFormatting *m_formatting = nullptr;
+    PageBackPanel *m_pageBackPanel = nullptr;
     QTimer m_errorInfoTimer;
     QPointer<Splash> m_splash;
     // Built at the first Ctrl+Shift+O, not at start-up: drawing every font

@@ -203,6 +203,11 @@ Page::Page(edit::MapDocument &document, PageHost &host, QWidget *parent)
     connect(&m_document, &edit::MapDocument::lastingNotice, this, &Page::showLastingNotice);
     connect(&m_document, &edit::MapDocument::pageColourChanged, this,
             [this](Colour colour) { setPageColour(common::colourFromBgr(colour)); });
+    connect(&m_document, &edit::MapDocument::pageBackgroundChanged, this, [this](const QImage &picture) {
+        m_background = picture;
+        m_backgroundShown = QPixmap();
+        update();
+    });
 
     // The panels drop down over the whole window, not only the page.
     QWidget *panels = parent ? parent : this;
@@ -236,6 +241,13 @@ void Page::openLinePalette(QPointF point)
     const QPoint topLeft = mapTo(m_palette->parentWidget(), point.toPoint()) - QPoint(8, 8);
     m_palette->open(topLeft, arrowheadsSelectable(m_host.settings().ArrowHeadsVisible),
                     static_cast<int>(common::numberAtStart(link->arrowState)), link->line, link->colour);
+}
+
+void Page::setBackgroundFit(std::function<QRectF(QSizeF, QSizeF)> fit)
+{
+    m_backgroundFit = std::move(fit);
+    m_backgroundShown = QPixmap();
+    update();
 }
 
 void Page::setPageColour(const QColor &colour)
@@ -365,6 +377,16 @@ void Page::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
     p.fillRect(event->rect(), m_pageColour);
+    if (!m_background.isNull() && m_backgroundFit) {
+        // Scaled once for each size of the page.
+        const QRect placed = m_backgroundFit(m_background.size(), size()).toRect();
+        if (m_backgroundShown.isNull() || placed != m_backgroundRect) {
+            m_backgroundRect = placed;
+            m_backgroundShown = QPixmap::fromImage(
+                m_background.scaled(placed.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        }
+        p.drawPixmap(m_backgroundRect.topLeft(), m_backgroundShown);
+    }
     p.drawPixmap(m_bin.topLeft(), m_binLidOff ? m_binLidOffPicture : m_binLidOn);
 
     // Links lie under the ideas.

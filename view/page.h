@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 class QLabel;
 class QPainter;
@@ -72,6 +73,9 @@ public:
     Page(edit::MapDocument &document, PageHost &host, QWidget *parent);
 
     void setPageColour(const QColor &colour);
+    // How the background picture is placed on the page, given the
+    // picture's size and the page's: as large as fits, centred.
+    void setBackgroundFit(std::function<QRectF(QSizeF picture, QSizeF page)> fit);
     // Places the bin and the text-size buttons for the page's size.
     void layOutControls();
 
@@ -201,6 +205,11 @@ private:
     const map::Links &m_links;
     PageHost &m_host;
     QColor m_pageColour = Qt::white;
+    // The background picture, and as it was last drawn for the page's size.
+    QImage m_background;
+    QPixmap m_backgroundShown;
+    QRect m_backgroundRect;
+    std::function<QRectF(QSizeF, QSizeF)> m_backgroundFit;
 
     Target m_target = Target::None;
     QString m_pressedIdea;
