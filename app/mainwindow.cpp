@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/pagebackpanel.h"
+#include "app/pictureoffers.h"
 #include "format/picturerules.h"
 
 #include "common/textsizes.h"
@@ -185,6 +186,7 @@ MainWindow::MainWindow(Program &program)
     // The page's colour and background picture, with the colour of new links.
     m_pageBackPanel = new PageBackPanel(m_program, m_lineColBut, this);
     m_pageBackPanel->watch(m_bottombar);
+    m_pictureOffers = new PictureOffers(m_program, *m_paper, this);
     m_paper->setBackgroundFit([](QSizeF picture, QSizeF page) {
         return format::fitOnSurface(picture, page, format::FitRule::Page);
     });

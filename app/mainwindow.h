@@ -22,6 +22,7 @@ namespace app {
 class DialogPrompts;
 class IdeaFormatting;
 class PageBackPanel;
+class PictureOffers;
 class OptionsForm;
 class Program;
 class Splash;
@@ -134,6 +135,7 @@ private:
     QComboBox *m_fontSizeDrop = nullptr;
     IdeaFormatting *m_formatting = nullptr;
     PageBackPanel *m_pageBackPanel = nullptr;
+    PictureOffers *m_pictureOffers = nullptr;
     QTimer m_errorInfoTimer;
     QPointer<Splash> m_splash;
     // Built at the first Ctrl+Shift+O, not at start-up: drawing every font

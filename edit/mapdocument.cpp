@@ -860,6 +860,22 @@ void MapDocument::applyIdeaProperties(const map::IdeaFrame &preview, const Pictu
     formatIdeas(tags, preview);
 }
 
+void MapDocument::setIdeaPicture(const QString &tag, const QImage &picture, const QString &reference, QSize size)
+{
+    const int slot = m_ideas.ideaByTag(tag);
+    if (!mayEdit(m_ideas.idea(slot)) || m_editing.typingNew(tag) || picture.isNull())
+        return;
+    const Edit edit(*this);
+    changeIdea(slot, [&](map::Idea &i) {
+        i.frame.picture = picture;
+        i.frame.picRelFileName = reference;
+        i.frame.setHasPicture(true);
+        i.frame.setPicSize(size.width(), size.height());
+    });
+    m_links.redrawLinksOf(tag);
+    setCurrent(tag, true);
+}
+
 void MapDocument::deleteIdea(const QString &tag)
 {
     const int slot = m_ideas.ideaByTag(tag);

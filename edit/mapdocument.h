@@ -155,6 +155,10 @@ public:
     // written or deleted, the earlier one kept for undo, and the box takes
     // the preview's picture.
     void applyIdeaProperties(const map::IdeaFrame &preview, const PictureChange &picture = {});
+    // The idea shows a picture it only refers to (clipart): its stored
+    // reference and the size it is shown at. The idea becomes the only
+    // selected one.
+    void setIdeaPicture(const QString &tag, const QImage &picture, const QString &reference, QSize size);
     // The idea goes with its links, record, picture and sound. An idea whose
     // record cannot be deleted stays, with the error reported.
     void deleteIdea(const QString &tag);

@@ -671,6 +671,7 @@ void Page::onTextEdited(const QString &typed)
     if (refused)
         showRedNotice(ideaFullNotice());
     fitTypingBox(text);
+    Q_EMIT typedTextChanged(text);
 }
 
 void Page::fitTypingBox(const QString &text)
@@ -703,6 +704,7 @@ void Page::commitTyping()
     if (m_document.emptyTextLosesMore(text) && m_host.askYesNo(QStringLiteral("Delete this idea?")) != Answer::Yes)
         whenEmpty = edit::EmptyText::KeepBlank;
     m_document.commitTyping(text, whenEmpty);
+    Q_EMIT typingCommitted();
     if (inGesture) {
         m_document.beginStep();
         m_stepOpen = true;

@@ -134,6 +134,9 @@ Q_SIGNALS:
     void pointerOffIdeas();
     // closePanels: every drop-down panel but the one named closes.
     void panelsClosing(const QString &keep);
+    // The pupil changed the text being typed into an idea; and committed it.
+    void typedTextChanged(const QString &text);
+    void typingCommitted();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
