@@ -337,7 +337,8 @@ Answer FormatForm::ask()
                                    return storage::Pictures::decodeNow(bytes, suffix, storage::kImportedPictureBounds);
                                },
                                [this](const QString &text) { return program().language().translateText(text); },
-                               [this](const QString &text) { tellInstead(text); }});
+                               [this](const QString &text) { tellInstead(text); },
+                               [this](const QString &text) { showNotice(text); }, s.useWMFclipart});
     loadPreview(idea->frame);
     choosePage(m_several ? TextPage : PicturePage);
     exec();

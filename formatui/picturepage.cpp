@@ -10,6 +10,11 @@
 #include "look/picturebutton.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QFileDialog>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -118,11 +123,162 @@ PicturePage::PicturePage(PreviewBox *preview, QWidget *parent) : QWidget(parent)
     m_undoBut = button(undoPicture(), "UndoBut", 2);
     m_removePicBut = button(removeButtonPicture(), "removePicBut", 3);
     connect(m_importImgBut, &look::PictureButton::clicked, this, &PicturePage::importPicture);
+    connect(m_clipArtBut, &look::PictureButton::clicked, this, &PicturePage::openClipartBrowser);
     connect(m_undoBut, &look::PictureButton::clicked, this, &PicturePage::undoDrawing);
     connect(m_removePicBut, &look::PictureButton::clicked, this, &PicturePage::removePicture);
     m_undoBut->hide();
     m_removePicBut->hide();
+
+    // The browser lies over the drawing surface: three rows of four cells.
+    m_clipArtHolder = new QFrame(this);
+    m_clipArtHolder->setObjectName(QStringLiteral("ClipArtHolder"));
+    m_clipArtHolder->setAutoFillBackground(true);
+    QPalette white = m_clipArtHolder->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    m_clipArtHolder->setPalette(white);
+    m_clipArtHolder->setGeometry(4, 0, 400, 248);
+    constexpr int kCell = 72;
+    for (int i = 0; i < 12; ++i) {
+        auto *cell = new QLabel(m_clipArtHolder);
+        cell->setObjectName(QStringLiteral("pic%1").arg(i));
+        cell->setScaledContents(true);
+        cell->setFrameShape(QFrame::Box);
+        cell->setGeometry(8 + (i % 4) * (kCell + 8), 8 + (i / 4) * (kCell + 8), kCell, kCell);
+        cell->installEventFilter(this);
+        m_cells[std::size_t(i)] = cell;
+    }
+    m_vScroll = new QScrollBar(Qt::Vertical, m_clipArtHolder);
+    m_vScroll->setObjectName(QStringLiteral("vScroll"));
+    m_vScroll->setSingleStep(6);
+    m_vScroll->setPageStep(10);
+    m_vScroll->setGeometry(8 + 4 * (kCell + 8), 8, 18, 3 * (kCell + 8) - 8);
+    connect(m_vScroll, &QScrollBar::valueChanged, this, &PicturePage::fillCells);
+    auto *back = new QPushButton(QStringLiteral("<"), m_clipArtHolder);
+    back->setObjectName(QStringLiteral("backBut"));
+    back->setAutoDefault(false);
+    back->setGeometry(m_vScroll->x() + 24, 8, 30, 30);
+    connect(back, &QPushButton::clicked, this, [this] {
+        m_backBut->hide();
+        showFiles(m_context.clipartFolder);
+    });
+    m_backBut = back;
+    auto *exit = new QPushButton(QStringLiteral("X"), m_clipArtHolder);
+    exit->setObjectName(QStringLiteral("textExitBut"));
+    exit->setAutoDefault(false);
+    exit->setGeometry(m_vScroll->x() + 24, 210, 30, 30);
+    connect(exit, &QPushButton::clicked, m_clipArtHolder, &QWidget::hide);
+    m_clipArtHolder->hide();
     setContext({});
+}
+
+QString PicturePage::noClipartText()
+{
+    return QStringLiteral("No clipart has been installed.");
+}
+
+QString PicturePage::badClipartText()
+{
+    return QStringLiteral("This piece of clipart cannot be used.");
+}
+
+void PicturePage::openClipartBrowser()
+{
+    const QDir clipart(m_context.clipartFolder);
+    if (m_context.clipartFolder.isEmpty() || !clipart.exists()
+        || clipart.entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty()) {
+        if (m_context.redNotice)
+            m_context.redNotice(m_context.translate(noClipartText()));
+        return;
+    }
+    if (m_clipArtHolder->isVisible()) {
+        m_clipArtHolder->hide();
+        return;
+    }
+    m_backBut->hide();
+    showFiles(m_context.clipartFolder);
+    m_clipArtHolder->show();
+    m_clipArtHolder->raise();
+}
+
+void PicturePage::showFiles(const QString &folder)
+{
+    m_folder = folder;
+    m_files = QDir(folder).entryList({QStringLiteral("*.bmp")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    const QSignalBlocker quiet(m_vScroll);
+    m_vScroll->setVisible(m_files.size() > 12);
+    m_vScroll->setRange(0, std::max(0, int(m_files.size()) - 1));
+    m_vScroll->setValue(0);
+    fillCells();
+}
+
+void PicturePage::fillCells()
+{
+    const bool categories = m_folder == m_context.clipartFolder;
+    for (int i = 0; i < 12; ++i) {
+        QLabel *cell = m_cells[std::size_t(i)];
+        const int file = m_vScroll->value() + i;
+        if (file < m_files.size()) {
+            const QImage picture = m_context.readPicture(QDir(m_folder).filePath(m_files.at(file)));
+            cell->setPixmap(QPixmap::fromImage(picture));
+            cell->setProperty("kind", categories ? QStringLiteral("cat") : QStringLiteral("pic"));
+            cell->setToolTip(QFileInfo(m_files.at(file)).completeBaseName());
+        } else {
+            cell->clear();
+            cell->setProperty("kind", QString());
+            cell->setToolTip(QString());
+        }
+    }
+}
+
+void PicturePage::chooseCell(int i)
+{
+    const QString kind = m_cells[std::size_t(i)]->property("kind").toString();
+    const int k = m_vScroll->value() + i;
+    if (kind == QLatin1String("cat")) {
+        const QStringList folders = QDir(m_context.clipartFolder)
+                                        .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+        if (k >= folders.size())
+            return;
+        m_backBut->show();
+        showFiles(QDir(m_context.clipartFolder).filePath(folders.at(k)));
+    } else if (kind == QLatin1String("pic")) {
+        if (chooseClipart(k))
+            m_clipArtHolder->hide();
+    }
+}
+
+bool PicturePage::chooseClipart(int k)
+{
+    if (k < 0 || k >= m_files.size())
+        return false;
+    QString path = QDir(m_folder).filePath(m_files.at(k));
+    // The vector picture beside the preview; an .svg serves where no .wmf is.
+    if (m_context.useWMFclipart) {
+        const QString wmf = path.chopped(3) + QStringLiteral("wmf");
+        const QString svg = path.chopped(3) + QStringLiteral("svg");
+        path = QFileInfo(wmf).isFile() || !QFileInfo(svg).isFile() ? wmf : svg;
+    }
+    const QImage picture = QFileInfo(path).isFile() ? m_context.readPicture(path) : QImage();
+    if (picture.isNull()) {
+        if (m_context.redNotice)
+            m_context.redNotice(m_context.translate(badClipartText()));
+        return false;
+    }
+    m_currentPath = path;
+    const QString token = common::toPathToken(path, m_context.clipartFolder, m_context.workingFolder);
+    const QSize size = format::clipartSize(picture.size(), m_preview->frame().width());
+    m_preview->change([&](map::IdeaFrame &f) {
+        f.picture = picture;
+        f.setHasPicture(true);
+        f.picRelFileName = token;
+        f.setPicSize(size.width(), size.height());
+    });
+    m_feltPaper->clear(m_preview->frame().backColour);
+    m_feltPaper->drawPicture(picture);
+    m_reduced = QImage();
+    m_state = edit::PictureState::Clipart;
+    m_removePicBut->show();
+    return true;
 }
 
 void PicturePage::setContext(Context context)
@@ -170,6 +326,15 @@ void PicturePage::loadPicturePage(const map::IdeaFrame &idea)
 
 bool PicturePage::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        for (int i = 0; i < 12; ++i) {
+            if (watched == m_cells[std::size_t(i)]
+                && m_cells[std::size_t(i)]->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint())) {
+                chooseCell(i);
+                return true;
+            }
+        }
+    }
     if (event->type() == QEvent::MouseButtonRelease && !m_feltPaper->isEnabled()) {
         m_feltPaper->setEnabled(true);
         qApp->removeEventFilter(this);

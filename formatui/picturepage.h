@@ -7,9 +7,12 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 
+class QLabel;
 class QMimeData;
+class QScrollBar;
 
 namespace look {
 class PictureButton;
@@ -45,6 +48,10 @@ public:
         std::function<QString(const QString &)> translate;
         // A message box with OK.
         std::function<void(const QString &)> tell;
+        // The red notice of the dialog.
+        std::function<void(const QString &)> redNotice;
+        // Clipart pieces are placed as the vector picture beside them.
+        bool useWMFclipart = false;
     };
 
     PicturePage(PreviewBox *preview, QWidget *parent);
@@ -69,6 +76,20 @@ public:
     void removePicture();
     void undoDrawing();
 
+    // The clipart browser: categories (the k-th preview picture of the
+    // clipart folder stands for its k-th subfolder), then the pieces of one.
+    void openClipartBrowser();
+    QWidget *clipArtHolder() const { return m_clipArtHolder; }
+    QScrollBar *clipartScroll() const { return m_vScroll; }
+    QLabel *clipartCell(int i) const { return m_cells.at(std::size_t(i)); }
+    // A release on cell i, as the pupil's.
+    void chooseCell(int i);
+    // chooseClipart: file k of the open category into the preview; false,
+    // with the red notice, when it cannot be used.
+    bool chooseClipart(int k);
+    static QString noClipartText();
+    static QString badClipartText();
+
     FeltPaper *feltPaper() const { return m_feltPaper; }
     FeltPens *feltPens() const { return m_feltPens; }
     look::PictureButton *undoBut() const { return m_undoBut; }
@@ -86,6 +107,10 @@ private:
     void takePicture(const QImage &picture);
     // makeReducedPicture and the preview's picture fields (step 3 of drawing).
     void keepDrawing();
+    // The file list of the browser in `folder`, and the cells from the
+    // scroll bar's value.
+    void showFiles(const QString &folder);
+    void fillCells();
 
     PreviewBox *m_preview;
     Context m_context;
@@ -98,6 +123,12 @@ private:
     edit::PictureState m_state = edit::PictureState::Untouched;
     QImage m_reduced;
     QString m_currentPath;
+    QWidget *m_clipArtHolder = nullptr;
+    std::array<QLabel *, 12> m_cells = {};
+    QScrollBar *m_vScroll = nullptr;
+    QWidget *m_backBut = nullptr;
+    QString m_folder;
+    QStringList m_files;
 };
 
 } // namespace formatui

@@ -15,6 +15,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Text needs the fonts of an application.
     static QGuiApplication app(*argc, *argv);
+    // Qt's warnings about damaged bitmaps would only slow the runs down.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     return 0;
 }
 

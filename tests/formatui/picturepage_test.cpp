@@ -1,3 +1,4 @@
+#include "format/picturerules.h"
 #include "formatui/feltpaper.h"
 #include "formatui/feltpens.h"
 #include "formatui/picturepage.h"
@@ -5,6 +6,9 @@
 #include "look/picturebutton.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QLabel>
+#include <QScrollBar>
 #include <QFile>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -170,6 +174,98 @@ TEST_F(PicturePageTest, TheSurfaceIgnoresTheClickThatOpenedTheDialog)
     EXPECT_FALSE(page.feltPaper()->isEnabled());
     QTest::mouseRelease(&window, Qt::LeftButton, {}, {1, 1});
     EXPECT_TRUE(page.feltPaper()->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+// A clipart folder: two categories, the first with thirteen pieces and the
+// second with twelve, one of them twice as wide as high.
+class ClipartBrowser : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const QString root = dir.filePath(u"clipart"_s);
+        QImage small(16, 16, QImage::Format_RGB32);
+        small.fill(Qt::gray);
+        for (const auto &[category, count] : {std::pair{u"animals"_s, 13}, std::pair{u"toys"_s, 12}}) {
+            ASSERT_TRUE(QDir().mkpath(root + u'/' + category));
+            ASSERT_TRUE(small.save(root + u'/' + category + u".bmp"_s));
+            for (int i = 0; i < count; ++i)
+                ASSERT_TRUE(small.save(root + u'/' + category + u"/p"_s + QString::number(10 + i) + u".bmp"_s));
+        }
+        QImage wide(96, 48, QImage::Format_RGB32);
+        wide.fill(Qt::red);
+        ASSERT_TRUE(wide.save(root + u"/toys/p10.bmp"_s));
+        map::IdeaFrame idea;
+        idea.setText(u"a kite"_s);
+        preview.setFrame(idea);
+        context.workingFolder = dir.filePath(u"work"_s);
+        context.clipartFolder = root;
+        context.tag = u"n7"_s;
+        context.redNotice = [this](const QString &text) { notices << text; };
+        page.setContext(context);
+        page.loadPicturePage(idea);
+    }
+    void openCategory(int k)
+    {
+        page.openClipartBrowser();
+        ASSERT_TRUE(page.clipArtHolder()->isVisibleTo(&window));
+        page.chooseCell(k);
+    }
+
+    QTemporaryDir dir;
+    QWidget window;
+    formatui::PreviewBox preview{&window};
+    formatui::PicturePage page{&preview, &window};
+    formatui::PicturePage::Context context;
+    QStringList notices;
+};
+
+TEST_F(ClipartBrowser, AScrollBarOnlyBeyondTwelvePieces)
+{
+    openCategory(0);
+    EXPECT_EQ(page.clipartCell(0)->toolTip(), u"p10");
+    EXPECT_TRUE(page.clipartScroll()->isVisibleTo(&window));
+    EXPECT_EQ(page.clipartScroll()->maximum(), 12);
+    page.clipartScroll()->setValue(1);
+    EXPECT_EQ(page.clipartCell(11)->toolTip(), u"p22");
+    page.clipArtHolder()->hide();
+    openCategory(1);
+    EXPECT_FALSE(page.clipartScroll()->isVisibleTo(&window));
+}
+
+TEST_F(ClipartBrowser, APieceIsReferredToAtTheClipartSize)
+{
+    openCategory(1);
+    page.chooseCell(0);
+    EXPECT_FALSE(page.clipArtHolder()->isVisibleTo(&window));
+    EXPECT_EQ(page.state(), edit::PictureState::Clipart);
+    EXPECT_EQ(preview.frame().picRelFileName, u"CLIPtoys/p10.bmp");
+    const QSize expected = format::clipartSize({96, 48}, preview.frame().width());
+    EXPECT_EQ(QSize(preview.frame().picWidth(), preview.frame().picHeight()), expected);
+    EXPECT_EQ(page.feltPaper()->surface().pixel(120, 120), kRed);
+    EXPECT_TRUE(notices.isEmpty());
+}
+
+TEST_F(ClipartBrowser, AMissingVectorPictureOrLibraryIsTold)
+{
+    context.useWMFclipart = true;
+    page.setContext(context);
+    openCategory(1);
+    page.chooseCell(0);
+    EXPECT_EQ(notices, QStringList{formatui::PicturePage::badClipartText()});
+    EXPECT_EQ(page.state(), edit::PictureState::Untouched);
+    EXPECT_FALSE(preview.frame().hasPicture());
+
+    context.clipartFolder = dir.filePath(u"nowhere"_s);
+    page.setContext(context);
+    page.clipArtHolder()->hide();
+    page.openClipartBrowser();
+    EXPECT_EQ(notices.last(), formatui::PicturePage::noClipartText());
+    EXPECT_FALSE(page.clipArtHolder()->isVisibleTo(&window));
 }
 
 } // namespace
