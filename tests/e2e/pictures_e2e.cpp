@@ -110,10 +110,13 @@ TEST(Pictures, AnOfferedDogThenADrawnDotThenUndo)
     ASSERT_TRUE(form) << desktop.mindloomOutput().toStdString();
     const QPoint paper = form->topLeft() + QPoint(10 + 84 + 120, 152 + 4 + 120);
     desktop.click(paper);
-    desktop.settle(200);
+    // Beyond the double-click time, so that the second click sets a dot.
+    desktop.settle(900);
     desktop.click(paper);
     desktop.settle(300);
     desktop.saveScreenshot(u"pictures-dot"_s);
+    const QImage dot = desktop.screenshot();
+    EXPECT_EQ(dot.pixel(paper), qRgb(255, 0, 0)) << "a red dot of the first pen";
     desktop.click(form->topLeft() + QPoint(382 + 48, 422 + 36));
     ASSERT_TRUE(desktop.waitForNoWindow(u"Properties"_s));
     const QString bitmap = QDir(data).filePath(idea->first.chopped(4) + u".bmp"_s);
