@@ -208,6 +208,13 @@ FormatForm::FormatForm(Program &program, std::function<void(const format::Style 
     addButton(QStringLiteral("cancel_but"), AnimatedButton::Picture::No, QStringLiteral("No"), {noLeft, buttonTop});
     centreOnScreen();
     finishLoading();
+    // Captions take the room their words need in the interface language.
+    for (QWidget *page : m_pages) {
+        for (QLabel *label : page->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+            if (!label->objectName().endsWith(QLatin1String("FIXLANG")) && label->pixmap().isNull())
+                label->adjustSize();
+        }
+    }
 }
 
 void FormatForm::buildTextPage(QWidget *page)

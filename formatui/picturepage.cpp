@@ -95,6 +95,17 @@ QPixmap removeButtonPicture()
     });
 }
 
+// Back: an arrow pointing left.
+QPixmap backButtonPicture()
+{
+    return buttonPicture([](QPainter &p) {
+        p.setPen(QPen(QColor(0x00, 0x00, 0x80), 3, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(10, 20), QPointF(30, 20));
+        p.drawLine(QPointF(10, 20), QPointF(18, 12));
+        p.drawLine(QPointF(10, 20), QPointF(18, 28));
+    });
+}
+
 } // namespace
 
 PicturePage::PicturePage(PreviewBox *preview, QWidget *parent) : QWidget(parent), m_preview(preview)
@@ -153,20 +164,18 @@ PicturePage::PicturePage(PreviewBox *preview, QWidget *parent) : QWidget(parent)
     m_vScroll->setPageStep(10);
     m_vScroll->setGeometry(8 + 4 * (kCell + 8), 8, 18, 3 * (kCell + 8) - 8);
     connect(m_vScroll, &QScrollBar::valueChanged, this, &PicturePage::fillCells);
-    auto *back = new QPushButton(QStringLiteral("<"), m_clipArtHolder);
+    auto *back = new look::PictureButton(backButtonPicture(), m_clipArtHolder);
     back->setObjectName(QStringLiteral("backBut"));
-    back->setAutoDefault(false);
-    back->setGeometry(m_vScroll->x() + 24, 8, 30, 30);
-    connect(back, &QPushButton::clicked, this, [this] {
+    back->move(m_vScroll->x() + 24, 8);
+    connect(back, &look::PictureButton::clicked, this, [this] {
         m_backBut->hide();
         showFiles(m_context.clipartFolder);
     });
     m_backBut = back;
-    auto *exit = new QPushButton(QStringLiteral("X"), m_clipArtHolder);
+    auto *exit = new look::PictureButton(removeButtonPicture(), m_clipArtHolder);
     exit->setObjectName(QStringLiteral("textExitBut"));
-    exit->setAutoDefault(false);
-    exit->setGeometry(m_vScroll->x() + 24, 210, 30, 30);
-    connect(exit, &QPushButton::clicked, m_clipArtHolder, &QWidget::hide);
+    exit->move(m_vScroll->x() + 24, 200);
+    connect(exit, &look::PictureButton::clicked, m_clipArtHolder, &QWidget::hide);
     m_clipArtHolder->hide();
     setContext({});
 }
