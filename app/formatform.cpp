@@ -5,13 +5,18 @@
 #include "common/textsizes.h"
 #include "format/styles.h"
 #include "formatui/formatartwork.h"
+#include "formatui/picturepage.h"
 #include "formatui/previewbox.h"
 #include "formatui/stylepanels.h"
+#include "storage/pictures.h"
 #include "storage/recordformat.h"
 
 #include <algorithm>
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QShortcut>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -162,8 +167,14 @@ FormatForm::FormatForm(Program &program, std::function<void(const format::Style 
         holder->setGeometry(kMargin, kPageTop, kFormSize.width() - 2 * kMargin, kPageHeight);
         m_pages[page] = holder;
     }
-    // The picture page's place stays empty until pictures come to it.
-    m_tabs[PicturePage]->hide();
+    m_picturePage = new formatui::PicturePage(m_preview, m_pages[PicturePage]);
+    m_picturePage->setObjectName(QStringLiteral("picturePage"));
+    m_picturePage->setGeometry(0, 0, m_pages[PicturePage]->width(), m_pages[PicturePage]->height());
+    auto *paste = new QShortcut(QKeySequence::Paste, this);
+    connect(paste, &QShortcut::activated, this, [this] {
+        if (m_page == PicturePage && !m_several)
+            m_picturePage->pasteIntoPicture(QGuiApplication::clipboard()->mimeData());
+    });
     buildTextPage(m_pages[TextPage]);
     buildNotesPage(m_pages[NotesPage]);
 
@@ -201,6 +212,13 @@ FormatForm::FormatForm(Program &program, std::function<void(const format::Style 
     addButton(QStringLiteral("cancel_but"), AnimatedButton::Picture::No, QStringLiteral("No"), {noLeft, buttonTop});
     centreOnScreen();
     finishLoading();
+    // Captions take the room their words need in the interface language.
+    for (QWidget *page : m_pages) {
+        for (QLabel *label : page->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+            if (!label->objectName().endsWith(QLatin1String("FIXLANG")) && label->pixmap().isNull())
+                label->adjustSize();
+        }
+    }
 }
 
 void FormatForm::buildTextPage(QWidget *page)
@@ -318,12 +336,26 @@ Answer FormatForm::ask()
     m_several = document.editing().numsel() >= 2;
     // Several ideas take the format alone: their words are not offered.
     m_tabs[NotesPage]->setVisible(!m_several);
+    m_tabs[PicturePage]->setVisible(!m_several);
     m_textEditor->setEnabled(!m_several);
+    const settings::Settings &s = program().settings();
+    const QString working = program().workingFolder().path;
+    m_picturePage->setContext({working, s.ClipartLocation, idea->tag, s.saveFolder, s.AllowImportPics,
+                               [](const QString &path) {
+                                   return storage::Pictures::readNow(path, storage::kImportedPictureBounds);
+                               },
+                               [](const QByteArray &bytes, const QString &suffix) {
+                                   return storage::Pictures::decodeNow(bytes, suffix, storage::kImportedPictureBounds);
+                               },
+                               [this](const QString &text) { return program().language().translateText(text); },
+                               [this](const QString &text) { tellInstead(text); },
+                               [this](const QString &text) { showNotice(text); }, s.useWMFclipart});
     loadPreview(idea->frame);
-    choosePage(TextPage);
+    choosePage(m_several ? TextPage : PicturePage);
     exec();
     if (answerGiven() == Answer::Yes) {
-        program().document().applyIdeaProperties(preview());
+        program().document().applyIdeaProperties(
+            preview(), m_several ? edit::PictureChange{} : m_picturePage->pictureChange());
         m_rememberStyle(format::styleOf(preview()));
     }
     return answerGiven();
@@ -342,6 +374,7 @@ void FormatForm::loadPreview(const map::IdeaFrame &idea)
     m_linkFileText->setText(idea.linkedFile);
     m_askLinkFileBut->setToolTip(idea.linkedFile.isEmpty() ? QStringLiteral("Link to a file") : idea.linkedFile);
     showCurrentStyle();
+    m_picturePage->loadPicturePage(idea);
     layoutPreview();
     m_textEditor->setText(idea.text());
     m_loading = false;

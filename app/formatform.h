@@ -22,6 +22,7 @@ struct Style;
 }
 namespace formatui {
 class FontPanel;
+class PicturePage;
 class PreviewBox;
 class StylePanel;
 } // namespace formatui
@@ -80,6 +81,7 @@ public:
     QWidget *linkRow() const { return m_linkToHolder; }
     QLabel *notice() const { return m_notice; }
     FormTab *tab(int page) const { return m_tabs.at(page); }
+    formatui::PicturePage *picturePage() const { return m_picturePage; }
 
     // What the notes box tells the pupil when it is full, and when a font
     // the teacher chose is not on this computer.
@@ -110,6 +112,7 @@ private:
 
     std::function<void(const format::Style &)> m_rememberStyle;
     formatui::PreviewBox *m_preview = nullptr;
+    formatui::PicturePage *m_picturePage = nullptr;
     QLineEdit *m_textEditor = nullptr;
     QWidget *m_tabHolder = nullptr;
     std::array<FormTab *, 3> m_tabs = {};

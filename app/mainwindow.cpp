@@ -1,5 +1,9 @@
 #include "app/mainwindow.h"
 
+#include "app/pagebackpanel.h"
+#include "app/pictureoffers.h"
+#include "format/picturerules.h"
+
 #include "common/textsizes.h"
 
 #include "app/artwork.h"
@@ -148,8 +152,12 @@ MainWindow::MainWindow(Program &program)
     // Until the page colour panel exists, the colour of new links has its
     // own button beside the map buttons.
     m_lineColBut = mapButton(artwork::lineColourButton(), "lineColBut", QStringLiteral("Change default Line colour"), 232);
-    connect(m_lineColBut, &PictureButton::clicked, this,
-            [this] { m_paper->openDefaultLineColourPanel(QPoint(m_lineColBut->x(), kToolbarHeight)); });
+    connect(m_lineColBut, &PictureButton::clicked, this, [this] {
+        const QPoint at = m_lineColBut->mapTo(this, QPoint(0, 0));
+        if (m_pageBackPanel)
+            m_pageBackPanel->hide();
+        m_paper->openDefaultLineColourPanel(QPoint(at.x(), std::max(0, at.y() - 120)));
+    });
     connect(m_maxExitBut, &PictureButton::pressed, this, &MainWindow::leavePage);
     connect(m_maxMinBut, &PictureButton::pressed, this, &MainWindow::leavePage);
     connect(m_maxExitBut, &PictureButton::clicked, this, &MainWindow::exitProgram);
@@ -245,6 +253,20 @@ MainWindow::MainWindow(Program &program)
         m_maxToolbar->show();
     });
 
+    // The page's colour and background picture, with the colour of new links.
+    m_pageBackPanel = new PageBackPanel(m_program, m_lineColBut, this);
+    m_pageBackPanel->watch(m_bottombar);
+    m_pictureOffers = new PictureOffers(m_program, *m_paper, this);
+    m_paper->setBackgroundFit([](QSizeF picture, QSizeF page) {
+        return format::fitOnSurface(picture, page, format::FitRule::Page);
+    });
+
+    // The writing window's text sizes; the writing window shows the list.
+    m_fontSizeDrop = new QComboBox(this);
+    m_fontSizeDrop->setObjectName(QStringLiteral("fontSizeDrop"));
+    for (int size : common::kFontSizes)
+        m_fontSizeDrop->addItem(QString::number(size));
+    m_fontSizeDrop->hide();
 
     QApplication::instance()->installEventFilter(this);
 
@@ -327,6 +349,8 @@ void MainWindow::startPresentation()
 void MainWindow::showPageColour(qint32 bgr)
 {
     m_program.document().showPageColour(bgr);
+    // drawPageBackground: whatever map came, with its background picture.
+    m_program.document().showPageBackground();
 }
 
 void MainWindow::showSplash()

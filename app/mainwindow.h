@@ -29,6 +29,8 @@ namespace app {
 class ConnectMenu;
 class DialogPrompts;
 class IdeaFormatting;
+class PageBackPanel;
+class PictureOffers;
 class OptionsForm;
 class Program;
 class Splash;
@@ -173,6 +175,8 @@ private:
     IdeaFormatting *m_formatting = nullptr;
     writing::WritingWindow *m_writing = nullptr;
     PictureButton *m_showRTBbut = nullptr;
+    PageBackPanel *m_pageBackPanel = nullptr;
+    PictureOffers *m_pictureOffers = nullptr;
     QTimer m_errorInfoTimer;
     QPointer<Splash> m_splash;
     // Built at the first Ctrl+Shift+O, not at start-up: drawing every font

@@ -215,6 +215,8 @@ int Program::copyIdeaPictures(const QString &from, const QString &to)
         if (idea && !idea->tag.isEmpty())
             pictures.append(idea->tag + QStringLiteral(".bmp"));
     }
+    // The page's background picture goes with the map the same way.
+    pictures.append(edit::MapDocument::pageBackgroundFile());
     // A shared folder may hold pictures of any size under the ideas' names:
     // they are copied as far as the limit goes and the free space allows,
     // which is looked at first, keeping room for the records written next.

@@ -106,11 +106,19 @@ private:
 class MapStep : public QUndoCommand
 {
 public:
-    MapStep(MapDocument &document, QList<RecordChange> changes, QHash<QString, QString> files)
-        : m_document(document), m_changes(std::move(changes)), m_files(std::move(files))
+    // `files` are the idea files as they were before the step, `settled`
+    // those the step wrote or deleted on purpose, as it left them.
+    MapStep(MapDocument &document, QList<RecordChange> changes, QHash<QString, QString> files,
+            QHash<QString, QString> settled)
+        : m_document(document), m_changes(std::move(changes)), m_files(std::move(files)),
+          m_settled(std::move(settled))
     {
     }
-    ~MapStep() override { m_document.dropKeptFiles(m_files); }
+    ~MapStep() override
+    {
+        m_document.dropKeptFiles(m_files);
+        m_document.dropKeptFiles(m_settled);
+    }
     MapStep(const MapStep &) = delete;
     MapStep &operator=(const MapStep &) = delete;
 
@@ -125,7 +133,7 @@ public:
 private:
     void go(bool back)
     {
-        if (m_document.apply(m_changes, back, m_files))
+        if (m_document.apply(m_changes, back, back ? m_files : m_settled))
             return;
         // Someone else changed the map since: the step can no longer be
         // taken back or done again, and goes from the history.
@@ -137,6 +145,7 @@ private:
     MapDocument &m_document;
     QList<RecordChange> m_changes;
     QHash<QString, QString> m_files;
+    QHash<QString, QString> m_settled;
     bool m_done = true;
 };
 
@@ -145,28 +154,39 @@ private:
 class PageColourStep : public QUndoCommand
 {
 public:
-    PageColourStep(MapDocument &document, map::Colour before, map::Colour after)
-        : m_document(document), m_before(before), m_after(after)
+    // The background files are kept copies (empty: no background).
+    PageColourStep(MapDocument &document, map::Colour before, map::Colour after, QString backBefore = {},
+                   QString backAfter = {}, bool backChanged = false)
+        : m_document(document), m_before(before), m_after(after), m_backBefore(std::move(backBefore)),
+          m_backAfter(std::move(backAfter)), m_backChanged(backChanged)
     {
     }
+    ~PageColourStep() override { m_document.dropKeptFiles({{u"before"_s, m_backBefore}, {u"after"_s, m_backAfter}}); }
+    PageColourStep(const PageColourStep &) = delete;
+    PageColourStep &operator=(const PageColourStep &) = delete;
 
-    void undo() override { put(m_before); }
+    void undo() override { put(m_before, m_backBefore); }
     void redo() override
     {
         if (!std::exchange(m_done, false))
-            put(m_after);
+            put(m_after, m_backAfter);
     }
 
 private:
-    void put(map::Colour colour)
+    void put(map::Colour colour, const QString &back)
     {
         m_document.showPageColour(colour);
+        if (m_backChanged)
+            m_document.putPageBackground(back);
         m_document.m_records.noteChanged();
     }
 
     MapDocument &m_document;
     map::Colour m_before;
     map::Colour m_after;
+    QString m_backBefore;
+    QString m_backAfter;
+    bool m_backChanged;
     bool m_done = true;
 };
 
@@ -798,12 +818,33 @@ void MapDocument::setIdeaDetails(const QString &tag, const QString &text, const 
     m_links.redrawLinksOf(tag);
 }
 
-void MapDocument::applyIdeaProperties(const map::IdeaFrame &preview)
+void MapDocument::applyIdeaProperties(const map::IdeaFrame &preview, const PictureChange &picture)
 {
     const Edit edit(*this);
     const QStringList selected = m_editing.selected.keys();
     if (selected.size() == 1) {
         const QString tag = m_editing.isSelected(m_editing.current) ? m_editing.current : selected.first();
+        const int slot = m_ideas.ideaByTag(tag);
+        if (picture.state != PictureState::Untouched && mayEdit(m_ideas.idea(slot)) && !m_editing.typingNew(tag)) {
+            const bool kept = settlePictureFile(tag, picture);
+            changeIdea(slot, [&](map::Idea &i) {
+                map::IdeaFrame &f = i.frame;
+                if (picture.state == PictureState::DeleteMe || !preview.hasPicture()) {
+                    f.picture = QImage();
+                    f.picRelFileName.clear();
+                    f.setHasPicture(false);
+                    f.setPicSize(0, 0);
+                    return;
+                }
+                f.picture = picture.state == PictureState::SaveMe ? picture.reduced : preview.picture;
+                f.picRelFileName = picture.state != PictureState::SaveMe || !kept
+                                       ? preview.picRelFileName
+                                       : common::toPathToken(common::joinPath(m_records.folder(), tag + u".bmp"_s),
+                                                             m_host.settings().ClipartLocation, m_records.folder());
+                f.setHasPicture(true);
+                f.setPicSize(preview.picWidth(), preview.picHeight());
+            });
+        }
         setIdeaDetails(tag, preview.text(), preview.notes, preview.linkedFile);
         formatIdeas({tag}, preview);
         setCurrent(tag, true);
@@ -817,6 +858,22 @@ void MapDocument::applyIdeaProperties(const map::IdeaFrame &preview)
             tags.append(i->tag);
     }
     formatIdeas(tags, preview);
+}
+
+void MapDocument::setIdeaPicture(const QString &tag, const QImage &picture, const QString &reference, QSize size)
+{
+    const int slot = m_ideas.ideaByTag(tag);
+    if (!mayEdit(m_ideas.idea(slot)) || m_editing.typingNew(tag) || picture.isNull())
+        return;
+    const Edit edit(*this);
+    changeIdea(slot, [&](map::Idea &i) {
+        i.frame.picture = picture;
+        i.frame.picRelFileName = reference;
+        i.frame.setHasPicture(true);
+        i.frame.setPicSize(size.width(), size.height());
+    });
+    m_links.redrawLinksOf(tag);
+    setCurrent(tag, true);
 }
 
 void MapDocument::deleteIdea(const QString &tag)
@@ -943,12 +1000,56 @@ void MapDocument::resetArrowheads()
 
 void MapDocument::setPageColour(map::Colour colour)
 {
-    if (colour == m_pageColour)
+    const QString back = common::joinPath(m_records.folder(), pageBackgroundFile());
+    const bool hadBackground = QFileInfo(back).isFile();
+    if (colour == m_pageColour && !hadBackground)
         return;
     const map::Colour before = m_pageColour;
+    // The colour takes the place of any background picture.
+    QString kept;
+    if (hadBackground) {
+        kept = keepCopy(back);
+        QFile::remove(back);
+        m_pageBackground = QImage();
+        Q_EMIT pageBackgroundChanged(m_pageBackground);
+    }
     showPageColour(colour);
     m_records.noteChanged();
-    m_stack.push(new PageColourStep(*this, before, colour));
+    m_stack.push(new PageColourStep(*this, before, colour, kept, {}, hadBackground));
+}
+
+bool MapDocument::importPageBackground(const QImage &picture)
+{
+    const QString back = common::joinPath(m_records.folder(), pageBackgroundFile());
+    if (picture.isNull())
+        return false;
+    const QString before = QFileInfo(back).isFile() ? keepCopy(back) : QString();
+    QFile::remove(back);
+    if (!picture.save(back, "BMP")) {
+        dropKeptFiles({{u"before"_s, before}});
+        return false;
+    }
+    m_pageBackground = picture;
+    Q_EMIT pageBackgroundChanged(m_pageBackground);
+    m_records.noteChanged();
+    m_stack.push(new PageColourStep(*this, m_pageColour, m_pageColour, before, keepCopy(back), true));
+    return true;
+}
+
+void MapDocument::showPageBackground()
+{
+    const QString back = common::joinPath(m_records.folder(), pageBackgroundFile());
+    m_pageBackground = storage::Pictures::readNow(back, storage::kImportedPictureBounds);
+    Q_EMIT pageBackgroundChanged(m_pageBackground);
+}
+
+void MapDocument::putPageBackground(const QString &kept)
+{
+    const QString back = common::joinPath(m_records.folder(), pageBackgroundFile());
+    QFile::remove(back);
+    if (!kept.isEmpty())
+        QFile::copy(kept, back);
+    showPageBackground();
 }
 
 void MapDocument::showPageColour(map::Colour colour)
@@ -1496,6 +1597,7 @@ void MapDocument::beginStep()
         m_before.clear();
         m_committed.clear();
         m_discarded.clear();
+        m_settled.clear();
     }
 }
 
@@ -1509,16 +1611,21 @@ void MapDocument::endStep()
             continue;
         std::optional<QByteArray> before = bytesOf(it.value());
         std::optional<QByteArray> after = pageBytes(it.key());
-        if (after != before)
+        // A picture drawn anew keeps the record as it was.
+        const bool fileSettled = m_settled.contains(it.key() + u".bmp"_s);
+        if (after != before || (fileSettled && after))
             changes.append({it.key(), std::move(before), std::move(after)});
     }
     m_before.clear();
     m_committed.clear();
     QHash<QString, QString> files = std::exchange(m_discarded, {});
-    if (changes.isEmpty())
+    QHash<QString, QString> settled = std::exchange(m_settled, {});
+    if (changes.isEmpty()) {
         dropKeptFiles(files);
-    else
-        m_stack.push(new MapStep(*this, std::move(changes), std::move(files)));
+        dropKeptFiles(settled);
+    } else {
+        m_stack.push(new MapStep(*this, std::move(changes), std::move(files), std::move(settled)));
+    }
 }
 
 bool MapDocument::discardIdeaFile(const QString &path)
@@ -1539,10 +1646,45 @@ bool MapDocument::discardIdeaFile(const QString &path)
     return true;
 }
 
+QString MapDocument::keepCopy(const QString &path)
+{
+    if (!m_kept)
+        m_kept = std::make_unique<QTemporaryDir>();
+    const QString kept = m_kept->filePath(QString::number(++m_keptCount));
+    return QFile::copy(path, kept) ? kept : QString();
+}
+
+bool MapDocument::settlePictureFile(const QString &tag, const PictureChange &picture)
+{
+    if (picture.state != PictureState::SaveMe && picture.state != PictureState::DeleteMe)
+        return true;
+    const QString name = tag + u".bmp"_s;
+    const QString path = common::joinPath(m_records.folder(), name);
+    // The picture as it was when the step began is what undo brings back.
+    if (m_discarded.contains(name))
+        QFile::remove(path);
+    else if (!QFileInfo::exists(path))
+        m_discarded.insert(name, QString());
+    else if (!discardIdeaFile(path))
+        return false;
+    if (picture.state == PictureState::DeleteMe) {
+        m_settled.insert(name, QString());
+        return true;
+    }
+    if (picture.reduced.isNull() || !picture.reduced.save(path, "BMP")) {
+        m_settled.insert(name, QString());
+        return false;
+    }
+    m_settled.insert(name, keepCopy(path));
+    return true;
+}
+
 void MapDocument::dropKeptFiles(const QHash<QString, QString> &files)
 {
-    for (const QString &kept : files)
-        QFile::remove(kept);
+    for (const QString &kept : files) {
+        if (!kept.isEmpty())
+            QFile::remove(kept);
+    }
 }
 
 void MapDocument::undo()
@@ -1576,6 +1718,7 @@ void MapDocument::clearHistory()
     m_before.clear();
     m_committed.clear();
     dropKeptFiles(std::exchange(m_discarded, {}));
+    dropKeptFiles(std::exchange(m_settled, {}));
 }
 
 bool MapDocument::mayApply(const QList<RecordChange> &changes, bool toBefore) const
@@ -1674,7 +1817,9 @@ bool MapDocument::apply(const QList<RecordChange> &changes, bool toBefore, const
                     continue;
                 const QString path = common::joinPath(m_records.folder(), kept.key());
                 QFile::remove(path);
-                whole = QFile::copy(*kept, path) && whole;
+                // An empty name: the idea had no such file on this side.
+                if (!kept->isEmpty())
+                    whole = QFile::copy(*kept, path) && whole;
             }
             whole = putOnPage(c.name, *target(c)) && whole;
         }

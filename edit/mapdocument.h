@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QPointF>
@@ -44,6 +45,16 @@ struct RecordChange {
 
 // What committing an empty text does to its idea.
 enum class EmptyText { Delete, KeepBlank };
+
+// What the properties dialog did to the idea's picture: nothing, a drawn,
+// pasted or imported picture to keep as the idea's own file, its picture
+// removed, or a piece of clipart chosen (only referred to).
+enum class PictureState { Untouched, SaveMe, DeleteMe, Clipart };
+struct PictureChange {
+    PictureState state = PictureState::Untouched;
+    // The reduced picture that SaveMe keeps.
+    QImage reduced;
+};
 
 // The map document: every change to the map goes through it, and nothing
 // else changes the idea and link tables. Each edit of the pupil's checks
@@ -140,7 +151,14 @@ public:
     // selected it takes the box's text, notes, linked file and format, and
     // stays the only selected idea; otherwise every selected idea takes the
     // format alone, keeping its text, notes and linked file.
-    void applyIdeaProperties(const map::IdeaFrame &preview);
+    // With one idea, the picture is settled too: its own picture file
+    // written or deleted, the earlier one kept for undo, and the box takes
+    // the preview's picture.
+    void applyIdeaProperties(const map::IdeaFrame &preview, const PictureChange &picture = {});
+    // The idea shows a picture it only refers to (clipart): its stored
+    // reference and the size it is shown at. The idea becomes the only
+    // selected one.
+    void setIdeaPicture(const QString &tag, const QImage &picture, const QString &reference, QSize size);
     // The idea goes with its links, record, picture and sound. An idea whose
     // record cannot be deleted stays, with the error reported.
     void deleteIdea(const QString &tag);
@@ -172,6 +190,16 @@ public:
     void setPageColour(map::Colour colour);
     // The colour a map file or the settings give the page: no step.
     void showPageColour(map::Colour colour);
+    // The page's background picture, backpic.bmp in the working folder;
+    // null without one. A colour the pupil chooses deletes it (kept aside
+    // for undo); an imported picture replaces it as a step of its own.
+    const QImage &pageBackground() const { return m_pageBackground; }
+    static QString pageBackgroundFile() { return QStringLiteral("backpic.bmp"); }
+    // False when the picture could not be written to the working folder.
+    bool importPageBackground(const QImage &picture);
+    // drawPageBackground: backpic.bmp read again from the working folder,
+    // as after a map was opened, started or joined.
+    void showPageBackground();
 
     // Gestures may nest; what changes between the outermost begin and end
     // is one step. Steps that change nothing are dropped.
@@ -287,6 +315,7 @@ Q_SIGNALS:
     // As redNotice, for a notice that stays until the pupil has seen it.
     void lastingNotice(const QString &text);
     void pageColourChanged(map::Colour colour);
+    void pageBackgroundChanged(const QImage &picture);
 
 private:
     friend class MapStep;
@@ -350,6 +379,13 @@ private:
     // An idea's picture or sound deleted within a step goes to a private
     // folder (removed at exit) instead, so that undo can bring it back.
     bool discardIdeaFile(const QString &path);
+    // The idea's own picture file written (SaveMe) or deleted (DeleteMe),
+    // the file as it was before kept aside for undo and as it is after for
+    // redo; false when the file could not be written.
+    bool settlePictureFile(const QString &tag, const PictureChange &picture);
+    // A copy of the file in the private folder, or an empty name when none
+    // could be made.
+    QString keepCopy(const QString &path);
 
     // Puts every record of the step on the page on the side asked for, with
     // the files kept for its ideas, and writes them; false, changing
@@ -384,9 +420,11 @@ private:
     };
     QHash<QString, Before> m_before;
     QSet<QString> m_committed;
-    // Picture and sound files deleted during the open step: file name and
-    // where it is kept.
+    // Picture and sound files deleted or replaced during the open step: file
+    // name and where it is kept (empty: there was no such file). m_settled
+    // holds the files as the step leaves them, for redo.
     QHash<QString, QString> m_discarded;
+    QHash<QString, QString> m_settled;
     std::unique_ptr<QTemporaryDir> m_kept;
     int m_keptCount = 0;
     // The pictures the records name, each file decoded once.
@@ -396,6 +434,10 @@ private:
     // is back; again only after they have all been written.
     bool m_toldKept = false;
     map::Colour m_pageColour = 16777215;
+    QImage m_pageBackground;
+    // The background file put back as a page step left it: a kept copy, or
+    // empty for none.
+    void putPageBackground(const QString &kept);
 };
 
 } // namespace edit

@@ -10,6 +10,8 @@ build_packages=(
     qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     gstreamer1.0-alsa
     fonts-liberation fonts-comic-neue fonts-dejavu-core
+    # .svg pictures: the image plugin comes with the library.
+    libqt6svg6
 )
 # The network share of scripts/network-share.sh: an sshd of its own, sshfs
 # mounts through it, and strace to count what a copy asks of the folder.

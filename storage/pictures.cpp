@@ -1,5 +1,7 @@
 #include "storage/pictures.h"
 
+#include "wmf/wmfreader.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
@@ -27,6 +29,15 @@ QSize declaredSize(QImageReader &reader)
 // absurd one, is refused before any pixel is decoded.
 QImage decode(const QByteArray &bytes, const QString &suffix, QSize most)
 {
+    // Metafiles are drawn by our own reader, at the size they are shown.
+    if (suffix.compare(QLatin1String("wmf"), Qt::CaseInsensitive) == 0 || wmf::looksLikeMetafile(bytes)) {
+        const std::optional<wmf::Metafile> metafile = wmf::Metafile::read(bytes);
+        if (!metafile)
+            return {};
+        const QSize natural = metafile->naturalSize();
+        const bool larger = natural.width() > most.width() || natural.height() > most.height();
+        return metafile->render(larger ? natural.scaled(most, Qt::KeepAspectRatio).expandedTo({1, 1}) : natural);
+    }
     QBuffer buffer;
     buffer.setData(bytes);
     QImageReader reader(&buffer, suffix.toLatin1());
@@ -42,6 +53,8 @@ QImage decode(const QByteArray &bytes, const QString &suffix, QSize most)
 // at once for the size it declares.
 bool isQuick(const QByteArray &bytes, const QString &suffix)
 {
+    if (wmf::looksLikeMetafile(bytes))
+        return bytes.size() <= kQuickPictureBytes;
     QBuffer buffer;
     buffer.setData(bytes);
     QImageReader reader(&buffer, suffix.toLatin1());
@@ -114,6 +127,23 @@ std::optional<QImage> Pictures::picture(const QString &path, QSize most)
     }
     decodeAside(path, key);
     return QImage();
+}
+
+QImage Pictures::readNow(const QString &path, QSize most)
+{
+    QImageReader::setAllocationLimit(kPictureAllocationMb);
+    const PlainFile file = readPlainFile(path, kMostPictureBytes, true);
+    if (file.result != PlainFile::Read)
+        return {};
+    return decode(file.bytes, QFileInfo(path).suffix(), most);
+}
+
+QImage Pictures::decodeNow(const QByteArray &bytes, const QString &suffix, QSize most)
+{
+    QImageReader::setAllocationLimit(kPictureAllocationMb);
+    if (bytes.size() > kMostPictureBytes)
+        return {};
+    return decode(bytes, suffix, most);
 }
 
 bool Pictures::ready(const QString &path, QSize most) const

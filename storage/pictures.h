@@ -32,6 +32,10 @@ inline constexpr qint64 kMostPictureBytes = 32 * 1024 * 1024;
 inline constexpr qint64 kQuickPicturePixels = 256 * 256;
 inline constexpr qint64 kQuickPictureBytes = 64 * 1024;
 
+// A picture the pupil brings in is decoded no larger than this: enough for
+// the drawing surface and for a page background.
+inline constexpr QSize kImportedPictureBounds{2048, 2048};
+
 // Reads every picture the program shows from a file. A picture named by a
 // shared record may come from anybody: it is read only as a plain file of
 // bounded size, its declared size is checked before it is decoded, and it is
@@ -64,6 +68,13 @@ public:
     bool ready(const QString &path, QSize most) const;
     // Some pictures are still being decoded.
     bool decoding() const { return !m_waiting.isEmpty(); }
+
+    // A picture the pupil chose (imported, pasted, clipart, a background),
+    // read and decoded now under the same bounds; a null image when the
+    // file is missing, too large, damaged or no picture. `suffix` names the
+    // format of bytes that come from no file.
+    static QImage readNow(const QString &path, QSize most);
+    static QImage decodeNow(const QByteArray &bytes, const QString &suffix, QSize most);
 
 Q_SIGNALS:
     // Pictures that were being decoded are ready: the paths they were asked

@@ -14,7 +14,9 @@ declare -A allowed=(
     [settings]="common settings"
     [look]="common settings look"
     [map]="common settings map"
-    [storage]="common storage"
+    [storage]="common storage wmf"
+    # Metafiles are drawn with Qt Gui alone.
+    [wmf]="wmf"
     [edit]="common settings map storage edit"
     [collab]="common settings map storage edit collab"
     [view]="common settings look map edit view"

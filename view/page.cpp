@@ -206,6 +206,11 @@ Page::Page(edit::MapDocument &document, PageHost &host, QWidget *parent)
     connect(&m_document, &edit::MapDocument::lastingNotice, this, &Page::showLastingNotice);
     connect(&m_document, &edit::MapDocument::pageColourChanged, this,
             [this](Colour colour) { setPageColour(common::colourFromBgr(colour)); });
+    connect(&m_document, &edit::MapDocument::pageBackgroundChanged, this, [this](const QImage &picture) {
+        m_background = picture;
+        m_backgroundShown = QPixmap();
+        update();
+    });
 
     // The panels drop down over the whole window, not only the page.
     QWidget *panels = parent ? parent : this;
@@ -239,6 +244,13 @@ void Page::openLinePalette(QPointF point)
     const QPoint topLeft = mapTo(m_palette->parentWidget(), point.toPoint()) - QPoint(8, 8);
     m_palette->open(topLeft, arrowheadsSelectable(m_host.settings().ArrowHeadsVisible),
                     static_cast<int>(common::numberAtStart(link->arrowState)), link->line, link->colour);
+}
+
+void Page::setBackgroundFit(std::function<QRectF(QSizeF, QSizeF)> fit)
+{
+    m_backgroundFit = std::move(fit);
+    m_backgroundShown = QPixmap();
+    update();
 }
 
 void Page::setPageColour(const QColor &colour)
@@ -418,6 +430,16 @@ void Page::paintEvent(QPaintEvent *event)
     QPainter p(this);
     p.fillRect(event->rect(), m_pageColour);
     const ViewState &state = m_host.view();
+    if (!m_background.isNull() && m_backgroundFit) {
+        // Scaled once for each size of the page.
+        const QRect placed = m_backgroundFit(m_background.size(), size()).toRect();
+        if (m_backgroundShown.isNull() || placed != m_backgroundRect) {
+            m_backgroundRect = placed;
+            m_backgroundShown = QPixmap::fromImage(
+                m_background.scaled(placed.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        }
+        p.drawPixmap(m_backgroundRect.topLeft(), m_backgroundShown);
+    }
     // The bin goes while the map is presented.
     if (!state.presentationMode)
         p.drawPixmap(m_bin.topLeft(), m_binLidOff ? m_binLidOffPicture : m_binLidOn);
@@ -725,6 +747,7 @@ void Page::onTextEdited(const QString &typed)
     if (refused)
         showRedNotice(ideaFullNotice());
     fitTypingBox(text);
+    Q_EMIT typedTextChanged(text);
 }
 
 void Page::fitTypingBox(const QString &text)
@@ -757,6 +780,7 @@ void Page::commitTyping()
     if (m_document.emptyTextLosesMore(text) && m_host.askYesNo(QStringLiteral("Delete this idea?")) != Answer::Yes)
         whenEmpty = edit::EmptyText::KeepBlank;
     m_document.commitTyping(text, whenEmpty);
+    Q_EMIT typingCommitted();
     if (inGesture) {
         m_document.beginStep();
         m_stepOpen = true;

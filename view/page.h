@@ -82,6 +82,9 @@ public:
     Page(edit::MapDocument &document, PageHost &host, QWidget *parent);
 
     void setPageColour(const QColor &colour);
+    // How the background picture is placed on the page, given the
+    // picture's size and the page's: as large as fits, centred.
+    void setBackgroundFit(std::function<QRectF(QSizeF picture, QSizeF page)> fit);
     // Places the bin and the text-size buttons for the page's size.
     void layOutControls();
 
@@ -170,6 +173,9 @@ Q_SIGNALS:
     void bareDoubleClick();
     // The text-size buttons have resized ideas.
     void textSizesChanged();
+    // The pupil changed the text being typed into an idea; and committed it.
+    void typedTextChanged(const QString &text);
+    void typingCommitted();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -244,6 +250,11 @@ private:
     const map::Links &m_links;
     PageHost &m_host;
     QColor m_pageColour = Qt::white;
+    // The background picture, and as it was last drawn for the page's size.
+    QImage m_background;
+    QPixmap m_backgroundShown;
+    QRect m_backgroundRect;
+    std::function<QRectF(QSizeF, QSizeF)> m_backgroundFit;
 
     Target m_target = Target::None;
     QString m_pressedIdea;

@@ -161,7 +161,7 @@ TEST_F(Formatting, NoLeavesTheIdeaItsRecordAndTheMenuAsTheyWere)
         // the dialog shows the idea, never its placeholders
         EXPECT_EQ(form.ideaTextEditor()->text(), u"cat");
         EXPECT_EQ(form.notesText()->toPlainText(), u"they purr");
-        EXPECT_EQ(form.page(), app::FormatForm::TextPage);
+        EXPECT_EQ(form.page(), app::FormatForm::PicturePage);
         chooseStyle(form, 1);
         chooseSize(form, 28);
         form.ideaTextEditor()->setText(u"dog"_s);

@@ -232,6 +232,7 @@ TEST_F(Sharing, LeavingKeepsEverythingLocally)
     ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
     picture.write("BM-picture");
     picture.close();
+    ASSERT_TRUE(common::writeTextFileLines(root() + u"/Oceans/backpic.bmp"_s, {u"background"_s}));
     // another pupil's link under a picture's name, to a file of this pupil's
     const QString secret = folder.filePath(u"secret.txt"_s);
     ASSERT_TRUE(common::writeTextFileLines(secret, {u"my diary"_s}));
@@ -256,6 +257,7 @@ TEST_F(Sharing, LeavingKeepsEverythingLocally)
     const QString local = program.workingFolder().localDataFolder;
     EXPECT_EQ(filesIn(local, u"n*.txt"_s).size(), 2);
     EXPECT_TRUE(QFile::exists(local + u'/' + tag + u".bmp"_s));
+    EXPECT_TRUE(QFile::exists(local + u"/backpic.bmp"_s)) << "the page background comes along";
     EXPECT_FALSE(QFileInfo::exists(local + u'/' + krillPicture));
     EXPECT_EQ(prompts.shown.last(),
               u"You are now working on your own. Click the New button if you want to share ideas again."_s);
@@ -299,6 +301,7 @@ TEST_F(Sharing, SavingAsACollaborativeFileMovesTheMapIntoTheSharedFolder)
     type({300, 100}, u"moon"_s);
     const QString tag = program.ideas().idea(sun)->tag;
     ASSERT_TRUE(common::writeTextFileLines(program.workingFolder().path + u'/' + tag + u".bmp"_s, {u"picture"_s}));
+    ASSERT_TRUE(common::writeTextFileLines(program.workingFolder().path + u"/backpic.bmp"_s, {u"background"_s}));
 
     // Cancel changes nothing
     prompts.okCancelAnswer = Answer::No;
@@ -319,6 +322,7 @@ TEST_F(Sharing, SavingAsACollaborativeFileMovesTheMapIntoTheSharedFolder)
     EXPECT_EQ(program.access().userName, u"Dev");
     EXPECT_EQ(filesIn(map, u"n*.txt"_s).size(), 2);
     EXPECT_TRUE(QFile::exists(map + u'/' + tag + u".bmp"_s));
+    EXPECT_TRUE(QFile::exists(map + u"/backpic.bmp"_s)) << "the page background comes along";
     EXPECT_TRUE(QFile::exists(map + u"/mindloom.bin"_s));
     EXPECT_TRUE(QFile::exists(map + u"/join in.mlm"_s));
 

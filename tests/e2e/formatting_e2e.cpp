@@ -81,12 +81,15 @@ TEST(Properties, AStyleAndASizeFromTheDialogAndALinkedMapOpened)
     desktop.key(u"Return"_s);
     ASSERT_TRUE(testsupport::ideaAt(desktop.waitForScreen([&](const QImage &s) { return testsupport::ideaAt(s, sun); }), sun));
 
-    // right-click: "Properties" on its text and colour page
+    // right-click: "Properties"
     desktop.click(sun, 3);
     std::optional<QRect> form = desktop.waitForWindow(u"Properties"_s);
     ASSERT_TRUE(form) << desktop.mindloomOutput().toStdString();
     desktop.saveScreenshot(u"properties-open"_s);
     const QPoint at = form->topLeft();
+    // one idea: the dialog opens on its picture page; the text and colour tab
+    desktop.click(at + QPoint(10 + 154 + 75, 122 + 15));
+    desktop.settle(200);
     // the style sample opens the palette; style 3 is its second row's right swatch
     desktop.click(at + QPoint(10 + 16 + 45, 152 + 30 + 22));
     desktop.settle(300);
