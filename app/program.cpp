@@ -5,6 +5,7 @@
 #include "common/datafolder.h"
 #include "common/paths.h"
 #include "common/textfile.h"
+#include "settings/settingsplace.h"
 #include "storage/leftovers.h"
 #include "storage/mapfolder.h"
 #include "storage/simplefiles.h"
@@ -50,7 +51,7 @@ QString Program::version()
 
 QString Program::settingsFilePath() const
 {
-    return settings::settingsFilePath(m_programFolder);
+    return settings::findSettingsFile(m_programFolder, common::isInstalledCopy(m_programFolder));
 }
 
 void Program::loadLanguage()
