@@ -97,7 +97,10 @@ void Program::readSettingsFile()
 
 void Program::saveSettings() const
 {
-    settings::writeSettingsFile(settingsFilePath(), m_settings);
+    // The system's folder (/etc/mindloom) may not be there yet.
+    const QString path = settingsFilePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    settings::writeSettingsFile(path, m_settings);
 }
 
 bool Program::exitProgram()
