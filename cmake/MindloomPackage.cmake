@@ -13,10 +13,10 @@ install(FILES ${_changelog} DESTINATION ${_doc})
 
 set(CPACK_PACKAGE_NAME mindloom)
 set(CPACK_PACKAGE_VENDOR "The mindloom developers")
-set(CPACK_PACKAGE_CONTACT "The mindloom developers <mindloom@localhost.localdomain>")
+set(CPACK_PACKAGE_CONTACT "The mindloom developers <mindloom-devel@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "concept maps for school classrooms")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "concept maps for school classrooms
- Pupils at a desktop or an interactive whiteboard put ideas on a page, join
+# CPack puts the summary above it as the first line.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Pupils at a desktop or an interactive whiteboard put ideas on a page, join
  them with arrowed links, write longer text beside the map, present, print
  and export it, and build one map together over a school network through a
  shared folder. A teacher sets it up through a settings file and an options
