@@ -15,9 +15,14 @@ namespace app {
 namespace {
 
 // Where mapfold lies: beside mindloom, in the program folder.
+// mapfold lies beside the program in a build or a copied folder, and among
+// the helper programs in an installed copy.
 QString filterProgramPath(const QString &programFolder)
 {
-    return common::joinPath(programFolder, QStringLiteral("mapfold"));
+    const QString beside = common::joinPath(programFolder, QStringLiteral("mapfold"));
+    if (QFileInfo(beside).isFile())
+        return beside;
+    return common::joinPath(common::helperProgramsFolder(), QStringLiteral("mapfold"));
 }
 
 } // namespace

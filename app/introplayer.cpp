@@ -1,6 +1,7 @@
 #include "app/introplayer.h"
 
-#include <QCoreApplication>
+#include "common/paths.h"
+
 #include <QDir>
 #include <QLibrary>
 
@@ -10,7 +11,7 @@ std::unique_ptr<IntroPlayer> loadIntroPlayer(QWidget *parent)
 {
     // Loaded once and kept for the rest of the run.
     static MindloomCreateIntroPlayer *const create = [] {
-        QLibrary module(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("mindloom_media")));
+        QLibrary module(QDir(common::helperProgramsFolder()).filePath(QStringLiteral("mindloom_media")));
         return reinterpret_cast<MindloomCreateIntroPlayer *>(module.resolve("mindloomCreateIntroPlayer"));
     }();
     if (!create)

@@ -5,6 +5,7 @@
 #include "common/datafolder.h"
 #include "common/paths.h"
 #include "common/textfile.h"
+#include "settings/settingsplace.h"
 #include "storage/leftovers.h"
 #include "storage/mapfolder.h"
 #include "storage/simplefiles.h"
@@ -51,7 +52,7 @@ QString Program::version()
 
 QString Program::settingsFilePath() const
 {
-    return settings::settingsFilePath(m_programFolder);
+    return settings::findSettingsFile(m_programFolder, common::isInstalledCopy(m_programFolder));
 }
 
 void Program::loadLanguage()
@@ -97,7 +98,10 @@ void Program::readSettingsFile()
 
 void Program::saveSettings() const
 {
-    settings::writeSettingsFile(settingsFilePath(), m_settings);
+    // The system's folder (/etc/mindloom) may not be there yet.
+    const QString path = settingsFilePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    settings::writeSettingsFile(path, m_settings);
 }
 
 bool Program::exitProgram()

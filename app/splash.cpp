@@ -29,10 +29,14 @@ constexpr int kChoiceLeft = 424;
 
 const QColor kFooterBlue(0x30, 0x90, 0xe0);
 
-// The help video viewer beside the videos it shows.
+// The help video viewer beside the videos it shows, or, in an installed
+// copy, with the other programs mindloom starts.
 QString clipdeckPath(const QString &videosFolder)
 {
-    return common::joinPath(videosFolder, QStringLiteral("clipdeck"));
+    const QString beside = common::joinPath(videosFolder, QStringLiteral("clipdeck"));
+    if (QFileInfo::exists(beside))
+        return beside;
+    return common::joinPath(common::helperProgramsFolder(), QStringLiteral("clipdeck"));
 }
 
 } // namespace

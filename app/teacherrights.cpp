@@ -1,7 +1,10 @@
 #include "app/program.h"
 
 #include "app/waitcursor.h"
+#include "settings/settingsplace.h"
 #include "settings/teacherpassword.h"
+
+#include <QDir>
 
 namespace app {
 
@@ -36,6 +39,12 @@ void Program::applyTeacherOptions(const settings::Settings &chosen)
     m_settings = chosen;
     // Links show the arrowheads of the setting, whether or not it changed.
     m_document.resetArrowheads();
+    // The file is written at the confirmed exit. A teacher whose choices
+    // cannot reach it learns so now, and where, while they hold for the run.
+    const QString path = settingsFilePath();
+    if (m_prompts && !settings::canWriteSettingsFile(path))
+        m_prompts->infoBox(QStringLiteral("The settings cannot be saved in %1. They hold until mindloom closes.")
+                               .arg(QDir::toNativeSeparators(path)));
 }
 
 } // namespace app

@@ -34,7 +34,9 @@ DataPlaces dataPlaces(const QString &programFolder, const QString &dataPath)
 {
     DataPlaces places;
     places.dataFolder = QDir::cleanPath(QDir(programFolder).absoluteFilePath(dataPath));
-    places.dataFolderWritable = isWritableFolder(places.dataFolder);
+    // An installed copy's folder is left as the package made it, even by root.
+    const bool installed = isInstalledCopy(programFolder);
+    places.dataFolderWritable = !(installed && (places.dataFolder + u'/').startsWith(programFolder + u'/')) && isWritableFolder(places.dataFolder);
     const QString pupil = pupilFolder();
     if (!places.dataFolderWritable && !pupil.isEmpty()) {
         const QString own = joinPath(pupil, QStringLiteral("data"));
@@ -47,7 +49,7 @@ DataPlaces dataPlaces(const QString &programFolder, const QString &dataPath)
     // log file that exists is appended to, never made anew.
     places.errorLog = joinPath(programFolder, kErrorLog);
     QFile log(places.errorLog);
-    const bool logWritable = log.exists() ? log.open(QIODevice::Append) : isWritableFolder(programFolder);
+    const bool logWritable = !installed && (log.exists() ? log.open(QIODevice::Append) : isWritableFolder(programFolder));
     if (!logWritable && isWritableFolder(pupil))
         places.errorLog = joinPath(pupil, kErrorLog);
     return places;

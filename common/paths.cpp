@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 namespace common {
 
@@ -47,12 +48,65 @@ QString stripQuotes(const QString &text)
     return result;
 }
 
+namespace {
+
+// The install prefix of a program in <prefix>/bin or <prefix>/lib/mindloom,
+// or nothing.
+QString installPrefix(const QString &executableFolder)
+{
+    QDir dir(QDir::cleanPath(QDir(executableFolder).absolutePath()));
+    if (dir.dirName() == u"bin")
+        return dir.cdUp() ? dir.path() : QString();
+    if (dir.dirName() == u"mindloom" && dir.cdUp() && dir.dirName() == u"lib")
+        return dir.cdUp() ? dir.path() : QString();
+    return {};
+}
+
+} // namespace
+
+QString installedDataFolder(const QString &executableFolder)
+{
+    const QString prefix = installPrefix(executableFolder);
+    if (prefix.isEmpty())
+        return {};
+    const QString data = joinPath(prefix, QStringLiteral("share/mindloom"));
+    return QFileInfo(data).isDir() ? data : QString();
+}
+
+bool isInstalledCopy(const QString &programFolder)
+{
+    if (programFolder.isEmpty() || !QCoreApplication::instance())
+        return false;
+    const QString installed = installedDataFolder(QCoreApplication::applicationDirPath());
+    return !installed.isEmpty() &&
+           QFileInfo(installed).canonicalFilePath() == QFileInfo(programFolder).canonicalFilePath();
+}
+
+QString programFolderFor(const QString &executableFolder)
+{
+    const QString data = installedDataFolder(executableFolder);
+    return data.isEmpty() ? executableFolder : data;
+}
+
+QString helperProgramsFolder(const QString &executableFolder)
+{
+    if (installedDataFolder(executableFolder).isEmpty())
+        return executableFolder;
+    const QString helpers = joinPath(installPrefix(executableFolder), QStringLiteral("lib/mindloom"));
+    return QFileInfo(helpers).isDir() ? helpers : executableFolder;
+}
+
+QString helperProgramsFolder()
+{
+    return helperProgramsFolder(QCoreApplication::applicationDirPath());
+}
+
 QString programFolder()
 {
     const QString home = qEnvironmentVariable("MINDLOOM_HOME");
     if (!home.isEmpty())
         return QDir::cleanPath(QDir(home).absolutePath());
-    return QCoreApplication::applicationDirPath();
+    return programFolderFor(QCoreApplication::applicationDirPath());
 }
 
 } // namespace common

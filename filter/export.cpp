@@ -3,6 +3,7 @@
 #include "common/datafolder.h"
 #include "common/paths.h"
 #include "common/textfile.h"
+#include "settings/settingsplace.h"
 #include "filter/pagefiles.h"
 #include "filter/webbook.h"
 #include "settings/settings.h"
@@ -31,7 +32,7 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 MapSource findMapSource(const QString &programFolder, QSize screen)
 {
     const QStringList lines =
-        common::readTextFileLines(settings::settingsFilePath(programFolder)).value_or(QStringList());
+        common::readTextFileLines(settings::findSettingsFile(programFolder, common::isInstalledCopy(programFolder))).value_or(QStringList());
     const settings::Settings read = settings::readSettings(
         lines, {programFolder, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)});
     return {common::dataPlaces(programFolder, read.DataPath).dataFolder, read.ClipartLocation, screen};

@@ -37,6 +37,10 @@ test_packages=(
     # mapfold's web book, loaded as a browser would
     chromium
     "${print_packages[@]}"
+    # the desktop files, the map file type and the .deb, checked with the
+    # desktop's and Debian's own tools
+    desktop-file-utils appstream shared-mime-info libfile-mimeinfo-perl xdg-utils
+    dpkg-dev file lintian
 )
 # The start-up benchmarks' X11 mode: a real display, its window manager, a
 # session bus, and the X DAMAGE extension to see the repaints.

@@ -99,7 +99,12 @@ QProcessEnvironment DesktopSession::environment() const
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_root.filePath(QStringLiteral("runtime")));
     else
         env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-    env.insert(QStringLiteral("MINDLOOM_HOME"), programFolder());
+    if (m_program.isEmpty()) {
+        env.insert(QStringLiteral("MINDLOOM_HOME"), programFolder());
+    } else {
+        env.remove(QStringLiteral("MINDLOOM_HOME"));
+        env.insert(QStringLiteral("MINDLOOM_SYSCONFDIR"), systemSettingsFolder());
+    }
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     return env;
@@ -175,15 +180,26 @@ bool DesktopSession::startSoundServer()
     return false;
 }
 
+void DesktopSession::useInstalledProgram(const QString &program)
+{
+    m_program = program;
+}
+
+QString DesktopSession::systemSettingsFolder() const
+{
+    return m_root.filePath(QStringLiteral("etc/mindloom"));
+}
+
 bool DesktopSession::startMindloom(const QStringList &arguments)
 {
+    const QString program = m_program.isEmpty() ? QStringLiteral(MINDLOOM_PROGRAM) : m_program;
     m_mindloom.setProcessEnvironment(environment());
     if (m_asPupil) {
         m_mindloom.start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                                                                QStringLiteral("--clear-groups"), QStringLiteral(MINDLOOM_PROGRAM)} +
+                                                                QStringLiteral("--clear-groups"), program} +
                                                         arguments);
     } else {
-        m_mindloom.start(QStringLiteral(MINDLOOM_PROGRAM), arguments);
+        m_mindloom.start(program, arguments);
     }
     return m_mindloom.waitForStarted(kToolTimeout);
 }

@@ -52,6 +52,12 @@ public:
     void dropRuntimeFolder() { m_withRuntimeFolder = false; }
 
     bool startMindloom(const QStringList &arguments = {});
+    // From now on the mindloom started is this one, an installed copy that
+    // finds its folders as it would on a school's computer: no MINDLOOM_HOME,
+    // and the system settings folder (MINDLOOM_SYSCONFDIR) is the session's
+    // own systemSettingsFolder().
+    void useInstalledProgram(const QString &program);
+    QString systemSettingsFolder() const;
     // From now on mindloom runs as an unprivileged pupil (the user nobody)
     // in a home folder of the pupil's own, with the program folder owned by
     // root and read-only, as an installed program's is.
@@ -114,6 +120,7 @@ private:
     bool m_withRuntimeFolder = true;
     QByteArray m_mindloomOutput;
     bool m_asPupil = false;
+    QString m_program;
 };
 
 } // namespace testsupport
