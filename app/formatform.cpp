@@ -4,6 +4,7 @@
 #include "app/program.h"
 #include "common/textsizes.h"
 #include "format/styles.h"
+#include "formatui/feltpaper.h"
 #include "formatui/formatartwork.h"
 #include "formatui/picturepage.h"
 #include "formatui/previewbox.h"
@@ -11,22 +12,23 @@
 #include "storage/pictures.h"
 #include "storage/recordformat.h"
 
-#include <algorithm>
-
 #include <QClipboard>
 #include <QComboBox>
-#include <QGuiApplication>
-#include <QShortcut>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QShortcut>
 #include <QTextBlock>
+
+#include <algorithm>
 
 namespace app {
 namespace {
@@ -338,18 +340,7 @@ Answer FormatForm::ask()
     m_tabs[NotesPage]->setVisible(!m_several);
     m_tabs[PicturePage]->setVisible(!m_several);
     m_textEditor->setEnabled(!m_several);
-    const settings::Settings &s = program().settings();
-    const QString working = program().workingFolder().path;
-    m_picturePage->setContext({working, s.ClipartLocation, idea->tag, s.saveFolder, s.AllowImportPics,
-                               [](const QString &path) {
-                                   return storage::Pictures::readNow(path, storage::kImportedPictureBounds);
-                               },
-                               [](const QByteArray &bytes, const QString &suffix) {
-                                   return storage::Pictures::decodeNow(bytes, suffix, storage::kImportedPictureBounds);
-                               },
-                               [this](const QString &text) { return program().language().translateText(text); },
-                               [this](const QString &text) { tellInstead(text); },
-                               [this](const QString &text) { showNotice(text); }, s.useWMFclipart});
+    m_picturePage->setContext(pictureContext(idea->tag));
     loadPreview(idea->frame);
     choosePage(m_several ? TextPage : PicturePage);
     exec();
@@ -359,6 +350,41 @@ Answer FormatForm::ask()
         m_rememberStyle(format::styleOf(preview()));
     }
     return answerGiven();
+}
+
+formatui::PicturePage::Context FormatForm::pictureContext(const QString &tag)
+{
+    const settings::Settings &s = program().settings();
+    return {program().workingFolder().path, s.ClipartLocation, tag, s.saveFolder, s.AllowImportPics,
+            [](const QString &path) { return storage::Pictures::readNow(path, storage::kImportedPictureBounds); },
+            [](const QByteArray &bytes, const QString &suffix) {
+                return storage::Pictures::decodeNow(bytes, suffix, storage::kImportedPictureBounds);
+            },
+            [this](const QString &text) { return program().language().translateText(text); },
+            [this](const QString &text) { tellInstead(text); }, [this](const QString &text) { showNotice(text); },
+            s.useWMFclipart};
+}
+
+std::optional<QImage> FormatForm::askPictureForText(const QImage &selected)
+{
+    // The picture page alone, on an idea of no map: nothing of the map
+    // changes, and "Yes" gives the drawing to the text.
+    m_tabs[TextPage]->setVisible(false);
+    m_tabs[NotesPage]->setVisible(false);
+    m_picturePage->setContext(pictureContext(QString()));
+    loadPreview(map::IdeaFrame());
+    // The picture selected in the text is taken as a pasted one.
+    if (!selected.isNull()) {
+        QMimeData pasted;
+        pasted.setImageData(selected);
+        m_picturePage->pasteIntoPicture(&pasted);
+    }
+    choosePage(PicturePage);
+    exec();
+    const edit::PictureState made = m_picturePage->state();
+    if (answerGiven() != Answer::Yes || (made != edit::PictureState::SaveMe && made != edit::PictureState::Clipart))
+        return std::nullopt;
+    return m_picturePage->feltPaper()->surface();
 }
 
 void FormatForm::loadPreview(const map::IdeaFrame &idea)

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "app/dialogframe.h"
+#include "formatui/picturepage.h"
 #include "map/ideaframe.h"
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QTimer>
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -65,6 +68,11 @@ public:
 
     // Shows the current idea and waits for the pupil; "Yes" applies.
     Answer ask();
+    // The writing window's picture editor: the picture page alone, starting
+    // from the picture selected in the text (none when null). The picture
+    // drawn, pasted, imported or chosen from the clipart when "Yes" closes
+    // it; nothing when the pupil made none or said no.
+    std::optional<QImage> askPictureForText(const QImage &selected);
 
     const map::IdeaFrame &preview() const;
     int page() const { return m_page; }
@@ -95,6 +103,8 @@ protected:
 private:
     void buildTextPage(QWidget *page);
     void buildNotesPage(QWidget *page);
+    // What the picture page needs from the program, for the idea `tag`.
+    formatui::PicturePage::Context pictureContext(const QString &tag);
     // The current idea into the preview and every control.
     void loadPreview(const map::IdeaFrame &idea);
     // The preview centred on the text box, the text box beside it.

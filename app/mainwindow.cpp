@@ -1,38 +1,35 @@
 #include "app/mainwindow.h"
 
-#include "app/pagebackpanel.h"
-#include "app/pictureoffers.h"
-#include "format/picturerules.h"
-
-#include "common/textsizes.h"
-
 #include "app/artwork.h"
 #include "app/connectmenu.h"
+#include "app/formatform.h"
 #include "app/ideaformatting.h"
 #include "app/layout.h"
 #include "app/messagedialogs.h"
 #include "app/optionsform.h"
-#include "app/printform.h"
+#include "app/pagebackpanel.h"
 #include "app/picturebutton.h"
+#include "app/pictureoffers.h"
+#include "app/printform.h"
 #include "app/program.h"
 #include "app/sharedialogs.h"
 #include "app/splash.h"
 #include "app/templatedialog.h"
 #include "common/colour.h"
-#include "view/pagehost.h"
-#include "view/page.h"
+#include "format/picturerules.h"
 #include "platform/printers.h"
 #include "present/presentation.h"
 #include "present/prestoolbar.h"
 #include "settings/translatedialog.h"
+#include "view/page.h"
+#include "view/pagehost.h"
 #include "writing/richtextbox.h"
 #include "writing/writingwindow.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -196,6 +193,17 @@ MainWindow::MainWindow(Program &program)
     m_writing = new writing::WritingWindow(
         program.writingText(), [this](const QString &text) { return m_program.language().translateText(text); }, this);
     connect(m_writing, &writing::WritingWindow::closeRequested, this, &MainWindow::hideWritingWindow);
+    // Pictures of the page taken while the writing window is open show its
+    // text beside the map, as the pupil sees them.
+    // Its picture button opens the properties dialog's picture page, for
+    // a picture of the text's own.
+    m_writing->setPictureEditor([this](const QImage &selected) {
+        FormatForm editor(m_program, [](const format::Style &) {}, this);
+        return editor.askPictureForText(selected);
+    });
+    m_program.setTextBesidePicture([this] {
+        return m_writing->isVisible() ? m_writing->text()->grab().toImage() : QImage();
+    });
     m_showRTBbut = mapButton(writing::WritingWindow::buttonPicture(true), "showRTBbut",
                              m_program.language().translateText(QStringLiteral("Text")), 330);
     connect(m_showRTBbut, &PictureButton::clicked, this, &MainWindow::showWritingWindow);
@@ -261,13 +269,6 @@ MainWindow::MainWindow(Program &program)
         return format::fitOnSurface(picture, page, format::FitRule::Page);
     });
 
-    // The writing window's text sizes; the writing window shows the list.
-    m_fontSizeDrop = new QComboBox(this);
-    m_fontSizeDrop->setObjectName(QStringLiteral("fontSizeDrop"));
-    for (int size : common::kFontSizes)
-        m_fontSizeDrop->addItem(QString::number(size));
-    m_fontSizeDrop->hide();
-
     QApplication::instance()->installEventFilter(this);
 
     m_program.onSharingChanged([this] { showSharing(); });
@@ -284,6 +285,7 @@ MainWindow::~MainWindow()
 {
     QApplication::instance()->removeEventFilter(this);
     m_program.setPrompts(nullptr);
+    m_program.setTextBesidePicture(nullptr);
     m_program.onSharingChanged({});
 }
 
@@ -420,7 +422,7 @@ void MainWindow::printMap()
     if (form.exec() != QDialog::Accepted || form.answerGiven() != Answer::Yes)
         return;
     if (withText)
-        m_program.print(form.choice(), &m_program.writingText(), m_writing->text()->grab().toImage());
+        m_program.print(form.choice(), &m_program.writingText(), m_program.textBesidePicture());
     else
         m_program.print(form.choice());
 }

@@ -398,7 +398,7 @@ Program::SaveOutcome Program::showSaveDialog()
     case SaveType::Bitmap:
     case SaveType::Jpeg:
     case SaveType::Png:
-        exportPicture(path, choice->type);
+        exportPicture(path, choice->type, textBesidePicture());
         break;
     case SaveType::List:
         exportList(path);

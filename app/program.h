@@ -201,6 +201,11 @@ public:
     // The page's picture written at path as the type's picture (bitmap,
     // JPEG or PNG). False after telling the pupil the file cannot be saved.
     bool exportPicture(const QString &path, SaveType type, const QImage &textBeside = QImage());
+    // Where the picture of the writing window's text comes from: it goes
+    // beside the page in exported and printed pictures while the window is
+    // open, and is null otherwise.
+    void setTextBesidePicture(std::function<QImage()> picture) { m_textBesidePicture = std::move(picture); }
+    QImage textBesidePicture() const { return m_textBesidePicture ? m_textBesidePicture() : QImage(); }
     // The ideas' texts, one line per idea slot, a freed slot empty.
     bool exportList(const QString &path);
     // The hand-over file for the pagewright file at path, in the data
@@ -375,6 +380,7 @@ private:
     QString m_pagewrightFileName;
     QRandomGenerator m_random;
     std::function<void()> m_sharingChanged;
+    std::function<QImage()> m_textBesidePicture;
     bool m_dataFolderWritable = true;
     storage::ZipArchive::Limits m_unpackLimits;
     qint64 m_pictureCopyLimit = kPictureCopyLimit;

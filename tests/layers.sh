@@ -8,9 +8,9 @@ cd "$(dirname "$0")/.."
 
 declare -A allowed=(
     [common]="common"
-    # Rich text knows only the common helpers (and, once it exists, the
-    # metafile reader that draws its pictures).
-    [text]="common text"
+    # Rich text knows only the common helpers and the metafile reader that
+    # draws its pictures.
+    [text]="common text wmf"
     [settings]="common settings"
     [look]="common settings look"
     [map]="common settings map"

@@ -1,6 +1,7 @@
 #include "text/rtfreader.h"
 
 #include "text/rtfpictures.h"
+#include "wmf/wmfreader.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -838,6 +839,11 @@ void Parser::finishPicture(Picture &picture)
         reader.setAllocationLimit(64);
         drawn = reader.read(&image);
     }
+    // Metafiles are drawn by our own player; what it cannot read stays a
+    // frame of the picture's size.
+    std::optional<wmf::Metafile> metafile;
+    if (picture.kind == u"wmetafile")
+        metafile = wmf::Metafile::read(picture.bytes);
     // The size it is shown at: the goal in twips, scaled, or else the
     // picture's own size (pixels for bitmaps, hundredths of a millimetre
     // for metafiles).
@@ -845,6 +851,8 @@ void Parser::finishPicture(Picture &picture)
     if (size.width() <= 0 || size.height() <= 0) {
         if (drawn)
             size = image.size();
+        else if (metafile && (picture.width <= 0 || picture.height <= 0))
+            size = metafile->naturalSize();
         else if (picture.kind == u"wmetafile" || picture.kind == u"emfblip")
             size = QSizeF(picture.width * 96.0 / 2540.0, picture.height * 96.0 / 2540.0);
         else
@@ -862,8 +870,14 @@ void Parser::finishPicture(Picture &picture)
     if (drawn) {
         run.picture = image;
     } else {
-        run.picture = placeholderPicture(size.toSize());
-        // What we cannot draw is written back as it came.
+        // Played at the size shown, or smaller for a large one: the text
+        // stretches it to its size.
+        constexpr int kLargestMetafile = 1024;
+        QSize played = size.toSize().expandedTo(QSize(1, 1));
+        if (played.width() > kLargestMetafile || played.height() > kLargestMetafile)
+            played = played.scaled(kLargestMetafile, kLargestMetafile, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+        run.picture = metafile ? metafile->render(played) : placeholderPicture(size.toSize());
+        // Metafiles, and what we cannot draw, are written back as they came.
         if (picture.kind == u"wmetafile" || picture.kind == u"emfblip") {
             run.originalBytes = picture.bytes;
             run.originalKind = picture.kind == u"wmetafile" ? QStringLiteral("wmetafile%1").arg(picture.metafileMode)

@@ -440,8 +440,8 @@ void Page::paintEvent(QPaintEvent *event)
         }
         p.drawPixmap(m_backgroundRect.topLeft(), m_backgroundShown);
     }
-    // The bin goes while the map is presented.
-    if (!state.presentationMode)
+    // The bin goes while the map is presented or sends its ideas elsewhere.
+    if (!state.presentationMode && !state.connectedMode)
         p.drawPixmap(m_bin.topLeft(), m_binLidOff ? m_binLidOffPicture : m_binLidOn);
 
     // The felt pens draw on the page itself, under the links and ideas.

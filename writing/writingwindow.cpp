@@ -4,19 +4,18 @@
 #include "common/numbers.h"
 #include "common/textsizes.h"
 #include "text/richtext.h"
+#include "text/rtfpictures.h"
 #include "view/linepalette.h"
 #include "writing/richtextbox.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QDir>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <QImageReader>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QToolButton>
 
@@ -153,7 +152,7 @@ WritingWindow::WritingWindow(QTextDocument &document, const Translate &translate
 
     m_picture = checkButton("showPicBut", QStringLiteral("▣"), QStringLiteral("Insert picture"));
     m_picture->setCheckable(false);
-    connect(m_picture, &QToolButton::clicked, this, [this] { insertPictureIntoText(QString()); });
+    connect(m_picture, &QToolButton::clicked, this, &WritingWindow::insertPictureIntoText);
     m_bullet = checkButton("bulletBut", QStringLiteral("•"), QStringLiteral("Bullet"));
     connect(m_bullet, &QToolButton::clicked, this, [this](bool on) {
         QTextCursor cursor = m_text->textCursor();
@@ -327,17 +326,24 @@ void WritingWindow::showTextColourPanel()
     backToText();
 }
 
-void WritingWindow::insertPictureIntoText(const QString &clipartFolder)
+void WritingWindow::insertPictureIntoText()
 {
-    QFileDialog dialog(this, QString(), QDir(clipartFolder).exists() ? clipartFolder : QString());
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif *.svg)"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (!m_pictureEditor)
         return;
-    QImageReader reader(dialog.selectedFiles().first());
-    reader.setAutoTransform(true);
-    takePictureForText(reader.read());
+    // A picture alone in the selection is the one the pupil wants to change.
+    QImage selected;
+    const QTextCursor selection = m_text->textCursor();
+    if (selection.hasSelection() && selection.selectionEnd() - selection.selectionStart() == 1) {
+        QTextCursor one(m_text->document());
+        one.setPosition(selection.selectionEnd());
+        if (one.charFormat().isImageFormat())
+            selected = text::pictureOf(*m_text->document(), one.charFormat().toImageFormat());
+    }
+    const std::optional<QImage> made = m_pictureEditor(selected);
+    if (made && !made->isNull())
+        takePictureForText(*made);
+    else
+        backToText();
 }
 
 void WritingWindow::takePictureForText(const QImage &picture)

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QButtonGroup;
 class QComboBox;
@@ -55,9 +56,15 @@ public:
     void syncToolbarToSelection();
     // The colour panel under the colour box.
     void showTextColourPanel();
-    // A picture chosen from a file (or from the clipart folder) goes into
-    // the text at the caret.
-    void insertPictureIntoText(const QString &clipartFolder);
+    // The picture editor: it starts from the picture given (null when the
+    // selection holds none) and answers the picture the pupil made, or
+    // nothing when there is none to put in the text.
+    using PictureEditor = std::function<std::optional<QImage>(const QImage &selected)>;
+    void setPictureEditor(PictureEditor editor) { m_pictureEditor = std::move(editor); }
+    // The picture button: the picture editor opens on the picture selected
+    // in the text, and what it makes replaces the selection or goes in at
+    // the caret.
+    void insertPictureIntoText();
     // The picture the picture editor made for the text goes in at the caret.
     void takePictureForText(const QImage &picture);
 
@@ -95,6 +102,7 @@ private:
     QToolButton *m_italic = nullptr;
     QToolButton *m_underline = nullptr;
     QToolButton *m_picture = nullptr;
+    PictureEditor m_pictureEditor;
     QToolButton *m_bullet = nullptr;
     QButtonGroup *m_alignment = nullptr;
     QToolButton *m_close = nullptr;

@@ -1,27 +1,34 @@
 // The writing window beside the map, driven as a pupil drives it.
 #include "app/mainwindow.h"
 
+#include "app/formatform.h"
 #include "app/layout.h"
 #include "app/picturebutton.h"
 #include "app/program.h"
 #include "app/splash.h"
 #include "app/startup.h"
 #include "common/textfile.h"
+#include "formatui/feltpaper.h"
+#include "formatui/picturepage.h"
 #include "text/richtext.h"
+#include "text/rtfpictures.h"
 #include "view/page.h"
 #include "writing/richtextbox.h"
 #include "writing/writingwindow.h"
 #include "tests/support/dialoganswers.h"
 #include "tests/support/printers.h"
+#include "tests/support/pupilanswers.h"
 #include "tests/support/typing.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QToolButton>
 
@@ -73,7 +80,19 @@ TEST_F(Writing, OpensBesideTheMapAndClosesAgain)
 {
     start();
     EXPECT_FALSE(writing->isVisible());
+    const auto binShows = [&] {
+        const QImage page = window->paper()->grab().toImage();
+        const QRect bin = window->paper()->ideasBin();
+        for (int y = bin.top(); y <= bin.bottom(); ++y)
+            for (int x = bin.left(); x <= bin.right(); ++x)
+                if (page.pixel(x, y) != page.pixel(2, 2))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(binShows());
     open();
+    // While ideas go into the text there is no bin to drop them in.
+    EXPECT_FALSE(binShows());
     const int w = program.view().layoutWidth;
     const int h = program.view().layoutHeight;
     EXPECT_TRUE(program.view().connectedMode);
@@ -91,6 +110,7 @@ TEST_F(Writing, OpensBesideTheMapAndClosesAgain)
     EXPECT_FALSE(program.view().connectedMode);
     EXPECT_TRUE(program.view().sendTarget.isEmpty());
     EXPECT_EQ(window->paper()->width(), w);
+    EXPECT_TRUE(binShows());
     // Closing keeps the text; a double click on the page closes it too.
     open();
     EXPECT_EQ(text::plainText(program.writingText()), u"kept"_s);
@@ -261,6 +281,110 @@ TEST_F(Writing, ClickingAnIdeaTypesItsTextAtTheCaret)
     // The idea itself stays as it was, neither moved nor opened for typing.
     EXPECT_FALSE(program.document().editing().typing.open);
     EXPECT_EQ(program.ideas().ideaCentre(slot), centre);
+}
+
+// A picture of the page saved while the writing window is open shows the
+// text beside the whole map, as printing does; closed, the map alone.
+TEST_F(Writing, PicturesOfThePageCarryTheTextWhileItIsOpen)
+{
+    struct ChoosesPicture : testsupport::PupilAnswers
+    {
+        using PupilAnswers::PupilAnswers;
+        std::optional<SaveChoice> chooseSaveFile(const QString &, const QString &, bool) override { return choice; }
+        SaveChoice choice;
+    } prompts(u"Ann"_s);
+    start({u"SaveDir="_s + folder.path(), u"UseStandardFileDiBoxes=True"_s});
+    program.setPrompts(&prompts);
+    ASSERT_GT(testsupport::typeIdea(program.document(), {150, 150}, u"sun"_s), 0);
+    const auto saved = [&](const QString &name) {
+        prompts.choice = {folder.filePath(name), app::SaveType::Png};
+        program.showSaveDialog();
+        return QImage(folder.filePath(name));
+    };
+
+    const QImage alone = saved(u"alone.png"_s);
+    ASSERT_FALSE(alone.isNull());
+    const int pageWidth = program.view().pageSize.width();
+    EXPECT_EQ(alone.width(), pageWidth - 2);
+
+    open();
+    typeText(u"The sun is hot."_s);
+    // no blinking caret to tell the two pictures apart
+    text()->clearFocus();
+    const QImage beside = saved(u"beside.png"_s);
+    ASSERT_FALSE(beside.isNull());
+    const QImage textPicture = text()->grab().toImage();
+    EXPECT_EQ(beside.width(), pageWidth - 2 + textPicture.width());
+    EXPECT_EQ(beside.copy(pageWidth - 2, 0, textPicture.width(), 40),
+              textPicture.convertToFormat(beside.format()).copy(0, 2, textPicture.width(), 40));
+    program.setPrompts(nullptr);
+}
+
+// The picture button opens the picture page alone: a dot drawn there goes
+// into the text at the caret; a picture selected in the text is the one
+// the page starts from, and "No" leaves the text as it was. The map is
+// never touched.
+TEST_F(Writing, PicturesForTheTextAreMadeOnThePicturePage)
+{
+    start();
+    open();
+    typeText(u"ab"_s);
+    const auto pictures = [&] {
+        QList<QImage> found;
+        for (QTextBlock block = program.writingText().begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isImageFormat())
+                    found.append(text::pictureOf(program.writingText(), it.fragment().charFormat().toImageFormat()));
+        return found;
+    };
+    const auto pictureButton = [&](const QString &answer, const std::function<void(app::FormatForm &)> &draw) {
+        bool pageAlone = false;
+        const auto watcher = testsupport::whenDialogOpens([&](QWidget &dialog) {
+            auto *form = qobject_cast<app::FormatForm *>(&dialog);
+            ASSERT_TRUE(form);
+            pageAlone = form->page() == app::FormatForm::PicturePage && !form->tab(app::FormatForm::TextPage)->isVisible() &&
+                        !form->tab(app::FormatForm::NotesPage)->isVisible();
+            // the release of the press that opened it
+            QTest::mouseRelease(form, Qt::LeftButton, {}, {1, 1});
+            if (draw)
+                draw(*form);
+            QTest::mouseClick(form->findChild<QWidget *>(answer), Qt::LeftButton);
+        });
+        QTest::mouseClick(writing->pictureButton(), Qt::LeftButton);
+        EXPECT_TRUE(pageAlone);
+    };
+    const auto dot = [](app::FormatForm &form) {
+        QWidget *paper = form.picturePage()->feltPaper();
+        QTest::mousePress(paper, Qt::LeftButton, {}, {60, 60});
+        QTest::mouseRelease(paper, Qt::LeftButton, {}, {60, 60});
+    };
+    const int steps = program.document().undoStack().count();
+
+    pictureButton(u"ok_but"_s, dot);
+    ASSERT_EQ(pictures().size(), 1);
+    const QImage drawn = pictures().first();
+    EXPECT_NE(drawn.pixel(60, 60), drawn.pixel(2, 2)) << "the dot is in the text's picture";
+    EXPECT_EQ(text::plainText(program.writingText()).size(), 3);
+
+    // the picture selected, changed, and put back in its place
+    QTextCursor picture = selection();
+    picture.setPosition(2);
+    picture.setPosition(3, QTextCursor::KeepAnchor);
+    text()->setTextCursor(picture);
+    pictureButton(u"ok_but"_s, [](app::FormatForm &form) {
+        QWidget *paper = form.picturePage()->feltPaper();
+        QTest::mousePress(paper, Qt::LeftButton, {}, {20, 20});
+        QTest::mouseRelease(paper, Qt::LeftButton, {}, {20, 20});
+    });
+    ASSERT_EQ(pictures().size(), 1);
+    EXPECT_NE(pictures().first().pixel(60, 60), pictures().first().pixel(2, 2)) << "the first dot is kept";
+    EXPECT_NE(pictures().first().pixel(20, 20), pictures().first().pixel(2, 2)) << "the second dot is added";
+
+    const QList<QImage> before = pictures();
+    pictureButton(u"cancel_but"_s, dot);
+    EXPECT_EQ(pictures(), before);
+    EXPECT_EQ(program.document().undoStack().count(), steps);
+    EXPECT_TRUE(QDir(program.workingFolder().path).entryList({u"*.bmp"_s}).isEmpty());
 }
 
 TEST_F(Writing, DroppedTextBecomesAnIdeaOfItsFirstWords)

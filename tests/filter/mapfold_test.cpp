@@ -232,6 +232,33 @@ TEST(Mapfold, EndDialogByPagewrightVersion)
     setPagewrightVersion({});
 }
 
+// "Yes" on a desktop where nothing opens files (no opener on the PATH):
+// the pupil is told how to open the book by hand, under the file's name.
+TEST(Mapfold, AWebBookThatCannotBeOpenedIsTold)
+{
+    setPagewrightVersion(u"2.0.1"_s);
+    FiveIdeas map;
+    const QByteArray path = qgetenv("PATH");
+    QTemporaryDir noPrograms;
+    qputenv("PATH", noPrograms.path().toLocal8Bit());
+    testsupport::DialogWatcher warning;
+    QString title;
+    QString told;
+    const auto yes = testsupport::answerNextDialog(u"ok_but"_s, [&](QWidget &) {
+        warning = testsupport::answerNextDialog(u"ok_but"_s, [&](QWidget &dialog) {
+            title = dialog.windowTitle();
+            told = shownText(dialog);
+        });
+    });
+    EXPECT_EQ(map.run(), filter::Ending::Exported);
+    qputenv("PATH", path);
+    setPagewrightVersion({});
+    EXPECT_EQ(title, map.target + u" - Error 31"_s);
+    EXPECT_EQ(told, u"Sorry, this file could not be automatically opened. If you have got pagewright installed on "
+                    u"your computer, try starting pagewright, then opening the file from within pagewright."_s);
+    EXPECT_TRUE(QFile::exists(map.target));
+}
+
 TEST(Mapfold, AMissingOrDamagedHandOverIsToldAndNothingMade)
 {
     for (const QByteArray &damaged : {QByteArray(), QByteArray("\"/tmp/x.pwr\"\r\n\"3\"\r\n\"n11\"\r\n")}) {

@@ -5,6 +5,7 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/printers.h"
 #include "tests/text/describe.h"
+#include "tests/wmf/wmfwriter.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -276,6 +277,35 @@ TEST(RtfReader, PicturesOfEveryKind)
     const QByteArray written = text::writeRtf(document);
     EXPECT_TRUE(written.contains("{\\pict\\wmetafile8\\picw2540\\pich1270\\picwgoal1440\\pichgoal720\r\n0102\r\n}"))
         << written.constData();
+}
+
+// A metafile picture, as word processors write drawings, is drawn: a red
+// square on the left half of a 200 by 100 window.
+TEST(RtfReader, DrawsMetafilePictures)
+{
+    testsupport::WmfWriter w;
+    w.record(0x020B, {0, 0});     // window origin
+    w.record(0x020C, {100, 200}); // window extent: height, width
+    w.record(0x02FC, {0, 0x00FF, 0x0000, 0}); // red brush
+    w.record(0x012D, {0});
+    w.record(0x041B, {100, 100, 0, 0}); // rectangle: bottom, right, top, left
+    const QByteArray metafile = w.bytes();
+    QTextDocument document;
+    ASSERT_EQ(text::readRtf("{\\rtf1 {\\pict\\wmetafile8\\picwgoal3000\\pichgoal1500 " + metafile.toHex() + "}}", document),
+              text::RtfError::None);
+    QList<QTextImageFormat> pictures;
+    for (auto it = document.begin().begin(); !it.atEnd(); ++it) {
+        if (it.fragment().charFormat().isImageFormat())
+            pictures.append(it.fragment().charFormat().toImageFormat());
+    }
+    ASSERT_EQ(pictures.size(), 1);
+    EXPECT_EQ(QSizeF(pictures[0].width(), pictures[0].height()), QSizeF(200, 100));
+    const QImage drawn = text::pictureOf(document, pictures[0]);
+    ASSERT_EQ(drawn.size(), QSize(200, 100));
+    EXPECT_EQ(drawn.pixelColor(50, 50), QColor(Qt::red));
+    EXPECT_EQ(drawn.pixelColor(150, 50), QColor(Qt::white));
+    // and written back byte for byte
+    EXPECT_TRUE(text::writeRtf(document).replace("\r\n", "").contains(metafile.toHex())) << text::writeRtf(document).constData();
 }
 
 TEST(RtfReader, RefusesWhatItCannotTakeAndKeepsTheText)
