@@ -21,6 +21,17 @@ using testsupport::isTypingBox;
 
 constexpr int kPageTop = 44;
 
+// mindloom on a desktop of its own, its start screen closed; maps are
+// saved in the home's documents folder.
+void startOnEmptyPage(testsupport::DesktopSession &desktop)
+{
+    ASSERT_TRUE(desktop.start()) << "no X server or window manager";
+    QDir().mkpath(desktop.homeFolder() + u"/Documents"_s);
+    ASSERT_TRUE(desktop.startMindloom());
+    ASSERT_TRUE(desktop.waitForWindow(u"mindloom"_s)) << desktop.mindloomOutput().toStdString();
+    ASSERT_TRUE(desktop.closeStartScreen()) << desktop.mindloomOutput().toStdString();
+}
+
 // Types an idea at the point and waits until the page shows its box.
 void typeIdea(testsupport::DesktopSession &desktop, QPoint at, const QString &text)
 {
@@ -49,34 +60,13 @@ void saveAs(testsupport::DesktopSession &desktop, const QString &name, int typeR
 TEST(Exports, APictureSavedThroughTheSaveDialogShowsTheMap)
 {
     testsupport::DesktopSession desktop;
-    ASSERT_TRUE(desktop.start()) << "no X server or window manager";
+    ASSERT_NO_FATAL_FAILURE(startOnEmptyPage(desktop));
     const QString documents = desktop.homeFolder() + u"/Documents"_s;
-    QDir().mkpath(documents);
-    ASSERT_TRUE(desktop.startMindloom());
-    ASSERT_TRUE(desktop.waitForWindow(u"mindloom"_s)) << desktop.mindloomOutput().toStdString();
-    ASSERT_TRUE(desktop.closeStartScreen()) << desktop.mindloomOutput().toStdString();
 
     const QPoint volcano(300, 300);
-    desktop.click(volcano);
-    ASSERT_TRUE(isTypingBox(desktop.waitForScreen([&](const QImage &s) { return isTypingBox(s, volcano + QPoint(20, 0)); }),
-                            volcano + QPoint(20, 0)));
-    desktop.type(u"volcano"_s);
-    desktop.key(u"Return"_s);
-    ASSERT_TRUE(ideaAt(desktop.waitForScreen([&](const QImage &s) { return ideaAt(s, volcano); }), volcano));
-
-    desktop.click({88 + 18, 4 + 18}); // Save
-    const std::optional<QRect> dialog = desktop.waitForWindow(u"Save"_s);
-    ASSERT_TRUE(dialog) << "no save dialog";
-    desktop.type(u"volcano"_s);
-    // from the name to the list of file types, then "Export as picture
-    // (*.png)", the sixth type
-    desktop.key(u"Tab"_s);
-    for (int i = 0; i < 5; ++i)
-        desktop.key(u"Down"_s);
-    QThread::msleep(300);
-    desktop.saveScreenshot(u"exports-png-chosen"_s);
-    desktop.key(u"Return"_s);
-    ASSERT_TRUE(desktop.waitForNoWindow(u"Save"_s));
+    ASSERT_NO_FATAL_FAILURE(typeIdea(desktop, volcano, u"volcano"_s));
+    // "Export as picture (*.png)", the sixth type
+    ASSERT_NO_FATAL_FAILURE(saveAs(desktop, u"volcano"_s, 5));
 
     const QString picture = documents + u"/volcano.png"_s;
     for (QDeadlineTimer wait(10000); !QFile::exists(picture) && !wait.hasExpired();)
@@ -97,12 +87,8 @@ TEST(Exports, APictureSavedThroughTheSaveDialogShowsTheMap)
 TEST(Exports, APagewrightFileIsMadeByMapfold)
 {
     testsupport::DesktopSession desktop;
-    ASSERT_TRUE(desktop.start()) << "no X server or window manager";
+    ASSERT_NO_FATAL_FAILURE(startOnEmptyPage(desktop));
     const QString documents = desktop.homeFolder() + u"/Documents"_s;
-    QDir().mkpath(documents);
-    ASSERT_TRUE(desktop.startMindloom());
-    ASSERT_TRUE(desktop.waitForWindow(u"mindloom"_s)) << desktop.mindloomOutput().toStdString();
-    ASSERT_TRUE(desktop.closeStartScreen()) << desktop.mindloomOutput().toStdString();
 
     const QStringList words = {u"sun"_s, u"moon"_s, u"stars"_s, u"clouds"_s, u"rain"_s};
     for (int i = 0; i < words.size(); ++i)
@@ -110,14 +96,11 @@ TEST(Exports, APagewrightFileIsMadeByMapfold)
     // the idea typed last is the one the pagewright file starts from
     ASSERT_NO_FATAL_FAILURE(saveAs(desktop, u"sky"_s, 3));
 
-    // mapfold's end dialog: "No" (Escape), so nothing is opened
+    // mapfold's end dialog: "No", so nothing is opened
     const std::optional<QRect> finished = desktop.waitForWindow(u"mindloom filter"_s, 60000);
     desktop.saveScreenshot(u"exports-mapfold-finished"_s);
     ASSERT_TRUE(finished) << desktop.mindloomOutput().toStdString();
-    for (int i = 0; i < 5 && !desktop.waitForNoWindow(u"mindloom filter"_s, 2000); ++i) {
-        desktop.click(finished->center() + QPoint(0, -60));
-        desktop.key(u"Escape"_s);
-    }
+    desktop.click(finished->topLeft() + QPoint(188 + 48, 184 + 36));
     ASSERT_TRUE(desktop.waitForNoWindow(u"mindloom filter"_s));
 
     const QString target = documents + u"/sky.pwr"_s;

@@ -63,6 +63,12 @@ protected:
         platform::installFontSubstitutions();
         QDir().mkpath(program.programFolder());
         QDir().mkpath(saves());
+        // A mapfold beside the program that cannot be run: the exports are
+        // checked up to the hand-over, and the real one, among the helper
+        // programs, is never started from here.
+        QFile notAProgram(QDir(program.programFolder()).filePath(u"mapfold"_s));
+        ASSERT_TRUE(notAProgram.open(QIODevice::WriteOnly));
+        notAProgram.close();
         ASSERT_TRUE(common::writeTextFileLines(program.settingsFilePath(),
                                                {u"SaveDir="_s + saves(), u"FurthestDist2LinkNewNode2SQ=0"_s}));
         program.readSettingsFile();
@@ -166,7 +172,7 @@ TEST_F(ExportTest, PagewrightExportNeedsAStartIdeaAndTheFilterProgram)
     EXPECT_EQ(prompts.shown, QStringList({u"Click an idea to start from."_s}));
     EXPECT_FALSE(QFile::exists(QDir(dataFolder()).filePath(u"infopw.ptx"_s)));
 
-    // no mapfold beside the program: said plainly
+    // a mapfold that cannot be run: said plainly
     prompts.shown.clear();
     program.document().setCurrent(sun);
     saveAs(u"beach"_s, app::SaveType::Pagewright);
