@@ -111,8 +111,12 @@ void Program::exportToPagewrightAsk()
         m_prompts->chooseExportFile(m_settings.saveFolder, suggested, SaveType::Pagewright);
     if (!chosen || chosen->isEmpty())
         return;
-    m_pagewrightFileName = *chosen;
-    exportToPagewright(*chosen);
+    // A name typed without its ending gets it, as in the save dialog.
+    const QString path = withExtension(*chosen, SaveType::Pagewright);
+    if (!mayReplace(path))
+        return;
+    m_pagewrightFileName = path;
+    exportToPagewright(path);
 }
 
 } // namespace app

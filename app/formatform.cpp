@@ -373,6 +373,9 @@ std::optional<QImage> FormatForm::askPictureForText(const QImage &selected)
     m_tabs[NotesPage]->setVisible(false);
     m_picturePage->setContext(pictureContext(QString()));
     loadPreview(map::IdeaFrame());
+    // No idea to show or name: only the drawing.
+    m_preview->hide();
+    m_textEditor->hide();
     // The picture selected in the text is taken as a pasted one.
     if (!selected.isNull()) {
         QMimeData pasted;

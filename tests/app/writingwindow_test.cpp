@@ -10,6 +10,7 @@
 #include "common/textfile.h"
 #include "formatui/feltpaper.h"
 #include "formatui/picturepage.h"
+#include "formatui/previewbox.h"
 #include "text/richtext.h"
 #include "text/rtfpictures.h"
 #include "view/page.h"
@@ -343,7 +344,8 @@ TEST_F(Writing, PicturesForTheTextAreMadeOnThePicturePage)
             auto *form = qobject_cast<app::FormatForm *>(&dialog);
             ASSERT_TRUE(form);
             pageAlone = form->page() == app::FormatForm::PicturePage && !form->tab(app::FormatForm::TextPage)->isVisible() &&
-                        !form->tab(app::FormatForm::NotesPage)->isVisible();
+                        !form->tab(app::FormatForm::NotesPage)->isVisible() && !form->ideaTextEditor()->isVisible() &&
+                        !form->previewBox()->isVisible();
             // the release of the press that opened it
             QTest::mouseRelease(form, Qt::LeftButton, {}, {1, 1});
             if (draw)

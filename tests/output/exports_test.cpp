@@ -3,6 +3,7 @@
 // that another program can open.
 #include "app/program.h"
 
+#include "common/handover.h"
 #include "common/textfile.h"
 #include "platform/fonts.h"
 #include "tests/app/recordingprompts.h"
@@ -212,9 +213,14 @@ TEST_F(ExportTest, ThePagewrightDialogOffersAFreeName)
         EXPECT_EQ(prompts.exportNames, QStringList({c.offered})) << c.what;
         EXPECT_EQ(prompts.offeredFolder, saves()) << c.what;
     }
-    // the name last chosen is offered again, without its extension
-    prompts.exportChoice = QDir(saves()).filePath(u"rivers.pwr"_s);
+    // a name typed without its ending gets it; the name last chosen is
+    // offered again, without it
+    prompts.exportChoice = QDir(saves()).filePath(u"rivers"_s);
     program.exportToPagewrightAsk();
+    const std::optional<common::HandOver> handedOver =
+        common::readHandOverFile(QDir(dataFolder()).filePath(common::handOverFileName()));
+    ASSERT_TRUE(handedOver);
+    EXPECT_EQ(handedOver->target, QDir(saves()).filePath(u"rivers.pwr"_s));
     prompts.exportNames.clear();
     program.exportToPagewrightAsk();
     EXPECT_EQ(prompts.exportNames, QStringList({QDir(saves()).filePath(u"rivers"_s)}));
