@@ -77,20 +77,8 @@ ExitForm::ExitForm(Program &program, QWidget *mainWindow) : DialogFrame(program,
     setObjectName(QStringLiteral("exitForm"));
     setWindowTitle(QStringLiteral("Exit?"));
 
-    auto *picture = new QLabel(this);
-    picture->setObjectName(QStringLiteral("exitPic"));
-    picture->setPixmap(artwork::exitQuestion());
-    picture->move(20, 44);
-    picture->adjustSize();
-
-    auto *question = new QLabel(QStringLiteral("Exit?"), this);
-    question->setObjectName(QStringLiteral("exitCap"));
-    QFont font(QStringLiteral("Arial"), 18);
-    font.setBold(true);
-    question->setFont(font);
-    question->setAlignment(Qt::AlignCenter);
-    question->setWordWrap(true);
-    question->setGeometry(120, 44, 124, 88);
+    QLabel *question = addHead(QStringLiteral("exitPic"), artwork::exitQuestion(), QStringLiteral("exitCap"),
+                               QStringLiteral("Exit?"), {120, 44, 124, 88});
 
     AnimatedButton *yes = addButton(QStringLiteral("ok_but"), AnimatedButton::Picture::Yes, QStringLiteral("Yes"), {20, 140});
     addButton(QStringLiteral("cancel_but"), AnimatedButton::Picture::No, QStringLiteral("No"), {144, 140});
@@ -108,18 +96,8 @@ SaveOffer::SaveOffer(Program &program, QWidget *parent) : DialogFrame(program, {
 {
     setObjectName(QStringLiteral("SaveOffer"));
     setWindowTitle(QStringLiteral("Save?"));
-    auto *picture = new QLabel(this);
-    picture->setObjectName(QStringLiteral("savePic"));
-    picture->setPixmap(artwork::saveQuestion());
-    picture->move(20, 44);
-    picture->adjustSize();
-    auto *question = new QLabel(QStringLiteral("Save?"), this);
-    question->setObjectName(QStringLiteral("saveCap"));
-    QFont font(QStringLiteral("Arial"), 18);
-    font.setBold(true);
-    question->setFont(font);
-    question->setAlignment(Qt::AlignCenter);
-    question->setGeometry(120, 44, 124, 88);
+    QLabel *question = addHead(QStringLiteral("savePic"), artwork::saveQuestion(), QStringLiteral("saveCap"),
+                               QStringLiteral("Save?"), {120, 44, 124, 88});
     AnimatedButton *yes = addButton(QStringLiteral("ok_but"), AnimatedButton::Picture::Yes, QStringLiteral("Yes"), {20, 140});
     addButton(QStringLiteral("cancel_but"), AnimatedButton::Picture::No, QStringLiteral("No"), {144, 140});
     yes->setDefault(true);

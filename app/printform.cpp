@@ -72,18 +72,8 @@ PrintForm::PrintForm(Program &program, bool withText, QWidget *mainWindow)
     setObjectName(QStringLiteral("frmPrint"));
     setWindowTitle(QStringLiteral("Print"));
 
-    auto *picture = new QLabel(this);
-    picture->setObjectName(QStringLiteral("printPic"));
-    picture->setPixmap(printerPicture());
-    picture->move(20, 44);
-    picture->adjustSize();
-    auto *heading = new QLabel(QStringLiteral("Print"), this);
-    heading->setObjectName(QStringLiteral("printCap"));
-    QFont headingFont(QStringLiteral("Arial"), 18);
-    headingFont.setBold(true);
-    heading->setFont(headingFont);
-    heading->setAlignment(Qt::AlignCenter);
-    heading->setGeometry(100, 44, 144, 72);
+    addHead(QStringLiteral("printPic"), printerPicture(), QStringLiteral("printCap"), QStringLiteral("Print"),
+            {100, 44, 144, 72});
 
     m_printOps = new QWidget(this);
     m_printOps->setObjectName(QStringLiteral("printOps"));

@@ -144,6 +144,25 @@ AnimatedButton *DialogFrame::addButton(const QString &objectName, AnimatedButton
     return button;
 }
 
+QLabel *DialogFrame::addHead(const QString &pictureName, const QPixmap &picture, const QString &captionName,
+                             const QString &caption, const QRect &captionPlace)
+{
+    auto *shown = new QLabel(this);
+    shown->setObjectName(pictureName);
+    shown->setPixmap(picture);
+    shown->move(20, 44);
+    shown->adjustSize();
+    auto *heading = new QLabel(caption, this);
+    heading->setObjectName(captionName);
+    QFont font(QStringLiteral("Arial"), 18);
+    font.setBold(true);
+    heading->setFont(font);
+    heading->setAlignment(Qt::AlignCenter);
+    heading->setWordWrap(true);
+    heading->setGeometry(captionPlace);
+    return heading;
+}
+
 void DialogFrame::answerOnReturn(QLineEdit *field)
 {
     connect(field, &QLineEdit::returnPressed, this, [this] { answer(Answer::Yes); });

@@ -11,6 +11,7 @@
 
 class QLabel;
 class QLineEdit;
+class QPixmap;
 
 namespace settings {
 class Language;
@@ -71,6 +72,11 @@ protected:
 
     AnimatedButton *addButton(const QString &objectName, AnimatedButton::Picture picture, const QString &caption,
                               QPoint at);
+    // The head of a question: its picture at (20, 44) and, beside it in the
+    // place given, its caption big and bold. Returns the caption, to be
+    // fitted to its box once translated.
+    QLabel *addHead(const QString &pictureName, const QPixmap &picture, const QString &captionName,
+                    const QString &caption, const QRect &captionPlace);
     // Return in the field answers Yes, as the default button does.
     void answerOnReturn(QLineEdit *field);
     // Places the dialog in the middle of the area, or of the screen its
