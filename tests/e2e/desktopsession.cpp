@@ -346,6 +346,16 @@ std::optional<QRect> DesktopSession::waitForStartScreen()
     return waitForWindow(QStringLiteral("mindloom - start"));
 }
 
+std::optional<QRect> DesktopSession::startOnEmptyPage()
+{
+    if (!start() || !startMindloom())
+        return std::nullopt;
+    const std::optional<QRect> window = waitForWindow(QStringLiteral("mindloom"));
+    if (!window || !closeStartScreen())
+        return std::nullopt;
+    return window;
+}
+
 bool DesktopSession::closeStartScreen()
 {
     const std::optional<QRect> start = waitForStartScreen();

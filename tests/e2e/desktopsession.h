@@ -85,6 +85,10 @@ public:
     // where it is, and closing it by its exit button.
     std::optional<QRect> waitForStartScreen();
     bool closeStartScreen();
+    // The desktop started, mindloom on it and its start screen closed: the
+    // empty page a pupil begins with. The main window's place, or nothing
+    // when a step fails (mindloomOutput() says why).
+    std::optional<QRect> startOnEmptyPage();
 
     // Button 1 is the left button, 3 the right one.
     void click(QPoint screenPoint, int button = 1);

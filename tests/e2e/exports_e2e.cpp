@@ -21,17 +21,6 @@ using testsupport::isTypingBox;
 
 constexpr int kPageTop = 44;
 
-// mindloom on a desktop of its own, its start screen closed; maps are
-// saved in the home's documents folder.
-void startOnEmptyPage(testsupport::DesktopSession &desktop)
-{
-    ASSERT_TRUE(desktop.start()) << "no X server or window manager";
-    QDir().mkpath(desktop.homeFolder() + u"/Documents"_s);
-    ASSERT_TRUE(desktop.startMindloom());
-    ASSERT_TRUE(desktop.waitForWindow(u"mindloom"_s)) << desktop.mindloomOutput().toStdString();
-    ASSERT_TRUE(desktop.closeStartScreen()) << desktop.mindloomOutput().toStdString();
-}
-
 // Types an idea at the point and waits until the page shows its box.
 void typeIdea(testsupport::DesktopSession &desktop, QPoint at, const QString &text)
 {
@@ -60,8 +49,10 @@ void saveAs(testsupport::DesktopSession &desktop, const QString &name, int typeR
 TEST(Exports, APictureSavedThroughTheSaveDialogShowsTheMap)
 {
     testsupport::DesktopSession desktop;
-    ASSERT_NO_FATAL_FAILURE(startOnEmptyPage(desktop));
+    // maps are saved in the home's documents folder
     const QString documents = desktop.homeFolder() + u"/Documents"_s;
+    QDir().mkpath(documents);
+    ASSERT_TRUE(desktop.startOnEmptyPage()) << desktop.mindloomOutput().toStdString();
 
     const QPoint volcano(300, 300);
     ASSERT_NO_FATAL_FAILURE(typeIdea(desktop, volcano, u"volcano"_s));
@@ -87,8 +78,10 @@ TEST(Exports, APictureSavedThroughTheSaveDialogShowsTheMap)
 TEST(Exports, APagewrightFileIsMadeByMapfold)
 {
     testsupport::DesktopSession desktop;
-    ASSERT_NO_FATAL_FAILURE(startOnEmptyPage(desktop));
+    // maps are saved in the home's documents folder
     const QString documents = desktop.homeFolder() + u"/Documents"_s;
+    QDir().mkpath(documents);
+    ASSERT_TRUE(desktop.startOnEmptyPage()) << desktop.mindloomOutput().toStdString();
 
     const QStringList words = {u"sun"_s, u"moon"_s, u"stars"_s, u"clouds"_s, u"rain"_s};
     for (int i = 0; i < words.size(); ++i)

@@ -24,11 +24,8 @@ constexpr int kPageTop = 44;
 TEST(IdeasOnThePage, ThreeIdeasOneIntoTheBin)
 {
     testsupport::DesktopSession desktop;
-    ASSERT_TRUE(desktop.start());
-    ASSERT_TRUE(desktop.startMindloom());
-    const std::optional<QRect> window = desktop.waitForWindow(u"mindloom"_s);
+    const std::optional<QRect> window = desktop.startOnEmptyPage();
     ASSERT_TRUE(window) << desktop.mindloomOutput().toStdString();
-    ASSERT_TRUE(desktop.closeStartScreen());
 
     const QPoint places[] = {{300, 250}, {700, 300}, {450, 550}};
     const QString words[] = {u"volcano"_s, u"lava"_s, u"ash"_s};

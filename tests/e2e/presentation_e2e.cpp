@@ -55,11 +55,8 @@ std::optional<QPoint> signBetween(const QImage &shot, QPoint from, QPoint to)
 TEST(Presentation, RevealsTwoLevelsDrawsAndStopsWithTheMapUntouched)
 {
     testsupport::DesktopSession desktop;
-    ASSERT_TRUE(desktop.start());
-    ASSERT_TRUE(desktop.startMindloom());
-    const std::optional<QRect> window = desktop.waitForWindow(u"mindloom"_s);
+    const std::optional<QRect> window = desktop.startOnEmptyPage();
     ASSERT_TRUE(window) << desktop.mindloomOutput().toStdString();
-    ASSERT_TRUE(desktop.closeStartScreen());
     const QString data = desktop.programFolder() + u"/data"_s;
 
     // A chain of four with a fifth below the second; each new idea links

@@ -46,11 +46,8 @@ int count(const QMap<QString, QByteArray> &records, QChar letter)
 TEST(UndoRedo, StepsComeBackAndGoAgainAsThePupilAsks)
 {
     testsupport::DesktopSession desktop;
-    ASSERT_TRUE(desktop.start());
-    ASSERT_TRUE(desktop.startMindloom());
-    const std::optional<QRect> window = desktop.waitForWindow(u"mindloom"_s);
+    const std::optional<QRect> window = desktop.startOnEmptyPage();
     ASSERT_TRUE(window) << desktop.mindloomOutput().toStdString();
-    ASSERT_TRUE(desktop.closeStartScreen());
     const QString data = desktop.programFolder() + u"/data"_s;
 
     // three ideas; the second and third are near enough to get links
