@@ -544,8 +544,7 @@ void MainWindow::layOut()
     m_presToolbar->layOut(w, kToolbarHeight);
 
     const int pageTop = kToolbarHeight;
-    m_paper->setGeometry(0, pageTop, w, h - pageTop - kBottomBarHeight);
-    m_program.view().pageSize = m_paper->size();
+    placePage({0, pageTop, w, h - pageTop - kBottomBarHeight});
     m_leftThinLine->setGeometry(0, 0, 1, m_paper->height());
     m_thinRightLine->setGeometry(m_paper->width() - 1, 0, 1, m_paper->height());
 
@@ -629,7 +628,7 @@ void MainWindow::fitPageBesideText()
         pageWidth = w;
     if (h / 4 > pageHeight)
         pageHeight = h - top - kBottomBarHeight;
-    m_paper->setGeometry(0, top, pageWidth, pageHeight);
+    placePage({0, top, pageWidth, pageHeight});
     m_writing->raise();
 }
 
@@ -637,7 +636,15 @@ void MainWindow::fitPageWithoutText()
 {
     const int w = m_program.view().layoutWidth;
     const int h = m_program.view().layoutHeight;
-    m_paper->setGeometry(0, kToolbarHeight, w, h - kToolbarHeight - kBottomBarHeight);
+    placePage({0, kToolbarHeight, w, h - kToolbarHeight - kBottomBarHeight});
+}
+
+void MainWindow::placePage(const QRect &geometry)
+{
+    m_paper->setGeometry(geometry);
+    const QSize before = m_program.view().pageSize;
+    m_program.view().pageSize = m_paper->size();
+    m_program.document().fitIdeasToPage(before, m_program.view().pageSize);
 }
 
 void MainWindow::layOutBottomBar()

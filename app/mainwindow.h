@@ -96,6 +96,9 @@ public:
     // The page beside (or above) the open writing window, or the whole area.
     void fitPageBesideText();
     void fitPageWithoutText();
+    // The page in its new place: its ideas keep their places as shares of
+    // it, so that none is left out of reach under the writing window.
+    void placePage(const QRect &geometry);
     // What the teacher options change in the writing window: its font
     // list, its format buttons and its place.
     void applyWritingSettings();

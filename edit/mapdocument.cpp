@@ -1036,6 +1036,26 @@ bool MapDocument::importPageBackground(const QImage &picture)
     return true;
 }
 
+void MapDocument::fitIdeasToPage(QSize from, QSize to)
+{
+    if (from.isEmpty() || to.isEmpty() || from == to)
+        return;
+    // Scaled, never rounded, so that going back gives the very same place.
+    const double sx = double(to.width()) / from.width();
+    const double sy = double(to.height()) / from.height();
+    for (int slot = 1; slot <= m_ideas.numideas(); ++slot) {
+        if (!m_ideas.inUse(slot))
+            continue;
+        m_ideas.updateIdea(slot, [&](map::Idea &i) {
+            const double halfWidth = i.frame.width() / 2.0;
+            const double halfHeight = i.frame.height() / 2.0;
+            i.left = (i.left + halfWidth) * sx - halfWidth;
+            i.top = (i.top + halfHeight) * sy - halfHeight;
+        });
+    }
+    m_links.redrawAllLinks();
+}
+
 void MapDocument::showPageBackground()
 {
     const QString back = common::joinPath(m_records.folder(), pageBackgroundFile());

@@ -201,6 +201,12 @@ public:
     // as after a map was opened, started or joined.
     void showPageBackground();
 
+    // The page took a new size (the window changed, or the writing window
+    // opened beside it or closed): every idea keeps its place as a share of
+    // the page, its box the size it has, and the links follow. No step and
+    // nothing written: a record holds the place as that share already.
+    void fitIdeasToPage(QSize from, QSize to);
+
     // Gestures may nest; what changes between the outermost begin and end
     // is one step. Steps that change nothing are dropped.
     void beginStep();

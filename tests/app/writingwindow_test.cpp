@@ -119,6 +119,35 @@ TEST_F(Writing, OpensBesideTheMapAndClosesAgain)
     EXPECT_FALSE(writing->isVisible());
 }
 
+// An idea the writing window would cover moves to the same share of the
+// narrower page, where a click reaches it, and comes back when the window
+// closes; its record never changes.
+TEST_F(Writing, IdeasUnderItMoveWithinReachAndBack)
+{
+    start();
+    const int wide = window->paper()->width();
+    const int slot = testsupport::typeIdea(program.document(), {wide - 60.0, 300.0}, u"far"_s);
+    ASSERT_GT(slot, 0);
+    const QPointF before = program.ideas().idea(slot)->rect().center();
+    QFile record(QDir(program.workingFolder().localDataFolder).filePath(program.ideas().idea(slot)->tag + u".txt"_s));
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    const QByteArray recorded = record.readAll();
+    record.close();
+
+    open();
+    const QRectF narrow = program.ideas().idea(slot)->rect();
+    EXPECT_TRUE(QRectF(window->paper()->rect()).contains(narrow));
+    EXPECT_NEAR(narrow.center().x(), before.x() * window->paper()->width() / wide, 1e-6);
+    QTest::mouseClick(window->paper(), Qt::LeftButton, {}, narrow.center().toPoint());
+    EXPECT_EQ(text::plainText(program.writingText()), u"far "_s);
+
+    QTest::mouseClick(writing->closeButton(), Qt::LeftButton);
+    EXPECT_NEAR(program.ideas().idea(slot)->rect().center().x(), before.x(), 1e-6);
+    EXPECT_NEAR(program.ideas().idea(slot)->rect().center().y(), before.y(), 1e-6);
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    EXPECT_EQ(record.readAll(), recorded);
+}
+
 // While the map is shared the pupil is asked first; keeping on sharing
 // keeps the writing window closed.
 TEST_F(Writing, SharingGoesOnWithoutIt)
@@ -270,8 +299,8 @@ TEST_F(Writing, ClickingAnIdeaTypesItsTextAtTheCaret)
     start();
     const int slot = testsupport::typeIdea(program.document(), {150, 150}, u"text"_s);
     ASSERT_GT(slot, 0);
-    const QPoint centre = program.ideas().ideaCentre(slot);
     open();
+    const QPoint centre = program.ideas().ideaCentre(slot);
     typeText(u"abcd"_s);
     QTextCursor caret = selection();
     caret.setPosition(2);
@@ -285,7 +314,7 @@ TEST_F(Writing, ClickingAnIdeaTypesItsTextAtTheCaret)
 }
 
 // A picture of the page saved while the writing window is open shows the
-// text beside the whole map, as printing does; closed, the map alone.
+// text beside the map, as printing does; closed, the map alone.
 TEST_F(Writing, PicturesOfThePageCarryTheTextWhileItIsOpen)
 {
     struct ChoosesPicture : testsupport::PupilAnswers
@@ -305,8 +334,7 @@ TEST_F(Writing, PicturesOfThePageCarryTheTextWhileItIsOpen)
 
     const QImage alone = saved(u"alone.png"_s);
     ASSERT_FALSE(alone.isNull());
-    const int pageWidth = program.view().pageSize.width();
-    EXPECT_EQ(alone.width(), pageWidth - 2);
+    EXPECT_EQ(alone.width(), window->paper()->width() - 2);
 
     open();
     typeText(u"The sun is hot."_s);
@@ -315,6 +343,8 @@ TEST_F(Writing, PicturesOfThePageCarryTheTextWhileItIsOpen)
     const QImage beside = saved(u"beside.png"_s);
     ASSERT_FALSE(beside.isNull());
     const QImage textPicture = text()->grab().toImage();
+    // the page as the pupil sees it beside the text
+    const int pageWidth = window->paper()->width();
     EXPECT_EQ(beside.width(), pageWidth - 2 + textPicture.width());
     EXPECT_EQ(beside.copy(pageWidth - 2, 0, textPicture.width(), 40),
               textPicture.convertToFormat(beside.format()).copy(0, 2, textPicture.width(), 40));

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -157,6 +158,66 @@ TEST_F(IdeaEdits, KeptOnThePageAndWritten)
     const QString typed = tag(make(u"a rather long idea"_s, 380, 100));
     EXPECT_EQ(ideas.find(typed)->rect().right(), 400);
     EXPECT_TRUE(written(typed));
+}
+
+// The page narrows (the writing window opens beside it) and widens again:
+// the ideas keep their places as shares of the page, come back exactly
+// where they were, and no record changes; one typed on the narrow page
+// stands at the same share of the wide one, and so do its links.
+TEST_F(IdeaEdits, IdeasKeepTheirSharesOfAPageThatChangesSize)
+{
+    struct Case {
+        QSize wide;
+        QSize narrow;
+        QPointF centre;
+        QPointF squeezed;
+    };
+    const Case cases[] = {
+        {{1200, 600}, {600, 600}, {600, 300}, {300, 300}},
+        {{1000, 700}, {500, 700}, {733, 411}, {366.5, 411}},
+        {{1280, 724}, {1280, 400}, {640, 362}, {640, 200}},
+        {{1279, 701}, {640, 701}, {1000, 650}, {1000 * 640.0 / 1279, 650}},
+    };
+    for (const Case &c : cases) {
+        testsupport::FakeCopy one;
+        one.host.s.FurthestDist2LinkNewNode2SQ = 0;
+        one.host.page = c.wide;
+        const QString sun = one.tagOf(testsupport::typeIdea(one.document, c.centre, u"sun"_s));
+        const QRectF box = one.ideas.find(sun)->rect();
+        const QPointF placed = box.center();
+        const std::optional<QByteArray> record = one.records.folderRecord(sun);
+        ASSERT_TRUE(record);
+
+        one.host.page = c.narrow;
+        one.document.fitIdeasToPage(c.wide, c.narrow);
+        EXPECT_NEAR(one.ideas.find(sun)->rect().center().x(), placed.x() * c.narrow.width() / c.wide.width(), 1e-9);
+        EXPECT_NEAR(one.ideas.find(sun)->rect().center().y(), placed.y() * c.narrow.height() / c.wide.height(), 1e-9);
+        EXPECT_EQ(one.ideas.find(sun)->rect().size(), box.size()) << "the box keeps its size";
+        EXPECT_NEAR(one.ideas.find(sun)->rect().center().x(), c.squeezed.x(), 1);
+        EXPECT_NEAR(one.ideas.find(sun)->rect().center().y(), c.squeezed.y(), 1);
+
+        // a new idea at the narrow page's centre, linked to the first
+        one.host.s.FurthestDist2LinkNewNode2SQ = 4000000;
+        const QString moon =
+            one.tagOf(testsupport::typeIdea(one.document, {c.narrow.width() / 2.0, c.narrow.height() / 2.0}, u"moon"_s));
+        ASSERT_EQ(one.links.numlinks(), 1);
+
+        one.host.page = c.wide;
+        one.document.fitIdeasToPage(c.narrow, c.wide);
+        EXPECT_NEAR(one.ideas.find(sun)->rect().center().x(), placed.x(), 1e-9);
+        EXPECT_NEAR(one.ideas.find(sun)->rect().center().y(), placed.y(), 1e-9);
+        EXPECT_EQ(one.records.folderRecord(sun), record) << "the record still says where it is";
+        EXPECT_NEAR(one.ideas.find(moon)->rect().center().x(), c.wide.width() / 2.0, 1);
+        EXPECT_NEAR(one.ideas.find(moon)->rect().center().y(), c.wide.height() / 2.0, 1);
+        // the link runs between the two, whichever end is which
+        const QLineF line = one.links.link(1)->line;
+        EXPECT_EQ(QSet<QPoint>({line.p1().toPoint(), line.p2().toPoint()}),
+                  QSet<QPoint>({one.ideas.ideaCentre(sun), one.ideas.ideaCentre(moon)}));
+
+        // the same size again changes nothing
+        one.document.fitIdeasToPage(c.wide, c.wide);
+        EXPECT_NEAR(one.ideas.find(sun)->rect().center().x(), placed.x(), 1e-9);
+    }
 }
 
 // A group moves while it is dragged, and is written only once it comes to
