@@ -83,11 +83,14 @@ bool Program::exportToPagewright(const QString &path)
             m_prompts->infoBox(saveErrorText());
         return false;
     }
-    // mapfold finds the hand-over file and the records in the data folder
-    // itself; it is started without arguments and reports its own failures.
+    // mapfold finds the hand-over file in the data folder itself, and the
+    // records there too unless the map is shared: then it is given the
+    // shared folder. It reports its own failures.
+    const QStringList arguments =
+        m_folder.path == m_folder.localDataFolder ? QStringList() : QStringList{m_folder.path};
     const QFileInfo filter(filterProgramPath(m_programFolder));
     if (!filter.isFile() || !filter.isExecutable() ||
-        !QProcess::startDetached(filter.absoluteFilePath(), {}, m_programFolder)) {
+        !QProcess::startDetached(filter.absoluteFilePath(), arguments, m_programFolder)) {
         if (m_prompts)
             m_prompts->infoBox(m_language.translateText(noFilterProgramText()));
         return false;

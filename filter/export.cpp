@@ -35,7 +35,7 @@ MapSource findMapSource(const QString &programFolder, QSize screen)
         common::readTextFileLines(settings::findSettingsFile(programFolder, common::isInstalledCopy(programFolder))).value_or(QStringList());
     const settings::Settings read = settings::readSettings(
         lines, {programFolder, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)});
-    return {common::dataPlaces(programFolder, read.DataPath).dataFolder, read.ClipartLocation, screen};
+    return {common::dataPlaces(programFolder, read.DataPath).dataFolder, read.ClipartLocation, screen, {}};
 }
 
 Export::Export(MapSource source) : m_source(std::move(source)) {}

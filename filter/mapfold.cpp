@@ -52,10 +52,12 @@ bool opensFilesItself(const QString &version)
     return version == u"1.0.325" || version == u"1.5.120";
 }
 
-Ending runMapfold(const QString &programFolder, QSize screen)
+Ending runMapfold(const QString &programFolder, QSize screen, const QString &recordsFolder)
 {
     const settings::Language language = settings::Language::fromFile(settings::languageFilePath(programFolder));
-    Export exported(findMapSource(programFolder, screen));
+    MapSource source = findMapSource(programFolder, screen);
+    source.recordsFolder = recordsFolder;
+    Export exported(source);
 
     ProgressWindow progress(language);
     progress.show();

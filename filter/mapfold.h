@@ -21,8 +21,10 @@ enum class Ending {
 
 // One export from start to end, with its windows: the progress window while
 // the pages are built, then the end dialog, whose "Yes" opens the web book
-// in the desktop's browser; the data folder is tidied up afterwards.
-Ending runMapfold(const QString &programFolder, QSize screen);
+// in the desktop's browser; the data folder is tidied up afterwards. The
+// records come from `recordsFolder` when one is named (a shared map's
+// folder), else from the data folder with the hand-over file.
+Ending runMapfold(const QString &programFolder, QSize screen, const QString &recordsFolder = {});
 
 // The pagewright versions that cannot be opened from here: the pupil opens
 // the file from pagewright itself.

@@ -67,7 +67,7 @@ Page readPage(const QString &tag, const MapSource &source)
     if (!storage::isRecordName(tag, u'n'))
         return page;
     page.tag = tag;
-    const std::optional<QByteArray> bytes = recordBytes(source.dataFolder, tag);
+    const std::optional<QByteArray> bytes = recordBytes(source.records(), tag);
     const std::optional<storage::IdeaRecord> record = bytes ? storage::readIdeaRecord(*bytes) : std::nullopt;
     if (!record)
         return page;
@@ -79,9 +79,9 @@ Page readPage(const QString &tag, const MapSource &source)
         page.colour = record->backColour;
     page.hasPicture = record->hasPicture;
     if (record->hasPicture && !record->picRelFileName.isEmpty())
-        page.picture = common::fromPathToken(record->picRelFileName, source.clipartFolder, source.dataFolder);
+        page.picture = common::fromPathToken(record->picRelFileName, source.clipartFolder, source.records());
     page.notes = record->notes;
-    const QString sound = common::joinPath(source.dataFolder, tag + QStringLiteral(".wav"));
+    const QString sound = common::joinPath(source.records(), tag + QStringLiteral(".wav"));
     if (storage::lookAtPlainFile(sound, false).result == storage::PlainFile::Found)
         page.soundFile = sound;
     return page;
@@ -112,7 +112,7 @@ QList<Page> readPages(const common::HandOver &handOver, const MapSource &source)
     for (qsizetype i = 0; i < count; ++i)
         pages.append(readPage(handOver.tags[i], source));
 
-    const QList<std::pair<QString, QString>> links = readLinks(source.dataFolder);
+    const QList<std::pair<QString, QString>> links = readLinks(source.records());
     for (Page &page : pages) {
         if (page.tag.isEmpty())
             continue;

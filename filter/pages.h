@@ -56,6 +56,11 @@ struct MapSource {
     QString dataFolder;
     QString clipartFolder;
     QSize screen;
+    // The map's records, pictures and sounds: the data folder, or the
+    // shared folder while the map is shared.
+    QString recordsFolder;
+
+    const QString &records() const { return recordsFolder.isEmpty() ? dataFolder : recordsFolder; }
 };
 
 // The extra information of the button to page `page`: "button", nine
@@ -70,7 +75,7 @@ QRect buttonRect(int k);
 QString pageSoundEntry(int page);
 
 // One page per tag of the hand-over, at most kMostPages, read from the
-// idea records of the data folder, with a button for each link record there
+// idea records of the map (MapSource::records), with a button for each link record there
 // that joins the idea to one that has a page (itself included), in the
 // order of the link records' names. A tag that names no idea record (a
 // freed slot, or a name that would lead out of the data folder), and a

@@ -94,8 +94,9 @@ TEST(Pictures, AnOfferedDogThenADrawnDotThenUndo)
     EXPECT_LE(offers.size(), 3);
 
     desktop.click(offers.first() + QPoint(10, 10));
+    // The text is written as the typing ends, the picture a moment later.
     std::optional<std::pair<QString, storage::IdeaRecord>> idea;
-    for (int i = 0; i < 50 && !(idea = onlyIdea(data)); ++i)
+    for (int i = 0; i < 50 && !((idea = onlyIdea(data)) && idea->second.hasPicture); ++i)
         desktop.settle(100);
     ASSERT_TRUE(idea);
     EXPECT_EQ(idea->second.text, u"my big dog");

@@ -64,8 +64,9 @@ TEST(WritingWindow, BoldWordAndClickedIdeaTravelWithTheMap)
     desktop.type(u"Hot"_s);
     desktop.click(bold);
     desktop.type(u" "_s);
-    // Clicking the idea types its text at the caret.
-    desktop.click({idea.x(), idea.y() + kToolbar});
+    // Clicking the idea types its text at the caret: it stands at the same
+    // share of the page, now half as wide.
+    desktop.click({idea.x() / 2, idea.y() + kToolbar});
     QThread::msleep(500);
     desktop.saveScreenshot(u"writing-window"_s);
 

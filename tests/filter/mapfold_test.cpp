@@ -232,6 +232,40 @@ TEST(Mapfold, EndDialogByPagewrightVersion)
     setPagewrightVersion({});
 }
 
+// While the map is shared its records lie in the shared folder, which
+// mindloom names: the pages come from there, and the hand-over file and
+// the pages' files stay in the data folder, which is tidied as before.
+TEST(Mapfold, ASharedMapsRecordsComeFromTheFolderNamed)
+{
+    setPagewrightVersion({});
+    FiveIdeas map;
+    const QString shared = map.root.filePath(u"shared"_s);
+    QDir().mkpath(shared);
+    for (const QString &name : QDir(map.data).entryList(QDir::Files)) {
+        if (name != u"infopw.ptx") {
+            ASSERT_TRUE(QFile::rename(QDir(map.data).filePath(name), QDir(shared).filePath(name)));
+        }
+    }
+    const QStringList sharedFiles = sorted(QDir(shared).entryList(QDir::Files));
+    const auto no = testsupport::answerNextDialog(u"cancel_but"_s);
+    ASSERT_EQ(filter::runMapfold(map.root.path(), {1280, 800}, shared), filter::Ending::Exported);
+
+    QTemporaryDir unpacked;
+    storage::ZipArchive archive;
+    ASSERT_TRUE(archive.open(map.target));
+    ASSERT_EQ(archive.extractAll(unpacked.path()), storage::ZipArchive::Unpacked::Whole);
+    QFile first(QDir(unpacked.path()).filePath(u"page1.pdr"_s));
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    const QJsonObject page = QJsonDocument::fromJson(first.readAll()).object();
+    EXPECT_EQ(page[u"sound"_s].toString(), u"PageSnd1.wav"_s);
+    EXPECT_EQ(page[u"shapes"_s].toArray().at(0)[u"text"_s].toString(), u"Weather"_s);
+    EXPECT_EQ(page[u"shapes"_s].toArray().size(), 6) << "title, picture, notes and three buttons";
+    // the shared folder is left as it was; the data folder keeps only the
+    // hand-over file
+    EXPECT_EQ(sorted(QDir(shared).entryList(QDir::Files)), sharedFiles);
+    EXPECT_EQ(QDir(map.data).entryList(QDir::Files), QStringList{u"infopw.ptx"_s});
+}
+
 // "Yes" on a desktop where nothing opens files (no opener on the PATH):
 // the pupil is told how to open the book by hand, under the file's name.
 TEST(Mapfold, AWebBookThatCannotBeOpenedIsTold)

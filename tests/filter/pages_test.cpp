@@ -17,7 +17,7 @@ struct Folders {
     QTemporaryDir root;
     QString data = root.filePath(u"data"_s);
     QString clipart = root.filePath(u"clipart"_s);
-    filter::MapSource source{data, clipart, {1000, 500}};
+    filter::MapSource source{data, clipart, {1000, 500}, {}};
     filtertest::MapMaker map{data};
 };
 
