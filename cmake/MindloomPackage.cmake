@@ -26,10 +26,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The five classic fonts' stand-ins, the picture formats and the video
-# player's back end.
+# The five classic fonts' stand-ins, the window system's plugin, the picture
+# formats (.svg clipart among them), the video player's back end with a
+# sound sink, and Qt's own texts in the interface language.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fonts-liberation, fonts-comic-neue, fonts-dejavu-core, qt6-image-formats-plugins, gstreamer1.0-plugins-good")
+    "fonts-liberation, fonts-comic-neue, fonts-dejavu-core, qt6-qpa-plugins, qt6-image-formats-plugins, libqt6svg6, gstreamer1.0-plugins-good, gstreamer1.0-alsa")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)

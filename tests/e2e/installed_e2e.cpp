@@ -7,12 +7,14 @@
 #include "tests/e2e/desktopsession.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -142,9 +144,13 @@ TEST_F(InstalledCopy, OpensAMapGivenToIt)
     ASSERT_TRUE(desktop.waitForWindow(u"mindloom"_s)) << desktop.mindloomOutput().toStdString();
     const QSize page(1280, 800 - 44 - 32);
     const QPoint middle(page.width() / 2, 44 + page.height() / 2);
-    const QImage shot = desktop.waitForScreen([&](const QImage &s) { return testsupport::ideaAt(s, middle, 40); });
+    // a busy machine unpacks and draws a moment later
+    const QImage shot = desktop.waitForScreen([&](const QImage &s) { return testsupport::ideaAt(s, middle, 40); }, 15000);
     EXPECT_TRUE(testsupport::ideaAt(shot, middle, 40)) << desktop.mindloomOutput().toStdString();
-    EXPECT_EQ(QDir(pupilData()).entryList({u"n*.txt"_s}, QDir::Files).size(), 7);
+    const auto records = [&] { return QDir(pupilData()).entryList({u"n*.txt"_s}, QDir::Files).size(); };
+    for (QDeadlineTimer wait(10000); records() < 7 && !wait.hasExpired();)
+        QThread::msleep(100);
+    EXPECT_EQ(records(), 7);
 }
 
 TEST_F(InstalledCopy, FindsClipdeckAndTheHelpVideos)
