@@ -5,6 +5,7 @@
 
 #include "common/textfile.h"
 #include "storage/ziparchive.h"
+#include "tests/support/files.h"
 #include "tests/app/recordingprompts.h"
 #include "tests/support/mapcontents.h"
 #include "tests/support/printers.h"
@@ -28,13 +29,7 @@ namespace {
 using testsupport::RecordingPrompts;
 using Outcome = app::Program::SaveOutcome;
 
-void put(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
-}
+constexpr auto put = testsupport::writeFile;
 
 using testsupport::ideaTexts;
 

@@ -8,6 +8,7 @@
 #include "view/page.h"
 #include "platform/fonts.h"
 #include "storage/ziparchive.h"
+#include "tests/support/files.h"
 #include "tests/support/printers.h"
 #include "tests/support/typing.h"
 
@@ -28,18 +29,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void put(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
+constexpr auto put = testsupport::writeFile;
 
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
+constexpr auto contents = testsupport::fileBytes;
 
 QStringList filesIn(const QString &folder)
 {

@@ -11,6 +11,7 @@
 #include "app/templatedialog.h"
 #include "common/textfile.h"
 #include "storage/templates.h"
+#include "tests/support/files.h"
 #include "tests/app/recordingprompts.h"
 #include "tests/support/dialoganswers.h"
 #include "tests/support/mapcontents.h"
@@ -43,17 +44,10 @@ namespace {
 
 void put(const QString &path, const QByteArray &bytes = "not opened here")
 {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
+    testsupport::writeFile(path, bytes);
 }
 
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
+constexpr auto contents = testsupport::fileBytes;
 
 void putPicture(const QString &path, QSize size, const QColor &colour)
 {

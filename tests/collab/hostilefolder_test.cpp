@@ -11,6 +11,7 @@
 #include "storage/pictures.h"
 #include "storage/recordformat.h"
 #include "storage/records.h"
+#include "tests/support/files.h"
 #include "tests/support/printers.h"
 #include "tests/support/typing.h"
 
@@ -84,12 +85,7 @@ QByteArray linkRecord(const QByteArray &end1, const QByteArray &end2, const QByt
     return '"' + end1 + "\"\r\n\"" + end2 + "\"\r\n\"" + colour + "\"\r\n\"" + arrow + "\"\r\n\"" + owner + "\"\r\n";
 }
 
-void put(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
+constexpr auto put = testsupport::writeFile;
 
 // One pupil's copy of the program in a shared map, with a root that holds
 // the program's folder, the shared folder and files beside it.

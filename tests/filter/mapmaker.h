@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/files.h"
+
 #include "common/handover.h"
 #include "storage/recordformat.h"
 
@@ -13,13 +15,7 @@
 namespace filtertest {
 
 // Writes the file, with the folders it needs.
-inline void write(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+constexpr auto write = testsupport::writeFile;
 
 // An idea record with the text, at the centre of the page, white.
 inline storage::IdeaRecord idea(const QString &text)

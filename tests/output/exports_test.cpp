@@ -6,6 +6,7 @@
 #include "common/handover.h"
 #include "common/textfile.h"
 #include "platform/fonts.h"
+#include "tests/support/files.h"
 #include "tests/app/recordingprompts.h"
 #include "tests/support/printers.h"
 #include "tests/support/typing.h"
@@ -41,18 +42,9 @@ public:
     std::optional<QString> exportChoice;
 };
 
-void put(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+constexpr auto put = testsupport::writeFile;
 
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+constexpr auto contents = testsupport::fileBytes;
 
 // A pupil's copy in a program folder of its own, with a save folder beside
 // it, on a page of 400 by 300 pixels.

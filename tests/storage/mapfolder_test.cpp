@@ -1,4 +1,5 @@
 #include "storage/mapfolder.h"
+#include "tests/support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,12 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void put(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
-}
+constexpr auto put = testsupport::writeFile;
 
 // Which names are a map's, which the program's own beside it, and which
 // belong to the pupil: only ours are ever unpacked or removed.

@@ -3,6 +3,7 @@
 // and links in the same order, the same stamps, the same refusals and
 // reports.
 #include "storage/records.h"
+#include "tests/support/files.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -30,12 +31,7 @@ public:
     QStringList reports;
 };
 
-void put(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
+constexpr auto put = testsupport::writeFile;
 
 QByteArray idea(const QString &text)
 {

@@ -1,6 +1,7 @@
 #include "storage/ziparchive.h"
 
 #include "common/textfile.h"
+#include "tests/support/files.h"
 #include "tests/support/printers.h"
 
 #include <QDir>
@@ -16,19 +17,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void put(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+constexpr auto put = testsupport::writeFile;
 
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
+constexpr auto contents = testsupport::fileBytes;
 
 // A little-endian number of `width` bytes at `at`, as zip headers hold them.
 quint64 number(const QByteArray &b, qsizetype at, int width)
