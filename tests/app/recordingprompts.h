@@ -2,12 +2,30 @@
 
 #include "app/program.h"
 #include "app/prompts.h"
+#include "common/textfile.h"
+
+#include <QDir>
 
 #include <QStringList>
 
 namespace testsupport {
 
 using namespace Qt::StringLiterals;
+
+// A pupil's copy that may share maps under `sharedRoot`: its data folder
+// (also its working folder) in `dataFolder`, its messages to `prompts`, on
+// an 800 by 600 page; `settings` are further lines of its settings file.
+inline void setUpSharingCopy(app::Program &program, app::Prompts &prompts, const QString &sharedRoot,
+                             const QString &dataFolder, const QStringList &settings = {})
+{
+    common::writeTextFileLines(program.settingsFilePath(), QStringList({u"rootSharedFolder="_s + sharedRoot}) + settings);
+    program.readSettingsFile();
+    program.setPrompts(&prompts);
+    program.workingFolder().localDataFolder = dataFolder;
+    program.workingFolder().path = dataFolder;
+    QDir().mkpath(dataFolder);
+    program.view().pageSize = {800, 600};
+}
 
 // Remembers what would have been shown and asked, and answers each question
 // as the test set it.

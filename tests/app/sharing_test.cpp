@@ -28,14 +28,7 @@ protected:
     void SetUp() override
     {
         QDir().mkpath(root());
-        const QStringList lines = QStringList({u"rootSharedFolder="_s + root()}) + extraSettings;
-        ASSERT_TRUE(common::writeTextFileLines(program.settingsFilePath(), lines));
-        program.readSettingsFile();
-        program.setPrompts(&prompts);
-        program.workingFolder().localDataFolder = folder.filePath(u"data"_s);
-        program.workingFolder().path = program.workingFolder().localDataFolder;
-        QDir().mkpath(program.workingFolder().localDataFolder);
-        program.view().pageSize = {800, 600};
+        testsupport::setUpSharingCopy(program, prompts, root(), folder.filePath(u"data"_s), extraSettings);
     }
     QString root() const { return folder.filePath(u"shared"_s); }
     void makeMap(const QString &name, bool marked)

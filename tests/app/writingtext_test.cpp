@@ -4,6 +4,7 @@
 #include "common/textfile.h"
 #include "text/richtext.h"
 #include "tests/app/recordingprompts.h"
+#include "tests/support/files.h"
 #include "tests/support/printers.h"
 #include "tests/support/typing.h"
 
@@ -21,24 +22,14 @@ using testsupport::RecordingPrompts;
 
 namespace {
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using testsupport::fileBytes;
 
 // One pupil's copy of the program with a data folder of its own, and the
 // shared folder that copies of a test have in common.
 struct Pupil {
     explicit Pupil(const QString &sharedRoot)
     {
-        common::writeTextFileLines(program.settingsFilePath(), {u"rootSharedFolder="_s + sharedRoot});
-        program.readSettingsFile();
-        program.setPrompts(&prompts);
-        program.workingFolder().localDataFolder = folder.filePath(u"data"_s);
-        program.workingFolder().path = program.workingFolder().localDataFolder;
-        QDir().mkpath(program.workingFolder().localDataFolder);
-        program.view().pageSize = {800, 600};
+        testsupport::setUpSharingCopy(program, prompts, sharedRoot, folder.filePath(u"data"_s));
     }
     void write(const QString &words)
     {
