@@ -54,8 +54,10 @@ TEST(MapFromTheCommandLine, ItsIdeasAreOnThePage)
             dark += isDark(shot.pixelColor(x, p.y() + 44)) ? 1 : 0;
         return dark >= 4;
     };
+    // the page as it settles: both ideas where they were made, nothing
+    // between them (a window still coming up may pass over the middle)
     const QImage shot = desktop.waitForScreen(
-        [&](const QImage &s) { return boxAt(s, places[0]) && boxAt(s, places[1]); });
+        [&](const QImage &s) { return boxAt(s, places[0]) && boxAt(s, places[1]) && !boxAt(s, {600, 350}); });
     desktop.saveScreenshot(u"map-from-command-line"_s);
     EXPECT_TRUE(boxAt(shot, places[0]));
     EXPECT_TRUE(boxAt(shot, places[1]));
