@@ -12,6 +12,8 @@ build_packages=(
     fonts-liberation fonts-comic-neue fonts-dejavu-core
     # .svg pictures: the image plugin comes with the library.
     libqt6svg6
+    # Typing ideas into other programs' windows.
+    libxdo-dev libx11-dev
 )
 # The network share of scripts/network-share.sh: an sshd of its own, sshfs
 # mounts through it, and strace to count what a copy asks of the folder.
@@ -32,6 +34,8 @@ test_packages=(
     # Our RTF checked against a real word processor.
     libreoffice-writer-nogui
     xvfb openbox xdotool x11-utils imagemagick
+    # A real text editor that ideas are typed into, and the clipboard read back.
+    mousepad xclip
     "${sound_packages[@]}"
     "${share_packages[@]}"
     # mapfold's web book, loaded as a browser would
