@@ -188,4 +188,18 @@ TEST_F(Connecting, TeacherKeysEndTheConnectionFirst)
     EXPECT_TRUE(window->maxToolbar()->isVisible());
 }
 
+TEST_F(Connecting, TryToFindChangesTheProgramAtOnceEvenWhenCancelled)
+{
+    start({u"appPath2shell2=/somewhere/leafpress"_s});
+    const auto watcher = answerNextDialog(u"cancel_but"_s, [&](QWidget &options) {
+        auto *find = options.findChild<QPushButton *>(u"find2pubBut"_s);
+        ASSERT_TRUE(find);
+        QTest::mouseClick(find, Qt::LeftButton);
+        EXPECT_EQ(options.findChild<QLineEdit *>(u"AppTxt2"_s)->text(), program.settings().appPath2shell[1]);
+    });
+    window->openTeacherOptions();
+    // Nothing called leafpress lies under /opt here.
+    EXPECT_EQ(program.settings().appPath2shell[1], QString());
+}
+
 } // namespace
