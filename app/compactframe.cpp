@@ -180,7 +180,8 @@ Divider::Divider(Qt::Orientation orientation, QWidget &holder)
     setObjectName(orientation == Qt::Vertical ? QStringLiteral("vertDivide") : QStringLiteral("HorzDivide"));
     setCursor(orientation == Qt::Vertical ? Qt::SizeHorCursor : Qt::SizeVerCursor);
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
+    // The holder's own grey: the divider is its edge.
+    palette.setColor(QPalette::Window, artwork::kLightGrey);
     setPalette(palette);
     setAutoFillBackground(true);
 }
