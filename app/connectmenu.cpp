@@ -1,8 +1,10 @@
 #include "app/connectmenu.h"
 
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -17,6 +19,12 @@ constexpr int kMinWidth = 180;
 QFont menuFont()
 {
     return QFont(QStringLiteral("Arial"), 11);
+}
+
+// Where an entry stands: "Connect to" comes right after "My next program...".
+double orderOf(int number)
+{
+    return number == ConnectMenu::ConnectToEntry ? int(ConnectMenu::NextProgramEntry) + 0.5 : number;
 }
 
 } // namespace
@@ -36,8 +44,14 @@ ConnectMenu::ConnectMenu(QWidget *parent) : QWidget(parent)
 
 void ConnectMenu::addEntry(int number, const QPixmap &icon, const QString &caption, std::function<void()> action)
 {
-    const auto at = std::ranges::find_if(m_entries, [number](const MenuEntry &e) { return e.number > number; });
-    m_entries.insert(at, MenuEntry{number, icon, caption, std::move(action)});
+    const auto at =
+        std::ranges::find_if(m_entries, [number](const MenuEntry &e) { return orderOf(e.number) > orderOf(number); });
+    MenuEntry entry;
+    entry.number = number;
+    entry.icon = icon;
+    entry.caption = caption;
+    entry.action = std::move(action);
+    m_entries.insert(at, std::move(entry));
     fitEntries();
 }
 
@@ -45,16 +59,93 @@ void ConnectMenu::fitEntries()
 {
     const QFontMetrics metrics(font());
     int width = kMinWidth;
-    for (const MenuEntry &entry : m_entries)
-        width = std::max(width, kMargin * 3 + kIconSize + metrics.horizontalAdvance(entry.caption) + kMargin);
-    resize(width, kMargin * 2 + kLineHeight * int(m_entries.size()));
+    const std::vector<const MenuEntry *> shown = shownEntries();
+    for (const MenuEntry *entry : shown)
+        width = std::max(width, kMargin * 3 + kIconSize + metrics.horizontalAdvance(entry->caption) + kMargin * 3);
+    resize(width, kMargin * 2 + kLineHeight * int(shown.size()));
     update();
+}
+
+std::vector<const ConnectMenu::MenuEntry *> ConnectMenu::shownEntries() const
+{
+    std::vector<const MenuEntry *> shown;
+    for (const MenuEntry &entry : m_entries) {
+        if (entry.shown)
+            shown.push_back(&entry);
+    }
+    return shown;
+}
+
+ConnectMenu::MenuEntry *ConnectMenu::entry(int number)
+{
+    const auto it = std::ranges::find_if(m_entries, [number](const MenuEntry &e) { return e.number == number; });
+    return it == m_entries.end() ? nullptr : &*it;
+}
+
+const ConnectMenu::MenuEntry *ConnectMenu::entry(int number) const
+{
+    const auto it = std::ranges::find_if(m_entries, [number](const MenuEntry &e) { return e.number == number; });
+    return it == m_entries.end() ? nullptr : &*it;
+}
+
+void ConnectMenu::setEntryLook(int number, const QPixmap &icon, const QString &caption, bool greyed)
+{
+    if (MenuEntry *e = entry(number)) {
+        e->icon = icon;
+        e->caption = caption;
+        e->greyed = greyed;
+        fitEntries();
+    }
+}
+
+void ConnectMenu::setEntryEnabled(int number, bool enabled, const QString &whyNot)
+{
+    if (MenuEntry *e = entry(number)) {
+        e->enabled = enabled;
+        e->whyNot = enabled ? QString() : whyNot;
+        update();
+    }
+}
+
+bool ConnectMenu::entryEnabled(int number) const
+{
+    const MenuEntry *e = entry(number);
+    return e && e->enabled;
+}
+
+void ConnectMenu::setEntryShown(int number, bool shown)
+{
+    if (MenuEntry *e = entry(number)) {
+        e->shown = shown;
+        fitEntries();
+    }
+}
+
+void ConnectMenu::setEntryArrow(int number, bool arrow)
+{
+    if (MenuEntry *e = entry(number)) {
+        e->arrow = arrow;
+        update();
+    }
+}
+
+QString ConnectMenu::entryCaption(int number) const
+{
+    const MenuEntry *e = entry(number);
+    return e ? e->caption : QString();
+}
+
+bool ConnectMenu::entryGreyed(int number) const
+{
+    const MenuEntry *e = entry(number);
+    return e && e->greyed;
 }
 
 QRect ConnectMenu::entryRect(int number) const
 {
-    for (int i = 0; i < int(m_entries.size()); ++i) {
-        if (m_entries[i].number == number)
+    const std::vector<const MenuEntry *> shown = shownEntries();
+    for (int i = 0; i < int(shown.size()); ++i) {
+        if (shown[i]->number == number)
             return {0, kMargin + i * kLineHeight, width(), kLineHeight};
     }
     return {};
@@ -64,8 +155,25 @@ int ConnectMenu::entryAt(QPoint point) const
 {
     if (point.x() < 0 || point.x() >= width() || point.y() < kMargin)
         return -1;
-    const int index = (point.y() - kMargin) / kLineHeight;
-    return index < int(m_entries.size()) ? index : -1;
+    const int line = (point.y() - kMargin) / kLineHeight;
+    const std::vector<const MenuEntry *> shown = shownEntries();
+    if (line >= int(shown.size()))
+        return -1;
+    return int(shown[line] - m_entries.data());
+}
+
+bool ConnectMenu::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const int index = entryAt(help->pos());
+        if (index >= 0 && !m_entries[index].whyNot.isEmpty())
+            QToolTip::showText(help->globalPos(), m_entries[index].whyNot, this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void ConnectMenu::paintEvent(QPaintEvent *)
@@ -73,21 +181,34 @@ void ConnectMenu::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setPen(QColor(0x80, 0x80, 0x80));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
-    p.setPen(Qt::black);
-    for (int i = 0; i < int(m_entries.size()); ++i) {
-        const MenuEntry &entry = m_entries[i];
+    const std::vector<const MenuEntry *> shown = shownEntries();
+    for (int i = 0; i < int(shown.size()); ++i) {
+        const MenuEntry &entry = *shown[i];
         // The pressed look: 2 pixels right of and below its place.
-        const int shift = i == m_pressed && m_pressedOn ? 2 : 0;
+        const bool pressed = m_pressed >= 0 && &m_entries[m_pressed] == &entry && m_pressedOn;
+        const int shift = pressed ? 2 : 0;
         const int top = kMargin + i * kLineHeight + shift;
-        p.drawPixmap(QRect(kMargin + shift, top + (kLineHeight - kIconSize) / 2, kIconSize, kIconSize), entry.icon);
+        if (!entry.icon.isNull())
+            p.drawPixmap(QRect(kMargin + shift, top + (kLineHeight - kIconSize) / 2, kIconSize, kIconSize), entry.icon);
+        p.setPen(entry.greyed || !entry.enabled ? QColor(0xC0, 0xC0, 0xC0) : QColor(Qt::black));
         p.drawText(QRect(kMargin * 2 + kIconSize + shift, top, width() - kIconSize - kMargin * 3, kLineHeight),
                    Qt::AlignVCenter | Qt::AlignLeft, entry.caption);
+        if (entry.arrow) {
+            // `SubMenuArrow`: a small black triangle at the line's right.
+            const int x = width() - kMargin * 2 + shift;
+            const int y = top + kLineHeight / 2;
+            p.setBrush(Qt::black);
+            p.drawPolygon(QPolygon({QPoint(x - 5, y - 5), QPoint(x, y), QPoint(x - 5, y + 5)}));
+            p.setBrush(Qt::NoBrush);
+        }
     }
 }
 
 void ConnectMenu::mousePressEvent(QMouseEvent *event)
 {
     m_pressed = entryAt(event->position().toPoint());
+    if (m_pressed >= 0 && (!m_entries[m_pressed].enabled || !m_entries[m_pressed].action))
+        m_pressed = -1;
     m_pressedOn = m_pressed >= 0;
     update();
 }

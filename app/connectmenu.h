@@ -20,7 +20,17 @@ class ConnectMenu : public QWidget
 
 public:
     // The numbers of the entries, top to bottom.
-    enum Entry { ExportEntry = 5, PresentEntry = 6 };
+    enum Entry {
+        HeadingEntry = 0,
+        ProgramEntry1 = 1,
+        ProgramEntry2 = 2,
+        ProgramEntry3 = 3,
+        NextProgramEntry = 4,
+        ExportEntry = 5,
+        PresentEntry = 6,
+        // "Connect to", between "My next program..." and the exports.
+        ConnectToEntry = 100,
+    };
 
     explicit ConnectMenu(QWidget *parent);
 
@@ -29,8 +39,20 @@ public:
     // The entry's line in the menu; an empty rectangle for none.
     QRect entryRect(int number) const;
     int entryCount() const { return int(m_entries.size()); }
+    // A new caption and icon for an entry; a greyed caption is light grey.
+    void setEntryLook(int number, const QPixmap &icon, const QString &caption, bool greyed);
+    // A disabled entry does nothing and says why in its tooltip.
+    void setEntryEnabled(int number, bool enabled, const QString &whyNot = {});
+    bool entryEnabled(int number) const;
+    // A hidden entry takes no line; an entry with an arrow opens more.
+    void setEntryShown(int number, bool shown);
+    void setEntryArrow(int number, bool arrow);
+    QString entryCaption(int number) const;
+    // Its program is missing (a disabled entry is drawn grey too).
+    bool entryGreyed(int number) const;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -42,7 +64,16 @@ private:
         QPixmap icon;
         QString caption;
         std::function<void()> action;
+        bool greyed = false;
+        bool enabled = true;
+        bool shown = true;
+        bool arrow = false;
+        QString whyNot;
     };
+    // The entries that take a line, top to bottom.
+    std::vector<const MenuEntry *> shownEntries() const;
+    MenuEntry *entry(int number);
+    const MenuEntry *entry(int number) const;
     int entryAt(QPoint point) const;
     void fitEntries();
 

@@ -1,6 +1,8 @@
 #include "app/mainwindow.h"
 
 #include "app/artwork.h"
+#include "app/compactframe.h"
+#include "app/connecting.h"
 #include "app/connectmenu.h"
 #include "app/formatform.h"
 #include "app/ideaformatting.h"
@@ -17,6 +19,7 @@
 #include "app/templatedialog.h"
 #include "common/colour.h"
 #include "format/picturerules.h"
+#include "platform/desktop.h"
 #include "platform/printers.h"
 #include "present/presentation.h"
 #include "present/prestoolbar.h"
@@ -261,6 +264,30 @@ MainWindow::MainWindow(Program &program)
         m_maxToolbar->show();
     });
 
+    // Sending ideas to other programs, in a compact window beside them.
+    m_connecting = new Connecting(*this, program, platform::openDesktop());
+    // The top toolbar moves a window narrower than the screen.
+    m_toolbarMover = new WindowMover(
+        *this, [this] { return toolbarMovesWindow(width(), screen()->geometry().width()); }, this);
+    m_toolbarMover->watch(m_maxToolbar);
+    // The writing window's edges: dragged, they share the window between
+    // map and text; let go far enough, they close the text.
+    m_vertDivide = new Divider(Qt::Vertical, *m_writing);
+    m_horzDivide = new Divider(Qt::Horizontal, *m_writing);
+    for (Divider *divider : {m_vertDivide, m_horzDivide}) {
+        connect(divider, &Divider::closeWanted, this, [this] {
+            hideWritingWindow();
+            // It opens again at the right.
+            m_writing->placeTextRight(QSize(m_program.view().layoutWidth, m_program.view().layoutHeight),
+                                      kToolbarHeight);
+            placeDividers(true);
+        });
+        connect(divider, &Divider::placed, this, [this] {
+            m_writing->fitTextArea();
+            fitPageBesideText();
+        });
+    }
+
     // The page's colour and background picture, with the colour of new links.
     m_pageBackPanel = new PageBackPanel(m_program, m_lineColBut, this);
     m_pageBackPanel->watch(m_bottombar);
@@ -304,6 +331,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     if (m_presentation->penCaseOpen())
         m_presentation->closePenCase();
     const bool used = m_paper->windowKey(key);
+    if (optionsKey && m_connecting->programConnected())
+        m_connecting->disconnect();
     if (optionsKey) {
         if (m_writing->isVisible())
             hideWritingWindow();
@@ -323,6 +352,7 @@ void MainWindow::openTeacherOptions()
     if (const std::optional<settings::Settings> chosen = m_optform->ask(m_program.settings())) {
         m_program.applyTeacherOptions(*chosen);
         applyWritingSettings();
+        m_connecting->refreshProgramEntries();
     }
 }
 
@@ -335,10 +365,7 @@ void MainWindow::openConnectMenu()
 {
     if (m_program.access().sharedMode && !m_program.askToKeepSharing(false))
         return;
-    m_paper->closePanels(m_connectPD->objectName());
-    m_connectPD->setVisible(!m_connectPD->isVisible());
-    if (m_connectPD->isVisible())
-        m_connectPD->raise();
+    m_connecting->openConnectMenu();
 }
 
 void MainWindow::startPresentation()
@@ -512,6 +539,7 @@ void MainWindow::applySettings()
     const settings::Settings &s = m_program.settings();
     showPageColour(s.defaultPageColour);
     applyWritingSettings();
+    m_connecting->refreshProgramEntries();
     if (m_program.warnMode())
         m_errorInfoTimer.start();
     else
@@ -552,7 +580,9 @@ void MainWindow::layOut()
     m_progNameCap->move(w - m_progNameCap->width() - 4, (kBottomBarHeight - m_progNameCap->height()) / 2);
     layOutBottomBar();
 
-    m_program.view().connectedWindowRect = connectedWindowRect(screen()->size());
+    // The compact window keeps the place the pupil gave it.
+    if (m_program.view().connectedWindowRect.isEmpty())
+        m_program.view().connectedWindowRect = connectedWindowRect(screen()->size());
 
     m_bottombar->setGeometry(0, h - kBottomBarHeight, w, kBottomBarHeight);
     placeTextDefault();
@@ -583,7 +613,20 @@ void MainWindow::placeTextDefault()
         m_writing->placeTextRight(area, kToolbarHeight);
     else
         m_writing->placeTextBelow(area, kToolbarHeight);
+    placeDividers(right);
     m_showRTBbut->setPicture(writing::WritingWindow::buttonPicture(right));
+}
+
+void MainWindow::placeDividers(bool right)
+{
+    if (!m_vertDivide)
+        return;
+    const QSize area(m_program.view().layoutWidth, m_program.view().layoutHeight);
+    for (Divider *divider : {m_vertDivide, m_horzDivide}) {
+        divider->setArea(area, kToolbarHeight);
+        divider->setVisible((divider == m_vertDivide) == right);
+        divider->layOut();
+    }
 }
 
 void MainWindow::showWritingWindow()

@@ -27,6 +27,9 @@ class PresToolbar;
 namespace app {
 
 class ConnectMenu;
+class Connecting;
+class Divider;
+class WindowMover;
 class DialogPrompts;
 class IdeaFormatting;
 class PageBackPanel;
@@ -113,6 +116,12 @@ public:
     present::Presentation *presentation() const { return m_presentation; }
     present::PresToolbar *presToolbar() const { return m_presToolbar; }
     QWidget *maxToolbar() const { return m_maxToolbar; }
+    QWidget *bottomBar() const { return m_bottombar; }
+    // Connections to other programs and the compact window.
+    Connecting *connecting() const { return m_connecting; }
+    // The writing window's dividers: at its left edge, at its top edge.
+    Divider *verticalDivider() const { return m_vertDivide; }
+    Divider *horizontalDivider() const { return m_horzDivide; }
 
     PictureButton *sharingSign() const { return m_collabImg; }
     PictureButton *undoButton() const { return m_undoBut; }
@@ -191,6 +200,12 @@ private:
     present::Presentation *m_presentation = nullptr;
     // The exit question is open.
     bool m_exiting = false;
+    Connecting *m_connecting = nullptr;
+    WindowMover *m_toolbarMover = nullptr;
+    Divider *m_vertDivide = nullptr;
+    Divider *m_horzDivide = nullptr;
+    // The divider that goes with the writing window's place.
+    void placeDividers(bool right);
 };
 
 // "numideas=" and the highest idea slot in use, two blanks, "idea.count="

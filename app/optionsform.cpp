@@ -6,6 +6,8 @@
 #include "app/program.h"
 #include "common/numbers.h"
 #include "platform/printers.h"
+#include "platform/programs.h"
+#include "app/waitcursor.h"
 #include "settings/teacherpassword.h"
 
 #include <QCheckBox>
@@ -375,6 +377,24 @@ void OptionsForm::buildLinkingTab()
                 box->setText(path);
         });
     }
+    // The sibling programs looked for where programs are installed by hand;
+    // what is found (or nothing) is their command at once, "Cancel" or not.
+    const auto findButton = [this, page](const char *name, const QString &caption, int entry, const QString &file) {
+        auto *button = new QPushButton(caption, page);
+        button->setObjectName(QString::fromLatin1(name));
+        connect(button, &QPushButton::clicked, this, [this, entry, file] {
+            QString found;
+            {
+                WaitCursor wait;
+                found = platform::findProgram(QStringLiteral("/opt"), file);
+            }
+            program().settings().appPath2shell[size_t(entry)] = found;
+            m_appTxt[size_t(entry)]->setText(found);
+        });
+        return button;
+    };
+    addRow(tab, {findButton("find2pubBut", QStringLiteral("Try to find leafpress"), 1, QStringLiteral("leafpress")),
+                 findButton("find2CasBut", QStringLiteral("Try to find storypress"), 2, QStringLiteral("storypress"))});
     m_transPD = addList(page, "transPD");
     addRow(tab, {addLabel(page, QStringLiteral("Make concept map transparent when connected")), m_transPD});
     tab->addStretch();

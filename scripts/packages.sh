@@ -14,6 +14,8 @@ build_packages=(
     libqt6svg6
     # Qt's own texts (the standard dialogs' buttons) in the interface language
     qt6-translations-l10n
+    # Typing ideas into other programs' windows.
+    libxdo-dev libx11-dev
 )
 # The network share of scripts/network-share.sh: an sshd of its own, sshfs
 # mounts through it, and strace to count what a copy asks of the folder.
@@ -34,6 +36,8 @@ test_packages=(
     # Our RTF checked against a real word processor.
     libreoffice-writer-nogui
     xvfb openbox xdotool x11-utils imagemagick
+    # A real text editor that ideas are typed into, and the clipboard read back.
+    mousepad xclip
     "${sound_packages[@]}"
     "${share_packages[@]}"
     # mapfold's web book, loaded as a browser would

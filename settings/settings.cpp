@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 namespace settings {
 namespace {
@@ -193,14 +194,20 @@ QString defaultFor(const Key &key, const Settings &s, const SettingsContext &con
 
 QString defaultProgramPath(int entry)
 {
+    QString name;
     switch (entry) {
     case 2:
-        return QStringLiteral("/opt/leafpress/leafpress");
+        name = QStringLiteral("leafpress");
+        break;
     case 3:
-        return QStringLiteral("/opt/storypress/storypress");
+        name = QStringLiteral("storypress");
+        break;
     default:
         return {};
     }
+    // Installed on the PATH (by a package) or in its own folder under /opt.
+    const QString onPath = QStandardPaths::findExecutable(name);
+    return onPath.isEmpty() ? QStringLiteral("/opt/%1/%1").arg(name) : onPath;
 }
 
 Settings readSettings(const QStringList &lines, const SettingsContext &context)

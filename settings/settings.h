@@ -85,7 +85,8 @@ struct SettingsContext {
 inline constexpr QStringView kMyDocsToken = u"MYDOCS";
 inline constexpr QStringView kGuessToken = u"guess";
 
-// Where leafpress and storypress are installed when the teacher has not said.
+// Where leafpress and storypress are installed when the teacher has not
+// said: found on the PATH, else in their folders under /opt.
 QString defaultProgramPath(int entry);
 
 // Reads every key from the lines of a settings file (empty for a missing

@@ -271,6 +271,12 @@ void Page::layOutControls()
     m_smallerBut->move(m_biggerBut->x() + m_biggerBut->width() + 2, m_biggerBut->y());
 }
 
+void Page::setBinShown(bool shown)
+{
+    m_binShown = shown;
+    update(m_bin);
+}
+
 void Page::resizeEvent(QResizeEvent *)
 {
     layOutControls();
@@ -440,8 +446,9 @@ void Page::paintEvent(QPaintEvent *event)
         }
         p.drawPixmap(m_backgroundRect.topLeft(), m_backgroundShown);
     }
-    // The bin goes while the map is presented or sends its ideas elsewhere.
-    if (!state.presentationMode && !state.connectedMode)
+    // The bin goes while the map is presented or sends its ideas elsewhere,
+    // and in the compact window.
+    if (!state.presentationMode && !state.connectedMode && m_binShown)
         p.drawPixmap(m_bin.topLeft(), m_binLidOff ? m_binLidOffPicture : m_binLidOn);
 
     // The felt pens draw on the page itself, under the links and ideas.

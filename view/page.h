@@ -120,6 +120,9 @@ public:
     // The idea bin `IdeasBin`, drawn under the ideas so that an idea held
     // over it stays in sight.
     QRect ideasBin() const { return m_bin; }
+    // The bin hides while the map only sends its ideas.
+    void setBinShown(bool shown);
+    bool binShown() const { return m_binShown; }
     bool binLidOff() const { return m_binLidOff; }
     bool rubberBandShown() const { return m_rubberBandShown; }
     // The drag line `DottyLine` from the idea a link drag started at.
@@ -283,6 +286,7 @@ private:
     QString m_typedText;
     QRect m_bin;
     bool m_binLidOff = false;
+    bool m_binShown = true;
     QPixmap m_binLidOn;
     QPixmap m_binLidOffPicture;
     look::PictureButton *m_biggerBut = nullptr;

@@ -44,6 +44,9 @@ public:
 
     QString programFolder() const;
     QString homeFolder() const;
+    // What the session's own programs are started with: its display, home
+    // and runtime folders.
+    QProcessEnvironment sessionEnvironment() const { return environment(); }
     // A sound server of the session's own (PulseAudio with a silent sink),
     // for the programs started from now on; false when it does not come up.
     bool startSoundServer();

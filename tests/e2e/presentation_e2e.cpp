@@ -80,12 +80,14 @@ TEST(Presentation, RevealsTwoLevelsDrawsAndStopsWithTheMapUntouched)
     const QImage full = desktop.screenshot();
     const QColor paper = full.pixelColor(200, 600);
 
-    // "Connect", then "Present my ideas", the menu's second entry.
+    // "Connect", then "Present my ideas", the menu's seventh line: below the
+    // heading, the three programs, "My next program..." and the export
+    // ("Connect to" shows only while other programs run).
     const int exitLeft = window->right() + 1 - look::artwork::exitButton().width() - 4;
     const int minimiseLeft = exitLeft - look::artwork::minimiseButton().width() - 3;
     desktop.click({minimiseLeft - 8 - 18, window->top() + 4 + 18});
     desktop.settle(300);
-    desktop.click({window->right() - 4 - 90, window->top() + kPageTop + 6 + 32 + 16});
+    desktop.click({window->right() - 4 - 90, window->top() + kPageTop + 6 + 6 * 32 + 16});
     QImage shot = desktop.waitForScreen([&](const QImage &s) { return !ideaAt(s, b) && signBetween(s, a, b); });
     ASSERT_TRUE(ideaAt(shot, a));
     ASSERT_FALSE(ideaAt(shot, d));
