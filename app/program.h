@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/prompts.h"
+#include "app/soundnotes.h"
 #include "map/access.h"
 #include "view/pagehost.h"
 #include "map/ideas.h"
@@ -79,6 +80,8 @@ public:
     void redo() override;
     // Every change the pupil makes to the map goes through it.
     edit::MapDocument &document() { return m_document; }
+    // The ideas' sound notes and the one sound device they use.
+    SoundNotes &sound() { return m_sound; }
 
     const settings::Language &language() const { return m_language; }
     // A text the pupil or teacher sees, in the interface language.
@@ -390,6 +393,7 @@ private:
     edit::MapDocument m_document{*this, m_ideas, m_links, m_records};
     collab::ChangePoll m_poll{*this, m_document, m_records};
     collab::PollSchedule m_pollSchedule{m_poll, m_records};
+    SoundNotes m_sound;
     // Last, so that it is waited for first.
     std::vector<std::future<void>> m_asideWork;
 };
