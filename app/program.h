@@ -352,13 +352,18 @@ private:
     void clearMap();
     // Makes folder the working folder of a shared map, with the poll on.
     void enterSharedFolder(const QString &folder);
-    // Copies the pictures of the ideas on the page from one folder to
-    // another, within the copy limit and the free space there, without
-    // holding up the window; gives the number that stayed behind.
-    int copyIdeaPictures(const QString &from, const QString &to);
-    // What the pupil is told about pictures that stayed behind, leaving a
-    // shared map or putting a map into one.
+    // Copies the pictures and sound notes of the ideas on the page from one
+    // folder to another, within the copy limit and the free space there,
+    // without holding up the window; gives the numbers that stayed behind.
+    struct LeftBehind {
+        int pictures = 0;
+        int sounds = 0;
+    };
+    LeftBehind copyIdeaFiles(const QString &from, const QString &to);
+    // What the pupil is told about pictures and notes that stayed behind,
+    // leaving a shared map or putting a map into one; empty when none did.
     static QString picturesLeftBehindNotice(int count, bool leaving);
+    static QString leftBehindNotice(LeftBehind left, bool leaving);
     void announceSharing();
 
     QString m_programFolder;
