@@ -15,6 +15,7 @@
 #include "tests/support/dialoganswers.h"
 #include "view/page.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -384,7 +385,8 @@ TEST_F(SoundNotes, WithoutASoundDeviceTheRestWorks)
 }
 
 // The sound button shows beside an idea with a note while the pointer is
-// over it, never beside one without, and plays the note; deleting the idea
+// over it, never beside one without, and plays the note, as does another
+// button on the idea while ideas are sent to a text; deleting the idea
 // closes the device.
 TEST_F(SoundNotes, TheSoundButtonPlaysTheNoteOfItsIdea)
 {
@@ -407,10 +409,45 @@ TEST_F(SoundNotes, TheSoundButtonPlaysTheNoteOfItsIdea)
     EXPECT_EQ(device->calls, QStringList({u"close"_s, u"open "_s + noisy + u".wav"_s, u"play 0 -1"_s}));
     EXPECT_EQ(device->mode(), Mode::Playing);
 
+    // while ideas are sent to a text, another button on the idea plays it
+    program.view().connectedMode = true;
+    device->calls.clear();
+    click(box(noisy).center(), Qt::RightButton);
+    EXPECT_EQ(device->calls, QStringList({u"close"_s, u"open "_s + noisy + u".wav"_s, u"play 0 -1"_s}));
+    program.view().connectedMode = false;
+
     program.document().deleteIdea(noisy);
     EXPECT_EQ(device->calls.last(), u"close");
     EXPECT_FALSE(note(noisy));
     EXPECT_FALSE(button->isVisible());
+}
+
+// "Show sound levels" starts the desktop's volume control where there is
+// one, and does nothing where there is none.
+TEST_F(SoundNotes, SoundLevelsShowTheVolumeControlWhenThereIsOne)
+{
+    const QString idea = makeIdea({200, 200}, u"owl"_s);
+    const QByteArray path = qgetenv("PATH");
+    const QString started = folder.filePath(u"started"_s);
+    const QString bin = folder.filePath(u"bin"_s);
+    ASSERT_TRUE(QDir().mkpath(bin));
+    {
+        QFile control(bin + u"/pavucontrol"_s);
+        ASSERT_TRUE(control.open(QIODevice::WriteOnly));
+        control.write("#!/bin/sh\necho \"$@\" > '" + QFile::encodeName(started) + "'\n");
+    }
+    ASSERT_TRUE(QFile::setPermissions(bin + u"/pavucontrol"_s, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    for (const bool installed : {false, true}) {
+        qputenv("PATH", installed ? QFile::encodeName(bin) + ':' + path : QByteArray("/nonexistent"));
+        inDialog(idea, u"cancel_but"_s, [&](app::FormatForm &, app::SoundControls &controls) {
+            QTest::mouseClick(controls.levelsButton(), Qt::LeftButton);
+        });
+        qputenv("PATH", path);
+        if (installed)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(started); }, 5000));
+        else
+            EXPECT_FALSE(QFile::exists(started));
+    }
 }
 
 } // namespace
