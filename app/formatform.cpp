@@ -2,6 +2,7 @@
 
 #include "app/picturebutton.h"
 #include "app/program.h"
+#include "app/soundcontrols.h"
 #include "common/textsizes.h"
 #include "format/styles.h"
 #include "formatui/feltpaper.h"
@@ -312,6 +313,9 @@ void FormatForm::buildNotesPage(QWidget *page)
     browse->setGeometry(m_linkToHolder->width() - 44, 0, 44, 30);
     connect(browse, &QPushButton::clicked, this, &FormatForm::browseForLinkedFile);
     m_linkToHolder->hide();
+
+    m_soundControls = new SoundControls(program().sound(), program().settings(), page);
+    m_soundControls->move(0, 208);
 }
 
 QString FormatForm::notesFullNotice()
@@ -342,13 +346,20 @@ Answer FormatForm::ask()
     m_textEditor->setEnabled(!m_several);
     m_picturePage->setContext(pictureContext(idea->tag));
     loadPreview(idea->frame);
+    if (!m_several)
+        m_soundControls->loadDialogSound(SoundNotes::soundFile(program().workingFolder().path, idea->tag));
     choosePage(m_several ? TextPage : PicturePage);
     exec();
     if (answerGiven() == Answer::Yes) {
+        edit::SoundChange sound;
+        if (!m_several && m_soundControls->saveMe())
+            sound.save = [this](const QString &path) { return m_soundControls->saveDialogSound(path); };
         program().document().applyIdeaProperties(
-            preview(), m_several ? edit::PictureChange{} : m_picturePage->pictureChange());
+            preview(), m_several ? edit::PictureChange{} : m_picturePage->pictureChange(), sound);
         m_rememberStyle(format::styleOf(preview()));
     }
+    // Nothing recorded or played in the dialog outlives it.
+    program().sound().closeAllSound();
     return answerGiven();
 }
 

@@ -54,6 +54,8 @@ private:
 // "Yes", which is one edit of the map document. With several ideas
 // selected only the text and colour page shows, and "Yes" gives them the
 // format alone. Every run of the dialog is a new dialog.
+class SoundControls;
+
 class FormatForm : public DialogFrame
 {
     Q_OBJECT
@@ -90,6 +92,7 @@ public:
     QLabel *notice() const { return m_notice; }
     FormTab *tab(int page) const { return m_tabs.at(page); }
     formatui::PicturePage *picturePage() const { return m_picturePage; }
+    SoundControls *soundControls() const { return m_soundControls; }
 
     // What the notes box tells the pupil when it is full, and when a font
     // the teacher chose is not on this computer.
@@ -138,6 +141,7 @@ private:
     QWidget *m_linkToHolder = nullptr;
     QLineEdit *m_linkFileText = nullptr;
     QLabel *m_notice = nullptr;
+    SoundControls *m_soundControls = nullptr;
     QTimer m_noticeTimer;
     AnimatedButton *m_yes = nullptr;
     bool m_several = false;

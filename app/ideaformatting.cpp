@@ -1,6 +1,7 @@
 #include "app/ideaformatting.h"
 
 #include "app/formatform.h"
+#include "app/ideasound.h"
 #include "app/layout.h"
 #include "app/mainwindow.h"
 #include "app/picturebutton.h"
@@ -54,6 +55,8 @@ IdeaFormatting::IdeaFormatting(Program &program, MainWindow &window, view::Page 
         if (const map::Idea *idea = m_program.ideas().find(m_linkedFileOwner))
             openLinkedFile(idea->frame.linkedFile);
     });
+
+    m_ideaSound = new IdeaSound(program, page, this);
 
     connect(&page, &view::Page::propertiesWanted, this, &IdeaFormatting::openIdeaProperties);
     connect(&page, &view::Page::pointerOverIdea, this, &IdeaFormatting::showFor);
@@ -144,7 +147,9 @@ void IdeaFormatting::openIdeaProperties()
     m_page.closePanels(QString());
     FormatForm form(
         m_program, [this](const format::Style &style) { m_formatMenu->rememberRecentStyle(style); }, &m_window);
-    form.ask();
+    // An idea given a note shows its sound button at once.
+    if (form.ask() == Answer::Yes)
+        m_ideaSound->showSoundButton(document.editing().current);
 }
 
 void IdeaFormatting::openLinkedFile(const QString &path)

@@ -18,6 +18,7 @@ class Page;
 
 namespace app {
 
+class IdeaSound;
 class MainWindow;
 class Program;
 
@@ -43,6 +44,8 @@ public:
     look::PictureButton *linkedFileButton() const { return m_linkedFileBut; }
     // The idea the linked-file button shows for; empty when hidden.
     const QString &linkedFileOwner() const { return m_linkedFileOwner; }
+    // The sound button beside an idea with a sound note.
+    IdeaSound *ideaSound() const { return m_ideaSound; }
 
     // The properties dialog on the current idea (`openIdeaProperties`).
     void openIdeaProperties();
@@ -69,6 +72,7 @@ private:
     formatui::NotesTip *m_notesTip = nullptr;
     look::PictureButton *m_linkedFileBut = nullptr;
     QString m_linkedFileOwner;
+    IdeaSound *m_ideaSound = nullptr;
 };
 
 } // namespace app

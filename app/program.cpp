@@ -36,6 +36,8 @@ Program::Program(QString programFolder)
 {
     // The page hears every red notice from the map document, the poll's too.
     QObject::connect(&m_poll, &collab::ChangePoll::redNotice, &m_document, &edit::MapDocument::redNotice);
+    // A note being played or recorded ends with the idea the pupil deletes.
+    QObject::connect(&m_document, &edit::MapDocument::ideaDeleting, [this] { m_sound.closeAllSound(); });
 }
 
 Program::~Program() = default;
@@ -125,6 +127,7 @@ bool Program::exitProgram()
         }
     }
     saveSettings();
+    m_sound.closeAllSound();
     return true;
 }
 

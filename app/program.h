@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/prompts.h"
+#include "app/soundnotes.h"
 #include "map/access.h"
 #include "view/pagehost.h"
 #include "map/ideas.h"
@@ -79,6 +80,8 @@ public:
     void redo() override;
     // Every change the pupil makes to the map goes through it.
     edit::MapDocument &document() { return m_document; }
+    // The ideas' sound notes and the one sound device they use.
+    SoundNotes &sound() { return m_sound; }
 
     const settings::Language &language() const { return m_language; }
     // A text the pupil or teacher sees, in the interface language.
@@ -349,13 +352,18 @@ private:
     void clearMap();
     // Makes folder the working folder of a shared map, with the poll on.
     void enterSharedFolder(const QString &folder);
-    // Copies the pictures of the ideas on the page from one folder to
-    // another, within the copy limit and the free space there, without
-    // holding up the window; gives the number that stayed behind.
-    int copyIdeaPictures(const QString &from, const QString &to);
-    // What the pupil is told about pictures that stayed behind, leaving a
-    // shared map or putting a map into one.
+    // Copies the pictures and sound notes of the ideas on the page from one
+    // folder to another, within the copy limit and the free space there,
+    // without holding up the window; gives the numbers that stayed behind.
+    struct LeftBehind {
+        int pictures = 0;
+        int sounds = 0;
+    };
+    LeftBehind copyIdeaFiles(const QString &from, const QString &to);
+    // What the pupil is told about pictures and notes that stayed behind,
+    // leaving a shared map or putting a map into one; empty when none did.
     static QString picturesLeftBehindNotice(int count, bool leaving);
+    static QString leftBehindNotice(LeftBehind left, bool leaving);
     void announceSharing();
 
     QString m_programFolder;
@@ -390,6 +398,7 @@ private:
     edit::MapDocument m_document{*this, m_ideas, m_links, m_records};
     collab::ChangePoll m_poll{*this, m_document, m_records};
     collab::PollSchedule m_pollSchedule{m_poll, m_records};
+    SoundNotes m_sound;
     // Last, so that it is waited for first.
     std::vector<std::future<void>> m_asideWork;
 };

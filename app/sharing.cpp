@@ -11,6 +11,7 @@
 #include "storage/leftovers.h"
 #include "storage/plainfile.h"
 #include "storage/pictures.h"
+#include "storage/wavefile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -207,30 +208,36 @@ void Program::announceSharing()
         m_sharingChanged();
 }
 
-int Program::copyIdeaPictures(const QString &from, const QString &to)
+Program::LeftBehind Program::copyIdeaFiles(const QString &from, const QString &to)
 {
-    QStringList pictures;
+    // A shared folder may hold files of any size under the ideas' names:
+    // each kind is copied up to the size it may have.
+    QList<std::pair<QString, qint64>> files;
     for (int slot = 1; slot <= m_ideas.numideas(); ++slot) {
         const map::Idea *idea = m_ideas.idea(slot);
-        if (idea && !idea->tag.isEmpty())
-            pictures.append(idea->tag + QStringLiteral(".bmp"));
+        if (idea && !idea->tag.isEmpty()) {
+            files.append({idea->tag + QStringLiteral(".bmp"), storage::kMostPictureBytes});
+            files.append({idea->tag + QStringLiteral(".wav"), storage::kMostSoundBytes});
+        }
     }
     // The page's background picture goes with the map the same way.
-    pictures.append(edit::MapDocument::pageBackgroundFile());
-    // A shared folder may hold pictures of any size under the ideas' names:
-    // they are copied as far as the limit goes and the free space allows,
+    files.append({edit::MapDocument::pageBackgroundFile(), storage::kMostPictureBytes});
+    // They are copied as far as the limit goes and the free space allows,
     // which is looked at first, keeping room for the records written next.
     const QStorageInfo storage(to);
     qint64 most = m_pictureCopyLimit;
     if (storage.isValid() && storage.bytesAvailable() >= 0)
         most = std::clamp<qint64>(storage.bytesAvailable() - kKeptFreeBytes, 0, most);
-    int leftBehind = 0;
+    QStringList leftBehind;
     // Only a plain file is copied: another pupil may have left a link under
     // a picture's name that leads to any file of this pupil's.
     const bool wasBusy = std::exchange(m_folder.busy, true);
-    runAside([&] { leftBehind = storage::copyPlainFiles(from, to, pictures, storage::kMostPictureBytes, most); });
+    runAside([&] { leftBehind = storage::copyPlainFiles(from, to, files, most); });
     m_folder.busy = wasBusy;
-    return leftBehind;
+    LeftBehind left;
+    for (const QString &name : std::as_const(leftBehind))
+        ++(name.endsWith(QStringLiteral(".wav")) ? left.sounds : left.pictures);
+    return left;
 }
 
 QString Program::picturesLeftBehindNotice(int count, bool leaving)
@@ -240,6 +247,22 @@ QString Program::picturesLeftBehindNotice(int count, bool leaving)
     if (count == 1)
         return QStringLiteral("1 picture was too big to ") + where.arg(QStringLiteral("It stays"));
     return QStringLiteral("%1 pictures were too big to ").arg(count) + where.arg(QStringLiteral("They stay"));
+}
+
+QString Program::leftBehindNotice(LeftBehind left, bool leaving)
+{
+    QStringList notices;
+    if (left.pictures > 0)
+        notices << picturesLeftBehindNotice(left.pictures, leaving);
+    if (left.sounds > 0) {
+        const QString where = leaving ? QStringLiteral("take with you. %1 in the shared map.")
+                                      : QStringLiteral("put in the shared map. %1 on this computer.");
+        notices << (left.sounds == 1
+                        ? QStringLiteral("1 sound note was too big to ") + where.arg(QStringLiteral("It stays"))
+                        : QStringLiteral("%1 sound notes were too big to ").arg(left.sounds) +
+                              where.arg(QStringLiteral("They stay")));
+    }
+    return notices.join(u' ');
 }
 
 Program::SaveOutcome Program::saveAsCollaborativeFile(const QString &path)
@@ -262,13 +285,13 @@ Program::SaveOutcome Program::saveAsCollaborativeFile(const QString &path)
                     QStringLiteral("Path/File access error: %1").arg(QDir::toNativeSeparators(folder)));
         return SaveOutcome::Failed;
     }
-    const int leftBehind = copyIdeaPictures(m_folder.path, folder);
+    const LeftBehind leftBehind = copyIdeaFiles(m_folder.path, folder);
     m_folder.path = folder;
     m_document.writeAllRecords();
     writeSharedMarkers(folder);
     enterSharedFolder(folder);
-    if (leftBehind > 0 && m_prompts)
-        m_prompts->infoBox(picturesLeftBehindNotice(leftBehind, false));
+    if (const QString notice = leftBehindNotice(leftBehind, false); !notice.isEmpty() && m_prompts)
+        m_prompts->infoBox(notice);
     askPupilName();
     return SaveOutcome::Saved;
 }
@@ -280,13 +303,13 @@ bool Program::askToKeepSharing(bool savedAutomatically)
                                : QStringLiteral("You cannot use this feature while you are sharing ideas.");
     if (askYesNo(reason + QStringLiteral("\r\rDo you want to keep sharing your work?")) != Answer::No)
         return false;
-    int leftBehind = 0;
+    LeftBehind leftBehind;
     {
         const WaitCursor wait;
         m_pollSchedule.setWanted(false);
         const QString shared = m_folder.path;
         QDir().mkpath(m_folder.localDataFolder);
-        leftBehind = copyIdeaPictures(shared, m_folder.localDataFolder);
+        leftBehind = copyIdeaFiles(shared, m_folder.localDataFolder);
         m_folder.path = m_folder.localDataFolder;
         m_document.writeAllRecords();
         m_access.sharedMode = false;
@@ -298,8 +321,8 @@ bool Program::askToKeepSharing(bool savedAutomatically)
     if (m_prompts) {
         QString text =
             QStringLiteral("You are now working on your own. Click the New button if you want to share ideas again.");
-        if (leftBehind > 0)
-            text += QStringLiteral("\r\r") + picturesLeftBehindNotice(leftBehind, true);
+        if (const QString notice = leftBehindNotice(leftBehind, true); !notice.isEmpty())
+            text += QStringLiteral("\r\r") + notice;
         m_prompts->infoBox(text);
     }
     return true;

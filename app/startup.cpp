@@ -45,6 +45,7 @@ std::unique_ptr<MainWindow> startUp(Program &program, const QString &commandLine
     platform::installFontSubstitutions();
 
     const QString mapPath = common::stripQuotes(commandLine);
+    program.sound().closeAllSound();
     program.view().noHoverInput = true;
     program.access().sharedMode = false;
     program.loadLanguage();

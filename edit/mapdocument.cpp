@@ -818,7 +818,8 @@ void MapDocument::setIdeaDetails(const QString &tag, const QString &text, const 
     m_links.redrawLinksOf(tag);
 }
 
-void MapDocument::applyIdeaProperties(const map::IdeaFrame &preview, const PictureChange &picture)
+void MapDocument::applyIdeaProperties(const map::IdeaFrame &preview, const PictureChange &picture,
+                                      const SoundChange &sound)
 {
     const Edit edit(*this);
     const QStringList selected = m_editing.selected.keys();
@@ -845,6 +846,8 @@ void MapDocument::applyIdeaProperties(const map::IdeaFrame &preview, const Pictu
                 f.setPicSize(preview.picWidth(), preview.picHeight());
             });
         }
+        if (sound.save && mayEdit(m_ideas.idea(slot)) && !m_editing.typingNew(tag))
+            settleSoundFile(tag, sound);
         setIdeaDetails(tag, preview.text(), preview.notes, preview.linkedFile);
         formatIdeas({tag}, preview);
         setCurrent(tag, true);
@@ -882,6 +885,7 @@ void MapDocument::deleteIdea(const QString &tag)
     if (!mayEdit(m_ideas.idea(slot)))
         return;
     const Edit edit(*this);
+    Q_EMIT ideaDeleting(tag);
     if (neverInFolder(tag) || removeIdeaFiles(tag))
         dropIdea(slot);
 }
@@ -1631,8 +1635,9 @@ void MapDocument::endStep()
             continue;
         std::optional<QByteArray> before = bytesOf(it.value());
         std::optional<QByteArray> after = pageBytes(it.key());
-        // A picture drawn anew keeps the record as it was.
-        const bool fileSettled = m_settled.contains(it.key() + u".bmp"_s);
+        // A picture drawn or a note recorded anew keeps the record as it was.
+        const bool fileSettled =
+            m_settled.contains(it.key() + u".bmp"_s) || m_settled.contains(it.key() + u".wav"_s);
         if (after != before || (fileSettled && after))
             changes.append({it.key(), std::move(before), std::move(after)});
     }
@@ -1697,6 +1702,32 @@ bool MapDocument::settlePictureFile(const QString &tag, const PictureChange &pic
     }
     m_settled.insert(name, keepCopy(path));
     return true;
+}
+
+bool MapDocument::settleSoundFile(const QString &tag, const SoundChange &sound)
+{
+    const QString name = tag + u".wav"_s;
+    const QString path = common::joinPath(m_records.folder(), name);
+    // The note as it was when the step began is what undo brings back; it
+    // is moved aside, never copied, as it may be a link someone left.
+    const bool keptAlready = m_discarded.contains(name);
+    if (!keptAlready) {
+        if (!QFileInfo::exists(path))
+            m_discarded.insert(name, QString());
+        else if (!discardIdeaFile(path))
+            return false;
+    }
+    if (sound.save(path)) {
+        m_settled.insert(name, keepCopy(path));
+        return true;
+    }
+    // Not written: the earlier note goes back, and the step leaves it be.
+    if (!keptAlready) {
+        const QString kept = m_discarded.take(name);
+        if (!kept.isEmpty())
+            QFile::rename(kept, path);
+    }
+    return false;
 }
 
 void MapDocument::dropKeptFiles(const QHash<QString, QString> &files)

@@ -56,6 +56,13 @@ struct PictureChange {
     QImage reduced;
 };
 
+// What the properties dialog did to the idea's sound note: nothing, or a
+// new recording to keep, which `save` writes at the path it is given; false
+// when it could not.
+struct SoundChange {
+    std::function<bool(const QString &path)> save;
+};
+
 // The map document: every change to the map goes through it, and nothing
 // else changes the idea and link tables. Each edit of the pupil's checks
 // what the pupil may do (the limits, the owner rule), changes the tables,
@@ -153,8 +160,11 @@ public:
     // format alone, keeping its text, notes and linked file.
     // With one idea, the picture is settled too: its own picture file
     // written or deleted, the earlier one kept for undo, and the box takes
-    // the preview's picture.
-    void applyIdeaProperties(const map::IdeaFrame &preview, const PictureChange &picture = {});
+    // the preview's picture. So is its sound note: a new recording replaces
+    // the idea's sound file, the earlier one kept for undo; when the new one
+    // cannot be written the earlier one stays.
+    void applyIdeaProperties(const map::IdeaFrame &preview, const PictureChange &picture = {},
+                             const SoundChange &sound = {});
     // The idea shows a picture it only refers to (clipart): its stored
     // reference and the size it is shown at. The idea becomes the only
     // selected one.
@@ -321,6 +331,8 @@ Q_SIGNALS:
     // As redNotice, for a notice that stays until the pupil has seen it.
     void lastingNotice(const QString &text);
     void pageColourChanged(map::Colour colour);
+    // The pupil deletes the idea: its files go next.
+    void ideaDeleting(const QString &tag);
     void pageBackgroundChanged(const QImage &picture);
 
 private:
@@ -389,6 +401,10 @@ private:
     // the file as it was before kept aside for undo and as it is after for
     // redo; false when the file could not be written.
     bool settlePictureFile(const QString &tag, const PictureChange &picture);
+    // The idea's sound file written by the change, kept aside as the
+    // picture file is; false, with the earlier file back in its place, when
+    // it could not be written.
+    bool settleSoundFile(const QString &tag, const SoundChange &sound);
     // A copy of the file in the private folder, or an empty name when none
     // could be made.
     QString keepCopy(const QString &path);

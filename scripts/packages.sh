@@ -25,6 +25,8 @@ share_packages=(
 # A sound server of the tests' own with a silent sink.
 sound_packages=(
     pulseaudio pulseaudio-utils
+    # spoken sentences to record, and the recordings' length and level
+    espeak-ng sox
 )
 # Printing tests print through a print system of their own with its PDF
 # printer, and read what came out with poppler's tools.

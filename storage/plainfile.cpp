@@ -136,8 +136,17 @@ PlainFile readPlainFile(const QString &path, qint64 most, bool followLink, const
 int copyPlainFiles(const QString &from, const QString &to, const QStringList &names, qint64 mostEach,
                    qint64 mostInAll)
 {
-    int leftBehind = 0;
-    for (const QString &name : names) {
+    QList<std::pair<QString, qint64>> files;
+    for (const QString &name : names)
+        files.append({name, mostEach});
+    return int(copyPlainFiles(from, to, files, mostInAll).size());
+}
+
+QStringList copyPlainFiles(const QString &from, const QString &to, const QList<std::pair<QString, qint64>> &files,
+                           qint64 mostInAll)
+{
+    QStringList leftBehind;
+    for (const auto &[name, mostEach] : files) {
         const QString source = common::joinPath(from, name);
         const qint64 most = std::min(mostEach, mostInAll);
         // Looked at first, so that a file too big is never read.
@@ -149,7 +158,7 @@ int copyPlainFiles(const QString &from, const QString &to, const QStringList &na
         if (read.result == PlainFile::Read && replaceFile(common::joinPath(to, name), read.bytes, {}, why))
             mostInAll -= read.bytes.size();
         else if (read.result != PlainFile::Missing && read.result != PlainFile::NotPlain)
-            ++leftBehind;
+            leftBehind.append(name);
     }
     return leftBehind;
 }

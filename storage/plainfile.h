@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace storage {
 
@@ -62,6 +63,10 @@ PlainFile lookAtPlainFile(const QString &path, bool followLink);
 // that could not be written.
 int copyPlainFiles(const QString &from, const QString &to, const QStringList &names, qint64 mostEach,
                    qint64 mostInAll);
+// The same with a limit of its own for each file, given with its name;
+// gives the names of the files that stayed behind.
+QStringList copyPlainFiles(const QString &from, const QString &to, const QList<std::pair<QString, qint64>> &files,
+                           qint64 mostInAll);
 
 // Written under a new name beside the file and renamed over it: another
 // copy never reads half a file, and a link left under the file's name is

@@ -1105,6 +1105,8 @@ void Page::ideaRelease(const QString &tag, QMouseEvent *event)
         m_host.followPoll();
         if (event->button() == Qt::LeftButton && m_ideas.inUse(tag))
             Q_EMIT ideaSent(tag);
+        else if (m_ideas.inUse(tag))
+            Q_EMIT ideaSoundWanted(tag);
         return;
     }
     if (!state.presentationMode && m_document.mayEditIdea(tag) && m_ideas.inUse(tag)) {

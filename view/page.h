@@ -172,6 +172,9 @@ Q_SIGNALS:
     // A left click on an idea while ideas are sent to a text: the idea's
     // text (and picture) is typed there.
     void ideaSent(const QString &tag);
+    // Another button released on an idea while ideas are sent to a text:
+    // the idea's sound note is played.
+    void ideaSoundWanted(const QString &tag);
     // A double click on the bare page while ideas are sent to a text.
     void bareDoubleClick();
     // The text-size buttons have resized ideas.

@@ -4,6 +4,7 @@
 #include "common/textfile.h"
 #include "settings/teacherpassword.h"
 #include "storage/pictures.h"
+#include "storage/wavefile.h"
 #include "tests/app/recordingprompts.h"
 #include "tests/support/printers.h"
 #include "tests/support/typing.h"
@@ -338,6 +339,43 @@ TEST_F(Sharing, SavingAsACollaborativeFileMovesTheMapIntoTheSharedFolder)
     ASSERT_EQ(prompts.shown.size(), 1);
     EXPECT_TRUE(prompts.shown.first().startsWith(u"SaveAsCollaborativeFile - "_s));
     EXPECT_EQ(program.workingFolder().path, map);
+}
+
+// Sound notes travel with the map as its pictures do: moved into a new
+// shared folder, and taken along when leaving one, where a note too big to
+// be one, or a link someone left under a note's name, stays behind.
+TEST_F(Sharing, SoundNotesGoWithTheMapIntoAndOutOfTheSharedFolder)
+{
+    const auto put = [](const QString &path, const QByteArray &bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    const QString owl = program.ideas().idea(type({100, 100}, u"owl"_s))->tag;
+    ASSERT_TRUE(put(program.workingFolder().path + u'/' + owl + u".wav"_s, "RIFF hoot"));
+    prompts.okCancelAnswer = Answer::Yes;
+    prompts.names = {u"Dev"_s};
+    ASSERT_EQ(program.saveAsCollaborativeFile(u"/home/pupil/Night.mlm"_s), app::Program::SaveOutcome::Saved);
+    const QString map = root() + u"/Night"_s;
+    EXPECT_EQ(filesIn(map, u"*.wav"_s), QStringList{owl + u".wav"_s});
+
+    const QString bat = program.ideas().idea(type({300, 100}, u"bat"_s))->tag;
+    const QString moth = program.ideas().idea(type({500, 100}, u"moth"_s))->tag;
+    QFile huge(map + u'/' + bat + u".wav"_s);
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(storage::kMostSoundBytes + 1));
+    huge.close();
+    ASSERT_TRUE(put(folder.filePath(u"secret.txt"_s), "not for the class"));
+    ASSERT_TRUE(QFile::link(folder.filePath(u"secret.txt"_s), map + u'/' + moth + u".wav"_s));
+
+    prompts.yesNoAnswer = Answer::No;
+    ASSERT_TRUE(program.askToKeepSharing(false));
+    const QString local = program.workingFolder().localDataFolder;
+    EXPECT_EQ(filesIn(local, u"*.wav"_s), QStringList{owl + u".wav"_s});
+    QFile owlNote(local + u'/' + owl + u".wav"_s);
+    ASSERT_TRUE(owlNote.open(QIODevice::ReadOnly));
+    EXPECT_EQ(owlNote.readAll(), "RIFF hoot");
+    EXPECT_EQ(prompts.shown.last(),
+              u"You are now working on your own. Click the New button if you want to share ideas again.\r\r"
+              "1 sound note was too big to take with you. It stays in the shared map."_s);
 }
 
 TEST_F(Sharing, WithoutASharedFolderThereIsNoSharing)

@@ -50,6 +50,12 @@ public:
     // A sound server of the session's own (PulseAudio with a silent sink),
     // for the programs started from now on; false when it does not come up.
     bool startSoundServer();
+    // Runs a tool in the session, as the programs started from it run (a
+    // sound played into its sound server); true when it ended well.
+    bool runInSession(const QString &program, const QStringList &arguments, QByteArray *output = nullptr)
+    {
+        return runTool(program, arguments, output);
+    }
     // The programs started from now on get no runtime folder at all, as on a
     // machine whose login left none.
     void dropRuntimeFolder() { m_withRuntimeFolder = false; }
