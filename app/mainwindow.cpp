@@ -261,13 +261,6 @@ MainWindow::MainWindow(Program &program)
         return format::fitOnSurface(picture, page, format::FitRule::Page);
     });
 
-    // The writing window's text sizes; the writing window shows the list.
-    m_fontSizeDrop = new QComboBox(this);
-    m_fontSizeDrop->setObjectName(QStringLiteral("fontSizeDrop"));
-    for (int size : common::kFontSizes)
-        m_fontSizeDrop->addItem(QString::number(size));
-    m_fontSizeDrop->hide();
-
     QApplication::instance()->installEventFilter(this);
 
     m_program.onSharingChanged([this] { showSharing(); });
