@@ -12,6 +12,8 @@ build_packages=(
     fonts-liberation fonts-comic-neue fonts-dejavu-core
     # .svg pictures: the image plugin comes with the library.
     libqt6svg6
+    # The desktop's panels, raised from the bottom bar.
+    libx11-dev
 )
 # The network share of scripts/network-share.sh: an sshd of its own, sshfs
 # mounts through it, and strace to count what a copy asks of the folder.
