@@ -269,6 +269,14 @@ QPointingDevice *touchScreen()
     return device;
 }
 
+// Qt would take a test's touch for the second half of a double tap that an
+// earlier test's touch began; these tests are about single presses.
+struct NoDoubleTaps {
+    NoDoubleTaps() { QApplication::setDoubleClickInterval(0); }
+    ~NoDoubleTaps() { QApplication::setDoubleClickInterval(m_interval); }
+    int m_interval = QApplication::doubleClickInterval();
+};
+
 enum class Device { Touch, Mouse };
 
 struct HoldCase {
@@ -284,6 +292,7 @@ class LongPressOnAnIdea : public Whiteboard, public testing::WithParamInterface<
 TEST_P(LongPressOnAnIdea, HeldStillActsAsTheRightButton)
 {
     const HoldCase &c = GetParam();
+    const NoDoubleTaps single;
     start({});
     const QString tag = makeIdea({200, 200}, u"Sun"_s);
     const QPoint centre = program.ideas().find(tag)->rect().center().toPoint();
@@ -323,6 +332,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Whiteboard, LongPressOnALinkOrTheBottomBarOpensTheirPanels)
 {
+    const NoDoubleTaps single;
     start({});
     const QString sun = makeIdea({150, 150}, u"Sun"_s);
     const QString rain = makeIdea({450, 150}, u"Rain"_s);
