@@ -43,6 +43,8 @@ public:
     bool start(QSize screen = {1280, 800});
 
     QString programFolder() const;
+    // The X display the session's programs run on (":5").
+    QString display() const { return m_display; }
     QString homeFolder() const;
     // A sound server of the session's own (PulseAudio with a silent sink),
     // for the programs started from now on; false when it does not come up.
