@@ -17,6 +17,7 @@
 #include "app/sharedialogs.h"
 #include "app/splash.h"
 #include "app/templatedialog.h"
+#include "app/whiteboardtools.h"
 #include "common/colour.h"
 #include "format/picturerules.h"
 #include "platform/desktop.h"
@@ -292,6 +293,8 @@ MainWindow::MainWindow(Program &program)
     m_pageBackPanel = new PageBackPanel(m_program, m_lineColBut, this);
     m_pageBackPanel->watch(m_bottombar);
     m_pictureOffers = new PictureOffers(m_program, *m_paper, this);
+    // After the page background panel: its long press sees the bar first.
+    m_whiteboard = new WhiteboardTools(m_program, *this, *m_paper, *m_writing, *m_bottombar);
     m_paper->setBackgroundFit([](QSizeF picture, QSizeF page) {
         return format::fitOnSurface(picture, page, format::FitRule::Page);
     });
@@ -353,6 +356,7 @@ void MainWindow::openTeacherOptions()
         m_program.applyTeacherOptions(*chosen);
         applyWritingSettings();
         m_connecting->refreshProgramEntries();
+        m_whiteboard->applyWhiteboardLayout();
     }
 }
 
@@ -544,6 +548,7 @@ void MainWindow::applySettings()
         m_errorInfoTimer.start();
     else
         m_errorInfoTimer.stop();
+    m_whiteboard->applyWhiteboardLayout();
 }
 
 void MainWindow::layOut()
@@ -555,8 +560,21 @@ void MainWindow::layOut()
     m_thinRightLine->setVisible(placement.edgeLines);
     setGeometry(placement.geometry);
     setWindowState(placement.maximised ? Qt::WindowMaximized : Qt::WindowNoState);
-    const int w = placement.layoutWidth;
-    const int h = placement.layoutHeight;
+    layOutContents(placement.layoutWidth, placement.layoutHeight);
+}
+
+void MainWindow::whiteboardWindow()
+{
+    const QRect whole = screen()->geometry();
+    m_leftThinLine->hide();
+    m_thinRightLine->hide();
+    setWindowState(Qt::WindowNoState);
+    setGeometry(whole);
+    layOutContents(whole.width(), whole.height());
+}
+
+void MainWindow::layOutContents(int w, int h)
+{
     m_program.view().layoutWidth = static_cast<qint16>(w);
     m_program.view().layoutHeight = static_cast<qint16>(h);
 
@@ -588,6 +606,7 @@ void MainWindow::layOut()
     placeTextDefault();
     if (m_writing->isVisible())
         fitPageBesideText();
+    m_whiteboard->layOut(w, pageTop, m_paper->height());
 }
 
 void MainWindow::applyWritingSettings()
@@ -646,6 +665,7 @@ void MainWindow::showWritingWindow()
     m_writing->text()->allowTextSelect(m_program.settings().allowTextSelect);
     m_writing->syncToolbarToSelection();
     fitPageBesideText();
+    m_whiteboard->raiseKeyboard();
 }
 
 void MainWindow::hideWritingWindow()

@@ -37,6 +37,7 @@ class PictureOffers;
 class OptionsForm;
 class Program;
 class Splash;
+class WhiteboardTools;
 
 // The program's one borderless window: the dark-blue toolbar, the page and
 // the grey bar at the bottom. It draws its own frame, so its exit button is
@@ -54,6 +55,11 @@ public:
     void applySettings();
     // Sizes the window for the screen and places every element in it.
     void layOut();
+    // The window in normal state, covering the whole screen from 0, 0, with
+    // everything placed for that size: the pull string can move it down.
+    void whiteboardWindow();
+    // The keyboard, its button, the pull string and the long press.
+    WhiteboardTools *whiteboardTools() const { return m_whiteboard; }
 
     // The exit button's release: asks "Exit?" and, on "Yes", ends.
     void exitProgram();
@@ -154,6 +160,8 @@ private:
     void showDiagnostics();
     // The pupil's name and the "Show author" box at the bar's left.
     void layOutBottomBar();
+    // Places every element for a window w by h pixels.
+    void layOutContents(int w, int h);
     void startChosen(artwork::StartChoice choice);
     // While the map is shared, Save and Open first ask whether to keep
     // sharing; true when the pupil may go on.
@@ -198,6 +206,7 @@ private:
     ConnectMenu *m_connectPD = nullptr;
     present::PresToolbar *m_presToolbar = nullptr;
     present::Presentation *m_presentation = nullptr;
+    WhiteboardTools *m_whiteboard = nullptr;
     // The exit question is open.
     bool m_exiting = false;
     Connecting *m_connecting = nullptr;

@@ -14,7 +14,8 @@ build_packages=(
     libqt6svg6
     # Qt's own texts (the standard dialogs' buttons) in the interface language
     qt6-translations-l10n
-    # Typing ideas into other programs' windows.
+    # Typing ideas into other programs' windows, and raising the desktop's
+    # panels from the bottom bar.
     libxdo-dev libx11-dev
 )
 # The network share of scripts/network-share.sh: an sshd of its own, sshfs

@@ -34,6 +34,8 @@ declare -A allowed=(
     [formatui]="common settings look map edit view format formatui"
     # Presenting shows and hides what the page draws and pauses the poll.
     [present]="common settings look map edit collab view format formatui present"
+    # The whiteboard's aids know the page's surroundings, not the map.
+    [whiteboard]="common settings look whiteboard"
 )
 
 status=0

@@ -43,6 +43,8 @@ public:
     bool start(QSize screen = {1280, 800});
 
     QString programFolder() const;
+    // The X display the session's programs run on (":5").
+    QString display() const { return m_display; }
     QString homeFolder() const;
     // What the session's own programs are started with: its display, home
     // and runtime folders.
