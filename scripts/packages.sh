@@ -12,6 +12,8 @@ build_packages=(
     fonts-liberation fonts-comic-neue fonts-dejavu-core
     # .svg pictures: the image plugin comes with the library.
     libqt6svg6
+    # The starter clipart is made from Debian's public-domain pictures.
+    openclipart-svg
 )
 # The network share of scripts/network-share.sh: an sshd of its own, sshfs
 # mounts through it, and strace to count what a copy asks of the folder.
