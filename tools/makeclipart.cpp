@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QSaveFile>
 
@@ -64,6 +65,9 @@ int main(int argc, char **argv)
 {
     // Pictures are drawn without a screen.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // What the SVG renderer cannot draw shows in the previews, which are
+    // looked at when pictures are chosen; a build needs no runtime folder.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.svg.warning=false\ndefault.warning=false"));
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 4) {
