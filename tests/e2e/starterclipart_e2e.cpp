@@ -32,17 +32,24 @@ bool isFadedColour(QRgb p)
     return qRed(p) >= 0xC0 && qGreen(p) >= 0xC0 && qBlue(p) >= 0xC0 && !(qRed(p) == qGreen(p) && qGreen(p) == qBlue(p));
 }
 
-// Where the faded colours below the typing point lie.
-QRect fadedArea(const QImage &shot, QPoint at)
+// The leftmost faded colour below the idea's frame (the typing box's light
+// yellow and the frame's smoothed edge would pass for one): a point of the
+// first offer, as the offers stand side by side from left to right.
+std::optional<QPoint> firstOffer(const QImage &shot, QPoint at)
 {
-    QRect area;
-    for (int y = at.y() + 10; y < at.y() + 140; ++y) {
-        for (int x = at.x() - 60; x < at.x() + 200; ++x) {
+    // The frame's bottom edge, left of where the offers begin.
+    int below = at.y();
+    for (int y = at.y(); y < at.y() + 40; ++y) {
+        if (shot.pixel(at.x() - 20, y) != qRgb(255, 255, 255))
+            below = y + 2;
+    }
+    for (int x = at.x() - 60; x < at.x() + 200; ++x) {
+        for (int y = below; y < at.y() + 140; ++y) {
             if (isFadedColour(shot.pixel(x, y)))
-                area |= QRect(x, y, 1, 1);
+                return QPoint(x, y);
         }
     }
-    return area;
+    return std::nullopt;
 }
 
 TEST(StarterClipart, MyBigDogIsOfferedADogAndTakesIt)
@@ -63,12 +70,12 @@ TEST(StarterClipart, MyBigDogIsOfferedADogAndTakesIt)
         desktop.waitForScreen([&](const QImage &s) { return testsupport::isTypingBox(s, at + QPoint(10, 0)); }),
         at + QPoint(10, 0)));
     desktop.type(u"my big dog"_s);
-    const QImage offered = desktop.waitForScreen([&](const QImage &s) { return fadedArea(s, at).width() > 20; });
+    const QImage offered = desktop.waitForScreen([&](const QImage &s) { return firstOffer(s, at).has_value(); });
     desktop.saveScreenshot(u"starterclipart-offered"_s);
-    const QRect offer = fadedArea(offered, at);
-    ASSERT_GT(offer.width(), 20);
+    const std::optional<QPoint> offer = firstOffer(offered, at);
+    ASSERT_TRUE(offer);
 
-    desktop.click(offer.center());
+    desktop.click(*offer);
     std::optional<storage::IdeaRecord> idea;
     for (int i = 0; i < 50 && !(idea = onlyIdea(program + u"/data"_s)); ++i)
         desktop.settle(100);
