@@ -77,7 +77,8 @@ TEST(StarterClipart, MyBigDogIsOfferedADogAndTakesIt)
 
     desktop.click(*offer);
     std::optional<storage::IdeaRecord> idea;
-    for (int i = 0; i < 50 && !(idea = onlyIdea(program + u"/data"_s)); ++i)
+    // The text is written as it is committed, the picture just after.
+    for (int i = 0; i < 50 && !((idea = onlyIdea(program + u"/data"_s)) && idea->hasPicture); ++i)
         desktop.settle(100);
     ASSERT_TRUE(idea);
     desktop.saveScreenshot(u"starterclipart-taken"_s);
