@@ -17,6 +17,8 @@ build_packages=(
     # Typing ideas into other programs' windows, and raising the desktop's
     # panels from the bottom bar.
     libxdo-dev libx11-dev
+    # The starter clipart is made from Debian's public-domain pictures.
+    openclipart-svg
 )
 # The network share of scripts/network-share.sh: an sshd of its own, sshfs
 # mounts through it, and strace to count what a copy asks of the folder.
