@@ -259,10 +259,12 @@ MainWindow::MainWindow(Program &program)
         m_maxToolbar->hide();
         m_presToolbar->show();
         m_presToolbar->raise();
+        m_whiteboard->setPresenting(true);
     });
     connect(m_presentation, &present::Presentation::stopped, this, [this] {
         m_presToolbar->hide();
         m_maxToolbar->show();
+        m_whiteboard->setPresenting(false);
     });
 
     // Sending ideas to other programs, in a compact window beside them.

@@ -85,6 +85,18 @@ void WhiteboardTools::applyWhiteboardLayout()
         m_minKeyBd->raise();
 }
 
+void WhiteboardTools::setPresenting(bool presenting)
+{
+    if (presenting) {
+        m_keyboard->hide();
+        m_minKeyBd->hide();
+        return;
+    }
+    m_minKeyBd->setVisible(m_program.settings().useIWBkeyBd && m_keyboard->isHidden());
+    if (m_minKeyBd->isVisible())
+        m_minKeyBd->raise();
+}
+
 void WhiteboardTools::showPullString()
 {
     m_window.whiteboardWindow();

@@ -51,6 +51,9 @@ public:
     void showTaskBar();
     // Keeps the keyboard over whatever else was raised.
     void raiseKeyboard();
+    // While the map is presented the keyboard and its button go; afterwards
+    // the button comes back where the teacher allows it.
+    void setPresenting(bool presenting);
 
     whiteboard::IWBkeyboard *keyboard() const { return m_keyboard; }
     whiteboard::KeyboardButton *keyboardButton() const { return m_minKeyBd; }

@@ -7,7 +7,9 @@
 #include "app/startup.h"
 #include "app/whiteboardtools.h"
 #include "common/textfile.h"
+#include "present/presentation.h"
 #include "tests/support/dialoganswers.h"
+#include "tests/support/typing.h"
 #include "view/linepalette.h"
 #include "view/page.h"
 #include "whiteboard/iwbkeyboard.h"
@@ -156,6 +158,18 @@ TEST_F(Whiteboard, KeyboardButtonAtThePageBottomCentreOnlyWhenOffered)
     openKeyboard();
     EXPECT_FALSE(keyboardButton()->isVisible());
     press(keyboard()->closeButton());
+    EXPECT_FALSE(keyboard()->isVisible());
+    EXPECT_TRUE(keyboardButton()->isVisible());
+
+    // presenting the map takes the keyboard and its button away; stopping
+    // brings the button back
+    openKeyboard();
+    const int slot = testsupport::typeIdea(program.document(), {200, 200}, u"sun"_s);
+    program.document().setCurrent(program.ideas().idea(slot)->tag);
+    ASSERT_TRUE(window->presentation()->startPresentation());
+    EXPECT_FALSE(keyboard()->isVisible());
+    EXPECT_FALSE(keyboardButton()->isVisible());
+    window->presentation()->stopPresentation();
     EXPECT_FALSE(keyboard()->isVisible());
     EXPECT_TRUE(keyboardButton()->isVisible());
 }

@@ -33,13 +33,16 @@ struct MapIdea {
     QSize picture;
 };
 
-// Ideas near the page's top left, where the compact page shows them too.
+// Ideas near the page's top left; the compact page shows them at the same
+// share of its size, far enough apart still.
 const MapIdea kIdeas[] = {
     {u"sun"_s, {80, 60}, {}},
-    {u"(big) dog"_s, {230, 60}, {}},
-    {u"moon"_s, {380, 60}, {}},
+    {u"(big) dog"_s, {330, 60}, {}},
+    {u"moon"_s, {580, 60}, {}},
     {u"kite"_s, {150, 200}, {40, 30}},
 };
+// The page of the whole window, below the toolbar and above the bottom bar.
+constexpr QSize kFullPage(kScreen.width(), kScreen.height() - kToolbar - 32);
 
 class Sending : public testing::Test
 {
@@ -55,7 +58,7 @@ protected:
             app::Program maker(made);
             maker.readSettingsFile();
             maker.workingFolder().path = made;
-            maker.view().pageSize = {kScreen.width(), kScreen.height() - kToolbar - 32};
+            maker.view().pageSize = kFullPage;
             for (const MapIdea &idea : kIdeas) {
                 maker.document().createIdea(idea.at);
                 maker.document().commitTyping(idea.text);
@@ -122,9 +125,13 @@ protected:
         desktop.settle(300);
         desktop.click({full.right() - 4 - 90, full.top() + kToolbar + 6 + 4 * 32 + 16});
     }
+    // Where the compact page shows the idea: at its share of the page,
+    // inside the title bar and the edge strips.
     QPoint ideaInCompact(const QRect &compact, const MapIdea &idea) const
     {
-        return compact.topLeft() + QPoint(kStrip, kTitleBar) + idea.at;
+        const QSize page(compact.width() - 2 * kStrip, compact.height() - kTitleBar - kStrip);
+        return compact.topLeft() + QPoint(kStrip, kTitleBar) +
+               QPoint(idea.at.x() * page.width() / kFullPage.width(), idea.at.y() * page.height() / kFullPage.height());
     }
     // The editor names its window after the file's full path.
     QString editorTitle(const QString &file) const { return desktop.homeFolder() + u'/' + file + u" - Mousepad"_s; }
