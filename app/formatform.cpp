@@ -12,6 +12,8 @@
 #include "formatui/stylepanels.h"
 #include "storage/pictures.h"
 #include "storage/recordformat.h"
+#include "whiteboard/iwbkeyboard.h"
+#include "whiteboard/keyboardbutton.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -26,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QShortcut>
 #include <QTextBlock>
 
@@ -213,6 +216,24 @@ FormatForm::FormatForm(Program &program, std::function<void(const format::Style 
     m_yes = addButton(QStringLiteral("ok_but"), AnimatedButton::Picture::Yes, QStringLiteral("Yes"),
                       {noLeft - 8 - AnimatedButton::kSize.width(), buttonTop});
     addButton(QStringLiteral("cancel_but"), AnimatedButton::Picture::No, QStringLiteral("No"), {noLeft, buttonTop});
+    if (program.settings().useIWBkeyBd) {
+        // At a whiteboard: the on-screen keyboard below the dialog, for the
+        // notes on their page and for the idea's text otherwise.
+        m_iwbBut = new whiteboard::KeyboardButton(this);
+        m_iwbBut->setObjectName(QStringLiteral("IwbBut"));
+        m_iwbBut->resize(m_iwbBut->sizeHint());
+        m_iwbBut->move(16, buttonTop + (AnimatedButton::kSize.height() - m_iwbBut->height()) / 2);
+        connect(m_iwbBut, &whiteboard::KeyboardButton::tapped, this, &FormatForm::toggleKeyboard);
+        m_keyboard = new whiteboard::IWBkeyboard(this);
+        m_keyboard->hide();
+        connect(m_keyboard, &whiteboard::IWBkeyboard::setFocusToReceiveText, this, [this] {
+            if (m_page == NotesPage)
+                m_notesText->setFocus();
+            else
+                m_textEditor->setFocus();
+        });
+        connect(m_keyboard, &whiteboard::IWBkeyboard::closeIWB, this, &FormatForm::toggleKeyboard);
+    }
     centreOnScreen();
     finishLoading();
     // Captions take the room their words need in the interface language.
@@ -361,6 +382,22 @@ Answer FormatForm::ask()
     // Nothing recorded or played in the dialog outlives it.
     program().sound().closeAllSound();
     return answerGiven();
+}
+
+void FormatForm::toggleKeyboard()
+{
+    if (!m_keyboard)
+        return;
+    const bool show = height() == kFormSize.height();
+    m_keyboard->setVisible(show);
+    if (show) {
+        m_keyboard->move((width() - whiteboard::IWBkeyboard::kWidth) / 2, kFormSize.height());
+        m_keyboard->raise();
+    }
+    setFixedHeight(kFormSize.height() + (show ? whiteboard::IWBkeyboard::kHeight : 0));
+    // Centred up and down on the screen either way.
+    if (const QScreen *shown = screen())
+        move(x(), shown->availableGeometry().center().y() - height() / 2);
 }
 
 formatui::PicturePage::Context FormatForm::pictureContext(const QString &tag)

@@ -30,6 +30,11 @@ class PreviewBox;
 class StylePanel;
 } // namespace formatui
 
+namespace whiteboard {
+class IWBkeyboard;
+class KeyboardButton;
+} // namespace whiteboard
+
 namespace app {
 
 // One tab of the properties dialog's tab strip: pressed, it lifts by two
@@ -92,6 +97,13 @@ public:
     QLabel *notice() const { return m_notice; }
     FormTab *tab(int page) const { return m_tabs.at(page); }
     formatui::PicturePage *picturePage() const { return m_picturePage; }
+    // The on-screen keyboard's button and the keyboard below the dialog,
+    // there when the teacher offers the keyboard.
+    whiteboard::KeyboardButton *keyboardButton() const { return m_iwbBut; }
+    whiteboard::IWBkeyboard *keyboard() const { return m_keyboard; }
+    // Shows the keyboard below the dialog, which grows by its height, or
+    // hides it again.
+    void toggleKeyboard();
     SoundControls *soundControls() const { return m_soundControls; }
 
     // What the notes box tells the pupil when it is full, and when a font
@@ -144,6 +156,8 @@ private:
     SoundControls *m_soundControls = nullptr;
     QTimer m_noticeTimer;
     AnimatedButton *m_yes = nullptr;
+    whiteboard::KeyboardButton *m_iwbBut = nullptr;
+    whiteboard::IWBkeyboard *m_keyboard = nullptr;
     bool m_several = false;
     bool m_loading = false;
 };

@@ -20,6 +20,8 @@
 #include "tests/support/dialoganswers.h"
 #include "tests/support/printers.h"
 #include "view/page.h"
+#include "whiteboard/iwbkeyboard.h"
+#include "whiteboard/keyboardbutton.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -31,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -180,6 +183,45 @@ TEST_F(Formatting, NoLeavesTheIdeaItsRecordAndTheMenuAsTheyWere)
     EXPECT_EQ(record(cat), before);
     EXPECT_EQ(formatting->formatMenu()->recentStyles().styles(), styles);
     EXPECT_EQ(program.document().undoStack().count(), steps);
+}
+
+// At a whiteboard the dialog offers the on-screen keyboard: a tap on its
+// button grows the dialog by the keyboard, whose keys type into the idea's
+// text, or into the notes on their page; another tap hides it. Without the
+// teacher's setting there is no button.
+TEST_F(Formatting, TheOnScreenKeyboardTypesIntoTheTextOrTheNotes)
+{
+    const QString cat = makeIdea({200, 200}, u"cat"_s, u"they purr"_s);
+    ASSERT_TRUE(openByRightClick(cat, u"cancel_but"_s, [&](app::FormatForm &form) {
+        EXPECT_EQ(form.keyboardButton(), nullptr);
+    }));
+    program.settings().useIWBkeyBd = true;
+    ASSERT_TRUE(openByRightClick(cat, u"cancel_but"_s, [&](app::FormatForm &form) {
+        ASSERT_NE(form.keyboardButton(), nullptr);
+        EXPECT_TRUE(form.keyboardButton()->isVisible());
+        const int normal = form.height();
+        QTest::mouseClick(form.keyboardButton(), Qt::LeftButton);
+        ASSERT_TRUE(form.keyboard()->isVisible());
+        EXPECT_EQ(form.height(), normal + whiteboard::IWBkeyboard::kHeight);
+        EXPECT_GE(form.keyboard()->y(), normal);
+        int s = -1;
+        for (int key = 0; key < whiteboard::IWBkeyboard::kKeyCount; ++key) {
+            if (form.keyboard()->caption(key) == u"s")
+                s = key;
+        }
+        ASSERT_GE(s, 0);
+        form.choosePage(app::FormatForm::TextPage);
+        QTest::mouseClick(form.keyboard()->key(s), Qt::LeftButton);
+        EXPECT_EQ(form.ideaTextEditor()->text(), u"cats");
+        form.choosePage(app::FormatForm::NotesPage);
+        form.notesText()->moveCursor(QTextCursor::End);
+        QTest::mouseClick(form.keyboard()->key(s), Qt::LeftButton);
+        EXPECT_EQ(form.notesText()->toPlainText(), u"they purrs");
+        QTest::mouseClick(form.keyboardButton(), Qt::LeftButton);
+        EXPECT_FALSE(form.keyboard()->isVisible());
+        EXPECT_EQ(form.height(), normal);
+    }));
+    EXPECT_EQ(frame(cat).text(), u"cat") << "No keeps the idea as it was";
 }
 
 // Style 3 and size 24, "Yes": the idea and its record take them as one
