@@ -17,6 +17,7 @@
 #include "writing/writingwindow.h"
 #include "tests/support/dialoganswers.h"
 #include "tests/support/typing.h"
+#include "tests/app/startwindow.h"
 
 #include <QFile>
 #include <QLabel>
@@ -38,11 +39,7 @@ class Connecting : public testing::Test
 protected:
     void start(const QStringList &settings = {})
     {
-        ASSERT_TRUE(common::writeTextFileLines(program.settingsFilePath(), settings));
-        window = app::startUp(program, QString());
-        ASSERT_TRUE(window);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        window->splash()->close();
+        ASSERT_NO_FATAL_FAILURE(testsupport::startWindow(program, window, settings));
         connecting = window->connecting();
         menu = window->connectMenu();
     }

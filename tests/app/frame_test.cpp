@@ -10,6 +10,7 @@
 #include "common/textfile.h"
 #include "view/page.h"
 #include "writing/writingwindow.h"
+#include "tests/app/startwindow.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,11 +26,7 @@ class Frame : public testing::Test
 protected:
     void start(const QStringList &settings = {})
     {
-        ASSERT_TRUE(common::writeTextFileLines(program.settingsFilePath(), settings));
-        window = app::startUp(program, QString());
-        ASSERT_TRUE(window);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        window->splash()->close();
+        ASSERT_NO_FATAL_FAILURE(testsupport::startWindow(program, window, settings));
         writing = window->writingWindow();
     }
     void openWriting()

@@ -20,6 +20,7 @@
 #include "tests/support/printers.h"
 #include "tests/support/pupilanswers.h"
 #include "tests/support/typing.h"
+#include "tests/app/startwindow.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -44,11 +45,7 @@ class Writing : public testing::Test
 protected:
     void start(const QStringList &settings = {})
     {
-        ASSERT_TRUE(common::writeTextFileLines(program.settingsFilePath(), settings));
-        window = app::startUp(program, QString());
-        ASSERT_TRUE(window);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        window->splash()->close();
+        ASSERT_NO_FATAL_FAILURE(testsupport::startWindow(program, window, settings));
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         writing = window->writingWindow();

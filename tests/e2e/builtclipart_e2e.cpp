@@ -71,7 +71,7 @@ TEST(StarterClipart, MyBigDogIsOfferedADogAndTakesIt)
         at + QPoint(10, 0)));
     desktop.type(u"my big dog"_s);
     const QImage offered = desktop.waitForScreen([&](const QImage &s) { return firstOffer(s, at).has_value(); });
-    desktop.saveScreenshot(u"starterclipart-offered"_s);
+    desktop.saveScreenshot(u"builtclipart-offered"_s);
     const std::optional<QPoint> offer = firstOffer(offered, at);
     ASSERT_TRUE(offer);
 
@@ -81,7 +81,7 @@ TEST(StarterClipart, MyBigDogIsOfferedADogAndTakesIt)
     for (int i = 0; i < 50 && !((idea = onlyIdea(program + u"/data"_s)) && idea->hasPicture); ++i)
         desktop.settle(100);
     ASSERT_TRUE(idea);
-    desktop.saveScreenshot(u"starterclipart-taken"_s);
+    desktop.saveScreenshot(u"builtclipart-taken"_s);
     EXPECT_EQ(idea->text, u"my big dog");
     EXPECT_TRUE(idea->hasPicture);
     EXPECT_EQ(idea->picRelFileName, u"CLIPanimals/dog.svg");
