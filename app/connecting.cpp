@@ -7,6 +7,7 @@
 #include "app/layout.h"
 #include "app/mainwindow.h"
 #include "app/program.h"
+#include "app/webresearch.h"
 #include "platform/desktop.h"
 #include "platform/programs.h"
 #include "view/page.h"
@@ -217,6 +218,7 @@ void Connecting::startProgramEntry(int entry)
     m_progsListMenu->hide();
     m_window.connectMenu()->hide();
     if (entry == ConnectMenu::NextProgramEntry) {
+        m_window.webResearch()->closeWebResearch();
         m_link.waitForNewProgram();
         return;
     }
@@ -236,6 +238,7 @@ void Connecting::startProgramEntry(int entry)
                                      + translated(QStringLiteral("(This can be set in the Teacher Options)")));
         return;
     }
+    m_window.webResearch()->closeWebResearch();
     m_link.waitForNewProgram(s.ShellMaximised[size_t(entry - 1)]);
     // A program that does not start leaves the wait going, as a program
     // that is slow to open would.

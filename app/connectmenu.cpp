@@ -1,5 +1,7 @@
 #include "app/connectmenu.h"
 
+#include "app/artwork.h"
+
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -286,6 +288,46 @@ QPixmap exportIcon()
     p.setPen(QPen(QColor(0x00, 0x00, 0x80), 1));
     for (int y = 10; y <= 18; y += 4)
         p.drawLine(7, y, 17, y);
+    return picture;
+}
+
+QPixmap webResearchIcon()
+{
+    QPixmap picture(24, 24);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF globe(2, 2, 20, 20);
+    p.setPen(QPen(QColor(0x00, 0x50, 0x20), 1.2));
+    p.setBrush(QColor(0x7f, 0xc8, 0xf0));
+    p.drawEllipse(globe);
+    // The lines of longitude and latitude.
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(7.5, 2, 9, 20));
+    p.drawLine(QPointF(12, 2), QPointF(12, 22));
+    p.drawLine(QPointF(2, 12), QPointF(22, 12));
+    p.drawLine(QPointF(4, 7), QPointF(20, 7));
+    p.drawLine(QPointF(4, 17), QPointF(20, 17));
+    return picture;
+}
+
+QPixmap maximiseIcon()
+{
+    QPixmap picture(24, 24);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
+    p.setBrush(Qt::white);
+    p.drawRect(1, 3, 21, 18);
+    p.fillRect(2, 4, 20, 4, artwork::kDarkBlue);
+    // Arrows out to the corners: the window takes the whole screen.
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x00, 0x80, 0x00), 1.6));
+    p.drawLine(QPointF(8, 11), QPointF(15, 17));
+    p.drawLine(QPointF(8, 11), QPointF(11, 11));
+    p.drawLine(QPointF(8, 11), QPointF(8, 14));
+    p.drawLine(QPointF(15, 17), QPointF(12, 17));
+    p.drawLine(QPointF(15, 17), QPointF(15, 14));
     return picture;
 }
 

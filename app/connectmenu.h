@@ -28,6 +28,8 @@ public:
         NextProgramEntry = 4,
         ExportEntry = 5,
         PresentEntry = 6,
+        // "Web research", or "Maximise" while the browser stands beside the map.
+        WebResearchEntry = 7,
         // "Connect to", between "My next program..." and the exports.
         ConnectToEntry = 100,
     };
@@ -89,5 +91,9 @@ QPixmap connectButtonPicture();
 QPixmap presentIcon();
 // The icon of "Export to pagewright".
 QPixmap exportIcon();
+// The icon of "Web research": a globe.
+QPixmap webResearchIcon();
+// The icon of "Maximise": a window filling a screen.
+QPixmap maximiseIcon();
 
 } // namespace app

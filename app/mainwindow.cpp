@@ -17,6 +17,7 @@
 #include "app/sharedialogs.h"
 #include "app/splash.h"
 #include "app/templatedialog.h"
+#include "app/webresearch.h"
 #include "app/whiteboardtools.h"
 #include "common/colour.h"
 #include "format/picturerules.h"
@@ -241,6 +242,7 @@ MainWindow::MainWindow(Program &program)
     m_connectPD->addEntry(ConnectMenu::ExportEntry, exportIcon(),
                           m_program.translated(QStringLiteral("Export to pagewright")), [this] {
                               m_connectPD->hide();
+                              m_webResearch->closeWebResearch();
                               // It asks for an idea to start from itself.
                               m_program.exportToPagewrightAsk();
                           });
@@ -269,6 +271,8 @@ MainWindow::MainWindow(Program &program)
 
     // Sending ideas to other programs, in a compact window beside them.
     m_connecting = new Connecting(*this, program, platform::openDesktop());
+    m_webResearch = new WebResearch(*this, program, m_connecting->link().desktop());
+    connect(m_webResearch->maximiseButton(), &PictureButton::pressed, this, &MainWindow::leavePage);
     // The top toolbar moves a window narrower than the screen.
     m_toolbarMover = new WindowMover(
         *this, [this] { return toolbarMovesWindow(width(), screen()->geometry().width()); }, this);
@@ -587,6 +591,8 @@ void MainWindow::layOutContents(int w, int h)
     m_showRTBbut->move(w / 2 - m_showRTBbut->width() / 2, 4);
     m_formatting->placeBeside(m_showRTBbut->x());
     m_link2but->move(m_maxMinBut->x() - 8 - m_link2but->width(), 4);
+    if (m_webResearch)
+        m_webResearch->placeButtons();
     m_connectPD->move(w - m_connectPD->width() - 4, kToolbarHeight);
     m_presToolbar->move(0, 0);
     m_presToolbar->layOut(w, kToolbarHeight);
@@ -676,7 +682,8 @@ void MainWindow::hideWritingWindow()
     m_program.view().connectedMode = false;
     m_program.view().sendTarget.clear();
     m_showRTBbut->show();
-    m_link2but->show();
+    // Beside the browser the toolbar has "Maximise" in its place.
+    m_link2but->setVisible(!m_webResearch->isOpen());
     fitPageWithoutText();
 }
 

@@ -37,6 +37,7 @@ class PictureOffers;
 class OptionsForm;
 class Program;
 class Splash;
+class WebResearch;
 class WhiteboardTools;
 
 // The program's one borderless window: the dark-blue toolbar, the page and
@@ -125,6 +126,8 @@ public:
     QWidget *bottomBar() const { return m_bottombar; }
     // Connections to other programs and the compact window.
     Connecting *connecting() const { return m_connecting; }
+    // The map beside the browser.
+    WebResearch *webResearch() const { return m_webResearch; }
     // The writing window's dividers: at its left edge, at its top edge.
     Divider *verticalDivider() const { return m_vertDivide; }
     Divider *horizontalDivider() const { return m_horzDivide; }
@@ -210,6 +213,7 @@ private:
     // The exit question is open.
     bool m_exiting = false;
     Connecting *m_connecting = nullptr;
+    WebResearch *m_webResearch = nullptr;
     WindowMover *m_toolbarMover = nullptr;
     Divider *m_vertDivide = nullptr;
     Divider *m_horzDivide = nullptr;

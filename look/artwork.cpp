@@ -103,6 +103,16 @@ QPixmap minimiseButton()
     });
 }
 
+QPixmap maximiseButton()
+{
+    return roundButton(QColor(0x2e, 0x6c, 0xd8), [](QPainter &p, QRectF face) {
+        const QPointF c = face.center();
+        p.setPen(QPen(Qt::white, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawRect(QRectF(c + QPointF(-7, -6), QSizeF(14, 12)));
+        p.drawLine(c + QPointF(-7, -4), c + QPointF(7, -4));
+    });
+}
+
 namespace {
 
 QPixmap toolbarTile(const std::function<void(QPainter &)> &glyph)

@@ -28,6 +28,8 @@ QPixmap lineColourButton();
 // to take back or do again.
 QPixmap undoButton(bool undo, bool enabled);
 QPixmap minimiseButton();
+// A window's outline: the whole screen for the window again.
+QPixmap maximiseButton();
 // The open door of the "Exit?" question.
 QPixmap exitQuestion();
 // A folder taking in a page: the "Save?" question.

@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QThread>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 // Xlib's macros (None, Bool, Status …) clash with Qt's names: it comes last.
@@ -35,6 +37,7 @@ public:
     bool typeText(const QString &) override { return false; }
     bool pressKeys(const QString &) override { return false; }
     bool maximise(quint64) override { return false; }
+    bool placeWindow(quint64, const QRect &) override { return false; }
     bool putPictureOnClipboard(const QImage &) override { return false; }
 
 private:
@@ -107,15 +110,32 @@ public:
 
     bool maximise(quint64 window) override
     {
+        const bool sent = sendStateChange(Window(window), 1 /* add */);
+        XFlush(m_display);
+        return sent;
+    }
+
+    bool placeWindow(quint64 window, const QRect &frame) override
+    {
+        // A maximised window keeps the whole screen until it is let go.
+        sendStateChange(Window(window), 0 /* remove */);
+        if (!supported("_NET_MOVERESIZE_WINDOW")) {
+            XMoveResizeWindow(m_display, Window(window), frame.x(), frame.y(), unsigned(std::max(frame.width(), 1)),
+                              unsigned(std::max(frame.height(), 1)));
+            XFlush(m_display);
+            return true;
+        }
         XEvent event{};
         event.xclient.type = ClientMessage;
         event.xclient.window = Window(window);
-        event.xclient.message_type = atom("_NET_WM_STATE");
+        event.xclient.message_type = atom("_NET_MOVERESIZE_WINDOW");
         event.xclient.format = 32;
-        event.xclient.data.l[0] = 1; // add
-        event.xclient.data.l[1] = long(atom("_NET_WM_STATE_MAXIMIZED_VERT"));
-        event.xclient.data.l[2] = long(atom("_NET_WM_STATE_MAXIMIZED_HORZ"));
-        event.xclient.data.l[3] = 1; // from an application
+        // North-west gravity, x, y, width and height given, from an application.
+        event.xclient.data.l[0] = NorthWestGravity | (1L << 8) | (1L << 9) | (1L << 10) | (1L << 11) | (1L << 12);
+        event.xclient.data.l[1] = frame.x();
+        event.xclient.data.l[2] = frame.y();
+        event.xclient.data.l[3] = std::max(frame.width(), 1);
+        event.xclient.data.l[4] = std::max(frame.height(), 1);
         const Status sent = XSendEvent(m_display, DefaultRootWindow(m_display), False,
                                        SubstructureRedirectMask | SubstructureNotifyMask, &event);
         XFlush(m_display);
@@ -134,6 +154,29 @@ public:
 
 private:
     Atom atom(const char *name) { return XInternAtom(m_display, name, False); }
+
+    // Asks the window manager to add (1) or remove (0) both maximised states.
+    bool sendStateChange(Window window, long action)
+    {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = atom("_NET_WM_STATE");
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = action;
+        event.xclient.data.l[1] = long(atom("_NET_WM_STATE_MAXIMIZED_VERT"));
+        event.xclient.data.l[2] = long(atom("_NET_WM_STATE_MAXIMIZED_HORZ"));
+        event.xclient.data.l[3] = 1; // from an application
+        return XSendEvent(m_display, DefaultRootWindow(m_display), False,
+                          SubstructureRedirectMask | SubstructureNotifyMask, &event)
+               != 0;
+    }
+
+    // The window manager says it understands this request.
+    bool supported(const char *name)
+    {
+        return property(DefaultRootWindow(m_display), "_NET_SUPPORTED", XA_ATOM).contains(atom(name));
+    }
 
     // The values of a window property of 32-bit items (windows, atoms,
     // cardinals); none when it is not set.

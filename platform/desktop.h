@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -62,6 +63,10 @@ public:
     // Presses keys by their names ("ctrl+v", "Right") in the focused window.
     virtual bool pressKeys(const QString &keys) = 0;
     virtual bool maximise(quint64 window) = 0;
+    // Moves the window, no longer maximised, to `frame` (its top left on
+    // the screen, its inner size), leaving its place among the windows
+    // above and below it as it was.
+    virtual bool placeWindow(quint64 window, const QRect &frame) = 0;
     // Puts the picture on the clipboard, in place of whatever was there.
     virtual bool putPictureOnClipboard(const QImage &picture) = 0;
 };

@@ -1,6 +1,8 @@
 // Waiting for another program's window, and typing ideas into it.
 #include "app/programlink.h"
 
+#include "app/browserplacer.h"
+
 #include "view/viewstate.h"
 
 #include <QSignalSpy>
@@ -68,6 +70,12 @@ public:
     bool maximise(quint64 window) override
     {
         calls.append(u"maximise %1"_s.arg(window));
+        return true;
+    }
+    bool placeWindow(quint64 window, const QRect &frame) override
+    {
+        calls.append(u"place %1 at %2,%3 %4x%5"_s.arg(window).arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(
+            frame.height()));
         return true;
     }
     bool putPictureOnClipboard(const QImage &picture) override
@@ -144,6 +152,57 @@ TEST_F(Linking, NothingIsTypedOnceTheTargetHasClosed)
     // The writing window is no program to type into.
     view.sendTarget = u"internal"_s;
     EXPECT_EQ(link.sendText(u"sun"_s), app::ProgramLink::Sent::NotSent);
+    EXPECT_TRUE(desktop.calls.isEmpty());
+}
+
+// The browser is the first program window that was not there before it was
+// started; it goes where it is asked to, once, and the ticks stop.
+TEST(PlacingTheBrowser, MovesTheFirstNewWindowOnceItShows)
+{
+    FakeDesktop desktop;
+    desktop.windows = {{5, u"Terminal"_s}, {9, u"Notes - Editor"_s}};
+    app::BrowserPlacer placer(desktop);
+    placer.noteWindowsBefore();
+    QRect place(640, 0, 640, 768);
+    placer.start([&place] { return place; });
+    EXPECT_EQ(placer.timer().interval(), 1000);
+    EXPECT_TRUE(placer.placing());
+    placer.tick();
+    placer.tick();
+    EXPECT_TRUE(desktop.calls.isEmpty());
+    EXPECT_TRUE(placer.placing());
+
+    // Ours and the editor's second window do not count: the browser's
+    // window came first of the new ones.
+    desktop.windows = {{5, u"Terminal"_s}, {3, u"mindloom"_s}, {9, u"Notes - Editor"_s}, {12, u"Trees - Chromium"_s},
+                       {14, u"Untitled - Editor"_s}};
+    place = QRect(683, 0, 683, 700);
+    QSignalSpy placed(&placer, &app::BrowserPlacer::placed);
+    placer.tick();
+    EXPECT_EQ(desktop.calls, QStringList{u"place 12 at 683,0 683x700"_s});
+    ASSERT_EQ(placed.size(), 1);
+    EXPECT_EQ(placed.first().first().toULongLong(), 12u);
+    EXPECT_FALSE(placer.placing());
+    EXPECT_EQ(placer.ticks(), 0);
+}
+
+// A browser that never shows a window (or none at all) is given up after 31
+// ticks, and nothing is moved.
+TEST(PlacingTheBrowser, GivesUpAfterThirtyOneTicks)
+{
+    FakeDesktop desktop;
+    desktop.windows = {{5, u"Terminal"_s}};
+    app::BrowserPlacer placer(desktop);
+    placer.noteWindowsBefore();
+    placer.start([] { return QRect(640, 0, 640, 768); });
+    for (int tick = 1; tick <= 30; ++tick) {
+        placer.tick();
+        ASSERT_TRUE(placer.placing()) << tick;
+        EXPECT_EQ(placer.ticks(), tick);
+    }
+    placer.tick();
+    EXPECT_FALSE(placer.placing());
+    EXPECT_EQ(placer.ticks(), 0);
     EXPECT_TRUE(desktop.calls.isEmpty());
 }
 
