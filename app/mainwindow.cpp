@@ -40,6 +40,8 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace app {
 namespace {
 
@@ -587,12 +589,19 @@ void MainWindow::layOutContents(int w, int h)
     m_maxToolbar->setGeometry(0, 0, w, kToolbarHeight);
     m_maxExitBut->move(w - m_maxExitBut->width() - 4, 4);
     m_maxMinBut->move(m_maxExitBut->x() - m_maxMinBut->width() - 3, 4);
-    // the text button in the middle, the format button to its left
-    m_showRTBbut->move(w / 2 - m_showRTBbut->width() / 2, 4);
-    m_formatting->placeBeside(m_showRTBbut->x());
     m_link2but->move(m_maxMinBut->x() - 8 - m_link2but->width(), 4);
     if (m_webResearch)
         m_webResearch->placeButtons();
+    // The text button in the middle, the format button to its left. In a
+    // narrow window (beside a browser) they stand right of the print
+    // button, while there is room for them before the buttons at the right.
+    const int middle = w / 2 - m_showRTBbut->width() / 2;
+    const int clearOfPrint =
+        m_printBut->x() + m_printBut->width() + 8 + m_formatting->formatButton()->width() + 16;
+    const int roomUpTo = std::min(m_link2but->x(), m_maxMinBut->x()) - 8;
+    m_showRTBbut->move(middle < clearOfPrint && clearOfPrint + m_showRTBbut->width() <= roomUpTo ? clearOfPrint : middle,
+                       4);
+    m_formatting->placeBeside(m_showRTBbut->x());
     m_connectPD->move(w - m_connectPD->width() - 4, kToolbarHeight);
     m_presToolbar->move(0, 0);
     m_presToolbar->layOut(w, kToolbarHeight);

@@ -1044,19 +1044,35 @@ void MapDocument::fitIdeasToPage(QSize from, QSize to)
 {
     if (from.isEmpty() || to.isEmpty() || from == to)
         return;
-    // Scaled, never rounded, so that going back gives the very same place.
+    // Scaled, never rounded.
     const double sx = double(to.width()) / from.width();
     const double sy = double(to.height()) / from.height();
+    const bool goingBack = m_lastFit.from == to && m_lastFit.to == from;
+    PageFit fit{from, to, {}};
     for (int slot = 1; slot <= m_ideas.numideas(); ++slot) {
         if (!m_ideas.inUse(slot))
             continue;
         m_ideas.updateIdea(slot, [&](map::Idea &i) {
-            const double halfWidth = i.frame.width() / 2.0;
-            const double halfHeight = i.frame.height() / 2.0;
-            i.left = (i.left + halfWidth) * sx - halfWidth;
-            i.top = (i.top + halfHeight) * sy - halfHeight;
+            const QRectF now(i.left, i.top, i.frame.width(), i.frame.height());
+            QPointF placed;
+            const auto last = m_lastFit.places.constFind(i.tag);
+            // Compared exactly: QRectF's == allows a little.
+            const auto same = [](const QRectF &a, const QRectF &b) {
+                return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
+            };
+            if (goingBack && last != m_lastFit.places.cend() && same(last->second, now)) {
+                placed = last->first.topLeft();
+            } else {
+                const double halfWidth = i.frame.width() / 2.0;
+                const double halfHeight = i.frame.height() / 2.0;
+                placed = QPointF((i.left + halfWidth) * sx - halfWidth, (i.top + halfHeight) * sy - halfHeight);
+            }
+            fit.places.insert(i.tag, {now, QRectF(placed, now.size())});
+            i.left = placed.x();
+            i.top = placed.y();
         });
     }
+    m_lastFit = std::move(fit);
     m_links.redrawAllLinks();
 }
 

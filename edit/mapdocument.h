@@ -13,6 +13,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointF>
+#include <QRectF>
 #include <QSet>
 #include <QSize>
 #include <QString>
@@ -457,6 +458,16 @@ private:
     bool m_toldKept = false;
     map::Colour m_pageColour = 16777215;
     QImage m_pageBackground;
+    // The last change of page size and where it took each idea (its box
+    // before and after): going back to the page it came from puts
+    // an idea that stayed where it was put exactly back, with no rounding
+    // of the two scalings in between.
+    struct PageFit {
+        QSize from;
+        QSize to;
+        QHash<QString, std::pair<QRectF, QRectF>> places;
+    };
+    PageFit m_lastFit;
     // The background file put back as a page step left it: a kept copy, or
     // empty for none.
     void putPageBackground(const QString &kept);

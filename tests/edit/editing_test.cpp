@@ -177,6 +177,8 @@ TEST_F(IdeaEdits, IdeasKeepTheirSharesOfAPageThatChangesSize)
         {{1000, 700}, {500, 700}, {733, 411}, {366.5, 411}},
         {{1280, 724}, {1280, 400}, {640, 362}, {640, 200}},
         {{1279, 701}, {640, 701}, {1000, 650}, {1000 * 640.0 / 1279, 650}},
+        // the half window beside a browser is shorter too
+        {{1280, 724}, {640, 692}, {640, 406}, {320, 406 * 692.0 / 724}},
     };
     for (const Case &c : cases) {
         testsupport::FakeCopy one;
@@ -204,8 +206,10 @@ TEST_F(IdeaEdits, IdeasKeepTheirSharesOfAPageThatChangesSize)
 
         one.host.page = c.wide;
         one.document.fitIdeasToPage(c.narrow, c.wide);
-        EXPECT_NEAR(one.ideas.find(sun)->rect().center().x(), placed.x(), 1e-9);
-        EXPECT_NEAR(one.ideas.find(sun)->rect().center().y(), placed.y(), 1e-9);
+        // exactly (QPointF compares fuzzily): a box a hair above a half
+        // pixel is drawn a whole pixel away
+        EXPECT_EQ(one.ideas.find(sun)->rect().left(), box.left());
+        EXPECT_EQ(one.ideas.find(sun)->rect().top(), box.top());
         EXPECT_EQ(one.records.folderRecord(sun), record) << "the record still says where it is";
         EXPECT_NEAR(one.ideas.find(moon)->rect().center().x(), c.wide.width() / 2.0, 1);
         EXPECT_NEAR(one.ideas.find(moon)->rect().center().y(), c.wide.height() / 2.0, 1);
