@@ -147,8 +147,9 @@ TEST_F(WebResearch, IdeasSqueezeIntoTheLeftHalfAndComeBack)
     EXPECT_EQ(window->paper()->width(), wide);
     for (int i = 0; i < slots.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_DOUBLE_EQ(centre(slots[i]).x(), before[i].x());
-        EXPECT_DOUBLE_EQ(centre(slots[i]).y(), before[i].y());
+        // exactly: a box a hair off a half pixel is drawn a pixel away
+        EXPECT_EQ(centre(slots[i]).x(), before[i].x());
+        EXPECT_EQ(centre(slots[i]).y(), before[i].y());
         EXPECT_EQ(record(slots[i]), records[i]);
     }
     EXPECT_NEAR(centre(added).x(), 200.0 * wide / narrow, 1e-9);
