@@ -1,5 +1,7 @@
 #include "app/browserplacer.h"
 
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace app {
@@ -15,6 +17,7 @@ void BrowserPlacer::noteWindowsBefore()
     m_before.clear();
     for (const platform::DesktopWindow &w : platform::keepProgramWindows(m_desktop.programWindows()))
         m_before.insert(w.id);
+    m_activeBefore = m_desktop.activeWindow();
 }
 
 void BrowserPlacer::start(std::function<QRect()> place)
@@ -32,18 +35,29 @@ void BrowserPlacer::stop()
 
 bool BrowserPlacer::placeBrowser()
 {
+    const QList<platform::DesktopWindow> windows = platform::keepProgramWindows(m_desktop.programWindows());
     // The desktop lists windows oldest first: the first one we did not
     // know is the one that came first.
-    for (const platform::DesktopWindow &w : platform::keepProgramWindows(m_desktop.programWindows())) {
-        if (m_before.contains(w.id))
-            continue;
-        if (!m_place || !m_desktop.placeWindow(w.id, m_place()))
-            return false;
-        stop();
-        Q_EMIT placed(w.id);
-        return true;
+    std::optional<quint64> browser;
+    for (const platform::DesktopWindow &w : windows) {
+        if (!m_before.contains(w.id)) {
+            browser = w.id;
+            break;
+        }
     }
-    return false;
+    // A browser that was open already shows the page in a new tab of its
+    // window and brings that window to the front.
+    if (!browser) {
+        const quint64 active = m_desktop.activeWindow();
+        if (active != 0 && active != m_activeBefore
+            && std::any_of(windows.cbegin(), windows.cend(), [active](const auto &w) { return w.id == active; }))
+            browser = active;
+    }
+    if (!browser || !m_place || !m_desktop.placeWindow(*browser, m_place()))
+        return false;
+    stop();
+    Q_EMIT placed(*browser);
+    return true;
 }
 
 void BrowserPlacer::tick()

@@ -13,8 +13,10 @@ namespace app {
 
 // Puts a browser that was just started beside the map. Its window is the
 // first program window to appear that was not there when the browser was
-// asked for; each tick looks for it once, and the ticks give up after a
-// while, leaving a browser that never showed a window where it is.
+// asked for, or, for a browser that was open already, the program window
+// that came to the front; each tick looks for it once, and the ticks give
+// up after a while, leaving a browser that never showed a window where it
+// is.
 class BrowserPlacer : public QObject
 {
     Q_OBJECT
@@ -26,8 +28,9 @@ public:
 
     explicit BrowserPlacer(platform::Desktop &desktop, QObject *parent = nullptr);
 
-    // Takes note of the program windows there are now: the browser's is
-    // none of them. Called before the browser is started.
+    // Takes note of the program windows there are now and of the one in
+    // front: the browser's is none of them, or comes to the front. Called
+    // before the browser is started.
     void noteWindowsBefore();
     // Starts the ticks; `place` says where the browser's window goes at the
     // moment it is found (its top left and inner size).
@@ -49,6 +52,7 @@ private:
     QTimer m_timer;
     int m_ticks = 0;
     QSet<quint64> m_before;
+    quint64 m_activeBefore = 0;
     std::function<QRect()> m_place;
 };
 

@@ -566,8 +566,15 @@ void MainWindow::layOut()
         placeMainWindow(screen()->geometry(), screen()->availableGeometry(), s.RunMaximised, s.useIWBstring);
     m_leftThinLine->setVisible(placement.edgeLines);
     m_thinRightLine->setVisible(placement.edgeLines);
-    setGeometry(placement.geometry);
-    setWindowState(placement.maximised ? Qt::WindowMaximized : Qt::WindowNoState);
+    // A maximised window let go of takes back the size it had before: it
+    // is let go of first, and then given its new size.
+    if (placement.maximised) {
+        setGeometry(placement.geometry);
+        setWindowState(Qt::WindowMaximized);
+    } else {
+        setWindowState(Qt::WindowNoState);
+        setGeometry(placement.geometry);
+    }
     layOutContents(placement.layoutWidth, placement.layoutHeight);
 }
 

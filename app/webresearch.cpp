@@ -94,10 +94,11 @@ void WebResearch::closeWebResearch()
 
 QRect WebResearch::browserPlace() const
 {
-    const QScreen *screen = m_window.screen();
-    const QRect whole = screen->geometry();
-    const QRect available = screen->availableGeometry();
-    return {whole.x() + whole.width() / 2, available.y(), m_window.width(), m_window.height()};
+    // Right of the map, up to the edge of the screen's free area (a panel
+    // at the left moves both).
+    const QRect available = m_window.screen()->availableGeometry();
+    const int left = available.x() + m_window.width();
+    return {left, available.y(), available.right() + 1 - left, m_window.height()};
 }
 
 void WebResearch::placeButtons()

@@ -1047,32 +1047,39 @@ void MapDocument::fitIdeasToPage(QSize from, QSize to)
     // Scaled, never rounded.
     const double sx = double(to.width()) / from.width();
     const double sy = double(to.height()) / from.height();
-    const bool goingBack = m_lastFit.from == to && m_lastFit.to == from;
-    PageFit fit{from, to, {}};
+    const auto sizeKey = [](QSize size) { return (quint64(quint32(size.width())) << 32) | quint32(size.height()); };
+    // Compared exactly: QRectF's == allows a little.
+    const auto same = [](const QRectF &a, const QRectF &b) {
+        return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
+    };
+    QHash<QString, PageHomes> homes;
     for (int slot = 1; slot <= m_ideas.numideas(); ++slot) {
         if (!m_ideas.inUse(slot))
             continue;
         m_ideas.updateIdea(slot, [&](map::Idea &i) {
             const QRectF now(i.left, i.top, i.frame.width(), i.frame.height());
-            QPointF placed;
-            const auto last = m_lastFit.places.constFind(i.tag);
-            // Compared exactly: QRectF's == allows a little.
-            const auto same = [](const QRectF &a, const QRectF &b) {
-                return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
-            };
-            if (goingBack && last != m_lastFit.places.cend() && same(last->second, now)) {
-                placed = last->first.topLeft();
+            PageHomes home = m_pageHomes.value(i.tag);
+            // Moved, typed or new since the last change of size: its
+            // earlier places say nothing about it any more.
+            if (!same(home.placed, now))
+                home.bySize.clear();
+            home.bySize.insert(sizeKey(from), now);
+            const auto there = home.bySize.constFind(sizeKey(to));
+            if (there != home.bySize.cend()) {
+                home.placed = *there;
             } else {
-                const double halfWidth = i.frame.width() / 2.0;
-                const double halfHeight = i.frame.height() / 2.0;
-                placed = QPointF((i.left + halfWidth) * sx - halfWidth, (i.top + halfHeight) * sy - halfHeight);
+                const double halfWidth = now.width() / 2.0;
+                const double halfHeight = now.height() / 2.0;
+                home.placed = QRectF(QPointF((now.x() + halfWidth) * sx - halfWidth, (now.y() + halfHeight) * sy - halfHeight),
+                                     now.size());
             }
-            fit.places.insert(i.tag, {now, QRectF(placed, now.size())});
-            i.left = placed.x();
-            i.top = placed.y();
+            i.left = home.placed.x();
+            i.top = home.placed.y();
+            homes.insert(i.tag, home);
         });
     }
-    m_lastFit = std::move(fit);
+    // Ideas no longer on the page are forgotten.
+    m_pageHomes = std::move(homes);
     m_links.redrawAllLinks();
 }
 

@@ -458,16 +458,16 @@ private:
     bool m_toldKept = false;
     map::Colour m_pageColour = 16777215;
     QImage m_pageBackground;
-    // The last change of page size and where it took each idea (its box
-    // before and after): going back to the page it came from puts
-    // an idea that stayed where it was put exactly back, with no rounding
-    // of the two scalings in between.
-    struct PageFit {
-        QSize from;
-        QSize to;
-        QHash<QString, std::pair<QRectF, QRectF>> places;
+    // Where each idea's box stood on each page size it has been shown at
+    // since it last moved, and where the last change of size put it: back on
+    // a size it has stood at, a box that stayed where it was put returns to
+    // the very place it had there, with no rounding of the scalings in
+    // between.
+    struct PageHomes {
+        QHash<quint64, QRectF> bySize;
+        QRectF placed;
     };
-    PageFit m_lastFit;
+    QHash<QString, PageHomes> m_pageHomes;
     // The background file put back as a page step left it: a kept copy, or
     // empty for none.
     void putPageBackground(const QString &kept);

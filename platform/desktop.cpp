@@ -34,6 +34,7 @@ public:
     DesktopAccess access() const override { return m_why; }
     QList<DesktopWindow> programWindows() override { return {}; }
     bool activate(quint64) override { return false; }
+    quint64 activeWindow() override { return 0; }
     bool typeText(const QString &) override { return false; }
     bool pressKeys(const QString &) override { return false; }
     bool maximise(quint64) override { return false; }
@@ -89,6 +90,12 @@ public:
             QThread::msleep(20);
         }
         return false;
+    }
+
+    quint64 activeWindow() override
+    {
+        Window active = 0;
+        return xdo_get_active_window(m_xdo, &active) == XDO_SUCCESS ? quint64(active) : 0;
     }
 
     bool typeText(const QString &text) override

@@ -58,6 +58,8 @@ public:
     // Brings the window to the front with the keyboard focus; false when it
     // did not get it within a moment.
     virtual bool activate(quint64 window) = 0;
+    // The window that has the keyboard focus; 0 for none known.
+    virtual quint64 activeWindow() = 0;
     // Types the text into the window that has the focus.
     virtual bool typeText(const QString &text) = 0;
     // Presses keys by their names ("ctrl+v", "Right") in the focused window.

@@ -57,6 +57,7 @@ public:
         calls.append(u"activate %1"_s.arg(window));
         return true;
     }
+    quint64 activeWindow() override { return active; }
     bool typeText(const QString &text) override
     {
         calls.append(u"type "_s + text);
@@ -85,6 +86,7 @@ public:
     }
 
     QList<platform::DesktopWindow> windows;
+    quint64 active = 0;
     QStringList calls;
 };
 
@@ -184,6 +186,24 @@ TEST(PlacingTheBrowser, MovesTheFirstNewWindowOnceItShows)
     EXPECT_EQ(placed.first().first().toULongLong(), 12u);
     EXPECT_FALSE(placer.placing());
     EXPECT_EQ(placer.ticks(), 0);
+}
+
+// A browser that was open already shows the page in its own window and
+// brings it to the front: that window is the one placed, not one of ours.
+TEST(PlacingTheBrowser, ABrowserOpenAlreadyIsPlacedWhenItComesToTheFront)
+{
+    FakeDesktop desktop;
+    desktop.windows = {{5, u"Terminal"_s}, {12, u"Trees - Chromium"_s}, {3, u"mindloom"_s}};
+    desktop.active = 3;
+    app::BrowserPlacer placer(desktop);
+    placer.noteWindowsBefore();
+    placer.start([] { return QRect(640, 0, 640, 768); });
+    placer.tick();
+    EXPECT_TRUE(desktop.calls.isEmpty());
+    desktop.active = 12;
+    placer.tick();
+    EXPECT_EQ(desktop.calls, QStringList{u"place 12 at 640,0 640x768"_s});
+    EXPECT_FALSE(placer.placing());
 }
 
 // A browser that never shows a window (or none at all) is given up after 31

@@ -125,8 +125,8 @@ TEST_F(WebResearch, IdeasSqueezeIntoTheLeftHalfAndComeBack)
     // The teacher's page in the desktop's browser, which goes in the right half.
     EXPECT_EQ(browser.opened, QList<QUrl>{QUrl(u"https://en.wikipedia.org/wiki/Tree"_s)});
     EXPECT_TRUE(research->placer().placing());
-    EXPECT_EQ(research->browserPlace(), QRect(window->screen()->geometry().width() / 2, available.y(),
-                                              window->width(), window->height()));
+    EXPECT_EQ(research->browserPlace(), QRect(available.x() + window->width(), available.y(),
+                                              available.width() - window->width(), window->height()));
     // "Maximise" stands where the minimise button stood, which moves left;
     // the connect menu's line says "Maximise" too.
     EXPECT_TRUE(research->maximiseButton()->isVisible());
@@ -139,6 +139,11 @@ TEST_F(WebResearch, IdeasSqueezeIntoTheLeftHalfAndComeBack)
     const int added = testsupport::typeIdea(program.document(), {200, 500}, u"found"_s);
     ASSERT_GT(added, 0);
     const QByteArray addedRecord = record(added);
+
+    // The writing window opened and closed meanwhile moves nothing for good.
+    QTest::mouseClick(window->textButton(), Qt::LeftButton);
+    ASSERT_TRUE(window->writingWindow()->isVisible());
+    window->hideWritingWindow();
 
     QTest::mouseClick(research->maximiseButton(), Qt::LeftButton);
     EXPECT_FALSE(research->isOpen());
@@ -193,17 +198,14 @@ TEST_F(WebResearch, WithoutABrowserMaximiseStillWorks)
     EXPECT_EQ(centre(slot), before);
 }
 
-// Starting another program or the export first gives the map its whole
-// screen back.
-TEST_F(WebResearch, OtherConnectionsCloseItFirst)
+// Beside the browser the toolbar's "Maximise" stands in for the connect
+// button, also after the writing window was opened and closed; the export
+// gives the map its whole screen back before it asks anything.
+TEST_F(WebResearch, TheConnectButtonStaysAwayAndTheExportMaximisesFirst)
 {
     start();
     chooseWebResearch();
     ASSERT_TRUE(research->isOpen());
-    QTest::mouseClick(window->connectButton(), Qt::LeftButton);
-    // The connect button is hidden: the menu's "Maximise" is the way back,
-    // and the writing window closing does not bring the button back.
-    EXPECT_FALSE(window->connectButton()->isVisible());
     QTest::mouseClick(window->textButton(), Qt::LeftButton);
     ASSERT_TRUE(window->writingWindow()->isVisible());
     window->hideWritingWindow();

@@ -204,6 +204,19 @@ TEST_F(IdeaEdits, IdeasKeepTheirSharesOfAPageThatChangesSize)
             one.tagOf(testsupport::typeIdea(one.document, {c.narrow.width() / 2.0, c.narrow.height() / 2.0}, u"moon"_s));
         ASSERT_EQ(one.links.numlinks(), 1);
 
+        // an idea moved on the narrow page stands where it was moved to,
+        // not where it stood before
+        one.host.s.FurthestDist2LinkNewNode2SQ = 0;
+        const QString star = one.tagOf(testsupport::typeIdea(one.document, {c.narrow.width() / 4.0, 40}, u"star"_s));
+        one.host.page = c.wide;
+        one.document.fitIdeasToPage(c.narrow, c.wide);
+        one.host.page = c.narrow;
+        one.document.fitIdeasToPage(c.wide, c.narrow);
+        one.document.dragIdeas(star, {10, 5}, false);
+        one.document.finishDrag(star, false, c.narrow);
+        const QPointF moved = one.ideas.find(star)->rect().center();
+        ASSERT_EQ(one.links.numlinks(), 1);
+
         one.host.page = c.wide;
         one.document.fitIdeasToPage(c.narrow, c.wide);
         // exactly (QPointF compares fuzzily): a box a hair above a half
@@ -211,6 +224,8 @@ TEST_F(IdeaEdits, IdeasKeepTheirSharesOfAPageThatChangesSize)
         EXPECT_EQ(one.ideas.find(sun)->rect().left(), box.left());
         EXPECT_EQ(one.ideas.find(sun)->rect().top(), box.top());
         EXPECT_EQ(one.records.folderRecord(sun), record) << "the record still says where it is";
+        EXPECT_NEAR(one.ideas.find(star)->rect().center().x(), moved.x() * c.wide.width() / c.narrow.width(), 1e-9);
+        EXPECT_NEAR(one.ideas.find(star)->rect().center().y(), moved.y() * c.wide.height() / c.narrow.height(), 1e-9);
         EXPECT_NEAR(one.ideas.find(moon)->rect().center().x(), c.wide.width() / 2.0, 1);
         EXPECT_NEAR(one.ideas.find(moon)->rect().center().y(), c.wide.height() / 2.0, 1);
         // the link runs between the two, whichever end is which
