@@ -80,7 +80,7 @@ void ChangePoll::lookAndPass(bool noticed)
     const bool needed = m_look.passNeeded(times, lookedMs);
     // While the folder is away, or changes wait to be written, every look
     // tries again.
-    if (!needed && !noticed && !m_folderAway && !m_records.hasUnwritten())
+    if (!needed && !noticed && !m_folderAway && !m_records.hasUnwritten() && m_missingSince.isEmpty())
         return;
     ++m_counts.passes;
     QElapsedTimer took;
@@ -201,6 +201,7 @@ bool ChangePoll::lookForNewNodeData()
 
 void ChangePoll::removeAnyDeletedIdeas(const QSet<QString> &listed)
 {
+    QSet<QString> stillMissing;
     for (int slot = 1; slot <= m_ideas.numideas(); ++slot) {
         const map::Idea *i = m_ideas.idea(slot);
         // The idea being typed for the first time has no record yet.
@@ -208,11 +209,37 @@ void ChangePoll::removeAnyDeletedIdeas(const QSet<QString> &listed)
             continue;
         // A change the folder could not take yet is the page's to keep, and
         // so is a record the listing left out but the folder still has.
-        if (i && !listed.contains(i->tag + QStringLiteral(".txt")) && !m_records.isUnwritten(i->tag) &&
-            (i->tag.isEmpty() || m_records.isGone(i->tag)))
+        if (!i || listed.contains(i->tag + QStringLiteral(".txt")) || m_records.isUnwritten(i->tag))
+            continue;
+        if (i->tag.isEmpty()) {
             m_document.ideaRecordGone(slot);
+        } else if (m_records.isGone(i->tag)) {
+            if (goneForGood(i->tag))
+                m_document.ideaRecordGone(slot);
+            else
+                stillMissing.insert(i->tag);
+        }
     }
+    keepMissing(u'n', stillMissing);
     tidyIfDue();
+}
+
+bool ChangePoll::goneForGood(const QString &name)
+{
+    const qint64 now = m_clock.elapsed();
+    const auto since = m_missingSince.constFind(name);
+    if (since == m_missingSince.cend()) {
+        m_missingSince.insert(name, now);
+        return false;
+    }
+    return now - *since >= kGoneAfterMs;
+}
+
+void ChangePoll::keepMissing(QChar kind, const QSet<QString> &stillMissing)
+{
+    m_missingSince.removeIf([&](const QHash<QString, qint64>::iterator it) {
+        return it.key().startsWith(kind) && !stillMissing.contains(it.key());
+    });
 }
 
 bool ChangePoll::lookForNewLineData()
@@ -234,15 +261,24 @@ bool ChangePoll::lookForNewLineData()
 
 void ChangePoll::removeDeletedLinks(const QSet<QString> &listed)
 {
+    QSet<QString> stillMissing;
     for (int slot = 1; slot <= m_links.numlinks(); ++slot) {
         const map::Link *l = m_links.link(slot);
         // Free slots have no name and are deleted again; each counts towards
         // the tidy-up, which then compacts them away.
         const QString name = l ? l->name : QString();
-        if (l && !listed.contains(name + QStringLiteral(".txt")) && !m_records.isUnwritten(name) &&
-            (name.isEmpty() || m_records.isGone(name)))
+        if (!l || listed.contains(name + QStringLiteral(".txt")) || m_records.isUnwritten(name))
+            continue;
+        if (name.isEmpty()) {
             m_document.linkRecordGone(slot);
+        } else if (m_records.isGone(name)) {
+            if (goneForGood(name))
+                m_document.linkRecordGone(slot);
+            else
+                stillMissing.insert(name);
+        }
     }
+    keepMissing(u'c', stillMissing);
     tidyIfDue();
 }
 

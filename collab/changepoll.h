@@ -43,6 +43,7 @@ class ChangePoll : public QObject
     Q_OBJECT
 
 public:
+    static constexpr qint64 kGoneAfterMs = 1000;
     ChangePoll(map::Host &host, edit::MapDocument &document, storage::Records &records);
 
     // One tick of the poll timer: a look at the folder, and a pass when it
@@ -99,6 +100,11 @@ private:
     std::optional<QSet<QString>> readPass(const Pass &pass);
     void removeAnyDeletedIdeas(const QSet<QString> &listed);
     void removeDeletedLinks(const QSet<QString> &listed);
+    // The record is missing from this listing and from the folder; true once
+    // it has been missing for kGoneAfterMs.
+    bool goneForGood(const QString &name);
+    // Forgets the names of one kind ('n' or 'c') that are not still missing.
+    void keepMissing(QChar kind, const QSet<QString> &stillMissing);
     bool warnMode() const;
     void lookAndPass(bool noticed);
     // The working folder can be listed and, for a shared map, still holds
@@ -119,6 +125,13 @@ private:
     FolderLook m_look;
     QString m_lookedAt;
     QElapsedTimer m_clock;
+    // Records missing from the listings since this copy's clock said so. A
+    // network share's view of the folder can leave out, for a moment, a
+    // record somebody has just rewritten (its listing and its look-up
+    // agreeing): a record leaves the page only when it is still missing
+    // after the share's caches have had time to catch up, so the looks go
+    // on until then.
+    QHash<QString, qint64> m_missingSince;
     Counts m_counts;
 };
 

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QDateTime>
 
 #include <gtest/gtest.h>
@@ -142,7 +143,11 @@ TEST_F(TwoPupils, IdeasTravelThroughTheFolder)
     ASSERT_NE(theirs, 0);
     EXPECT_EQ(b.ideas.ideaCentre(theirs), a.ideas.ideaCentre(mine));
 
+    // A deletion shows once the record is still missing a moment later.
     a.document.deleteIdea(a.ideas.idea(mine)->tag);
+    b.poll();
+    EXPECT_NE(b.ideaNamed(u"big river"_s), 0);
+    QTest::qWait(collab::ChangePoll::kGoneAfterMs + 100);
     b.poll();
     EXPECT_EQ(b.ideaNamed(u"big river"_s), 0);
 }
@@ -166,6 +171,8 @@ TEST_F(TwoPupils, LinksTravelAndWaitForTheirIdeas)
     EXPECT_EQ(b.links.link(1)->arrowState, u"2");
 
     a.document.deleteLink(a.links.link(1)->name);
+    b.poll();
+    QTest::qWait(collab::ChangePoll::kGoneAfterMs + 100);
     b.poll();
     EXPECT_EQ(b.linksInUse(), 0);
     EXPECT_TRUE(b.ideas.inUse(b.ideaNamed(u"sea"_s)));

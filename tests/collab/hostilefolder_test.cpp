@@ -527,6 +527,9 @@ TEST(HostileFolderTables, FullTablesWaitForAFreeSlot)
     const QString last = copy.program.ideas().idea(255)->tag;
     ASSERT_TRUE(QFile::remove(copy.inShared(last + u".txt"_s)));
     copy.program.changePoll().poll();
+    // It leaves once it is still missing a moment later.
+    QTest::qWait(collab::ChangePoll::kGoneAfterMs + 100);
+    copy.program.changePoll().poll();
     copy.program.changePoll().poll();
     int inUse = 0;
     for (int slot = 1; slot <= 255; ++slot)

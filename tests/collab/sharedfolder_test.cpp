@@ -252,6 +252,47 @@ TEST_F(SharedFolder, NothingLeavesThePageWhileTheFolderIsAway)
     }
 }
 
+// A network share can leave a record somebody has just rewritten out of a
+// listing for a moment: the idea and its line stay on the page. A record
+// still missing a moment later was deleted, and leaves.
+TEST_F(SharedFolder, ARecordMissingForAMomentStaysOnThePage)
+{
+    Copy ann(shared, u"Ann"_s);
+    Copy bob(shared, u"Bob"_s);
+    const QString sun = ann.tag(ann.type({100, 100}, u"sun"_s));
+    const QString rain = ann.tag(ann.type({500, 400}, u"rain"_s));
+    ann.program.document().addLink(sun, rain);
+    const QString line = ann.program.links().link(1)->name;
+    ASSERT_TRUE(bob.poll());
+    ASSERT_EQ(bob.texts(), QStringList({u"rain"_s, u"sun"_s}));
+    ASSERT_EQ(bob.linksShown(), 1);
+
+    const QString sunRecord = common::joinPath(shared, sun + u".txt"_s);
+    const QString lineRecord = common::joinPath(shared, line + u".txt"_s);
+    const QString aside = root.filePath(u"aside"_s);
+    QDir().mkpath(aside);
+    ASSERT_TRUE(QFile::rename(sunRecord, aside + u"/sun"_s));
+    ASSERT_TRUE(QFile::rename(lineRecord, aside + u"/line"_s));
+    EXPECT_TRUE(bob.poll());
+    EXPECT_EQ(bob.texts(), QStringList({u"rain"_s, u"sun"_s}));
+    EXPECT_EQ(bob.linksShown(), 1);
+    ASSERT_TRUE(QFile::rename(aside + u"/sun"_s, sunRecord));
+    ASSERT_TRUE(QFile::rename(aside + u"/line"_s, lineRecord));
+    QTest::qWait(collab::ChangePoll::kGoneAfterMs + 100);
+    EXPECT_TRUE(bob.poll());
+    EXPECT_EQ(bob.texts(), QStringList({u"rain"_s, u"sun"_s}));
+    EXPECT_EQ(bob.linksShown(), 1);
+
+    // Deleted for good: still missing a moment later.
+    ann.program.document().deleteIdea(sun);
+    EXPECT_TRUE(bob.poll());
+    EXPECT_EQ(bob.texts(), QStringList({u"rain"_s, u"sun"_s}));
+    QTest::qWait(collab::ChangePoll::kGoneAfterMs + 100);
+    EXPECT_TRUE(bob.poll());
+    EXPECT_EQ(bob.texts(), QStringList{u"rain"_s});
+    EXPECT_EQ(bob.linksShown(), 0);
+}
+
 // A pupil's own ideas are in italics on the pupil's own page only, also
 // after the program is started again and the map joined again.
 TEST_F(SharedFolder, OwnIdeasStayInItalicsAfterJoiningAgain)
@@ -354,6 +395,9 @@ TEST_F(SharedFolder, AKeptChangeNeverOverwritesALaterOneOrBringsBackADeletedIdea
                                                        : edit::MapDocument::overtakenNotice({}, named)),
                   1)
             << ann.notices.join(u'\n').toStdString();
+        // A deleted idea leaves once its record is still missing a moment later.
+        QTest::qWait(collab::ChangePoll::kGoneAfterMs + 100);
+        EXPECT_TRUE(ann.poll());
         EXPECT_FALSE(ann.program.records().hasUnwritten());
         if (what == Meanwhile::Changed) {
             EXPECT_EQ(recordText(shared, sun), u"teacher's sun"_s);
