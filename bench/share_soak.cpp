@@ -532,6 +532,9 @@ private:
     std::map<QString, QString> folderContents() const;
     const Write *lastWrite(const QString &key, qint64 after) const;
     bool deletedBy(const QString &ideaKey, qint64 before) const;
+    // A new idea was given the name after its idea had been deleted: names are
+    // drawn at random, and a deleted idea's name is free again.
+    bool madeAgain(const QString &ideaKey, qint64 before) const;
     bool killedMidAction(const QString &ideaText, qint64 at) const;
 
     Options m_options;
@@ -812,6 +815,21 @@ bool Driver::deletedBy(const QString &ideaKey, qint64 before) const
     });
 }
 
+bool Driver::madeAgain(const QString &ideaKey, qint64 before) const
+{
+    const auto found = m_writesOf.find(ideaKey);
+    if (found == m_writesOf.end())
+        return false;
+    qint64 deleted = -1;
+    for (const int k : found->second) {
+        if (m_writes[k].state == u"-" && m_writes[k].began <= before)
+            deleted = std::max(deleted, m_writes[k].began);
+    }
+    return deleted >= 0 && std::any_of(found->second.begin(), found->second.end(), [&](int k) {
+               return m_writes[k].state != u"-" && m_writes[k].began > deleted && m_writes[k].began <= before;
+           });
+}
+
 void Driver::matchSightings()
 {
     for (int k = 0; k < static_cast<int>(m_writes.size()); ++k) {
@@ -930,13 +948,13 @@ void Driver::checkPages()
                     gone = there || gone;
                     there = false;
                 } else {
-                    if (gone) {
+                    if (gone && !madeAgain(key, at)) {
                         ++back;
                         m_problems << u"%1's page showed idea %2 again at %3 s after it had gone"_s
                                           .arg(run.pupil, key.mid(1))
                                           .arg((at - m_actFrom) / 1e9, 0, 'f', 2);
-                        gone = false;
                     }
+                    gone = false;
                     there = true;
                     lastText = State::parse(key, state).text;
                 }
