@@ -192,7 +192,7 @@ TEST_F(WebResearch, WithoutABrowserMaximiseStillWorks)
         EXPECT_FALSE(top != window.get() && top->isVisible() && top->isWindow() && top->inherits("QDialog"))
             << top->objectName().toStdString();
 
-    chooseWebResearch();
+    QTest::mouseClick(research->maximiseButton(), Qt::LeftButton);
     EXPECT_FALSE(research->isOpen());
     EXPECT_EQ(window->geometry(), full);
     EXPECT_EQ(centre(slot), before);
