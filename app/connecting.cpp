@@ -1,6 +1,5 @@
 #include "app/connecting.h"
 
-#include "app/artwork.h"
 #include "app/connectmenu.h"
 #include "app/ideaformatting.h"
 #include "formatui/notestip.h"
@@ -31,21 +30,9 @@ constexpr int kListLine = 22;
 const QString kInternal = QStringLiteral("internal");
 const QString kWrite = QStringLiteral("write");
 
-QPixmap plainWindowIcon()
-{
-    QPixmap picture(24, 24);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
-    p.setBrush(Qt::white);
-    p.drawRect(2, 3, 19, 17);
-    p.fillRect(3, 4, 18, 4, artwork::kDarkBlue);
-    return picture;
-}
-
 QPixmap nextProgramIcon()
 {
-    QPixmap picture = plainWindowIcon();
+    QPixmap picture = windowIcon();
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(0x00, 0x80, 0x00), 2));
@@ -59,7 +46,7 @@ QPixmap nextProgramIcon()
 QPixmap programIcon(const QString &program)
 {
     const QIcon themed = QIcon::fromTheme(QFileInfo(program).fileName());
-    return themed.isNull() ? plainWindowIcon() : themed.pixmap(24, 24);
+    return themed.isNull() ? windowIcon() : themed.pixmap(24, 24);
 }
 
 Connecting::Connecting(MainWindow &window, Program &program, std::unique_ptr<platform::Desktop> desktop)
@@ -87,7 +74,7 @@ Connecting::Connecting(MainWindow &window, Program &program, std::unique_ptr<pla
     ConnectMenu *menu = window.connectMenu();
     menu->addEntry(ConnectMenu::HeadingEntry, {}, translated(QStringLiteral("Start a new file in:")), {});
     for (int entry = ConnectMenu::ProgramEntry1; entry <= ConnectMenu::ProgramEntry3; ++entry)
-        menu->addEntry(entry, plainWindowIcon(), {}, [this, entry] { startProgramEntry(entry); });
+        menu->addEntry(entry, windowIcon(), {}, [this, entry] { startProgramEntry(entry); });
     menu->addEntry(ConnectMenu::NextProgramEntry, nextProgramIcon(), translated(QStringLiteral("My next program...")),
                    [this] { startProgramEntry(ConnectMenu::NextProgramEntry); });
     menu->addEntry(ConnectMenu::ConnectToEntry, {}, translated(QStringLiteral("Connect to")), [this] {
@@ -106,7 +93,7 @@ Connecting::Connecting(MainWindow &window, Program &program, std::unique_ptr<pla
 
     m_reConMenu = new ConnectMenu(&window);
     m_reConMenu->setObjectName(QStringLiteral("reConMenu"));
-    m_reConMenu->addEntry(0, plainWindowIcon(), {}, [this] { connectAgain(); });
+    m_reConMenu->addEntry(0, windowIcon(), {}, [this] { connectAgain(); });
     m_reConMenu->addEntry(1, {}, translated(QStringLiteral("New connection...")), [this] {
         m_reConMenu->hide();
         showRunningPrograms();
@@ -147,7 +134,7 @@ void Connecting::refreshProgramEntries()
         const QString &command = s.appPath2shell[size_t(entry - 1)];
         if (command == kWrite) {
             const platform::WordProcessor wp = platform::wordProcessor();
-            menu->setEntryLook(entry, wp.found() ? programIcon(wp.program) : plainWindowIcon(),
+            menu->setEntryLook(entry, wp.found() ? programIcon(wp.program) : windowIcon(),
                                wp.found() ? wp.name : translated(QStringLiteral("Word processor")), !wp.found());
         } else {
             menu->setEntryLook(entry, programIcon(command), platform::fileTitle(command), !QFileInfo(command).isFile());
@@ -198,7 +185,7 @@ void Connecting::openConnectMenu()
     ConnectMenu *menu = m_window.connectMenu();
     const QString remembered = m_link.rememberedProgram();
     if (!remembered.isEmpty()) {
-        m_reConMenu->setEntryLook(0, plainWindowIcon(), remembered, false);
+        m_reConMenu->setEntryLook(0, windowIcon(), remembered, false);
         m_window.paper()->closePanels(m_reConMenu->objectName());
         m_reConMenu->move(m_window.maxToolbar()->width() - m_reConMenu->width() - 4, kToolbarHeight);
         m_reConMenu->setVisible(!m_reConMenu->isVisible());

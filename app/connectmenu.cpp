@@ -311,15 +311,22 @@ QPixmap webResearchIcon()
     return picture;
 }
 
-QPixmap maximiseIcon()
+QPixmap windowIcon()
 {
     QPixmap picture(24, 24);
     picture.fill(Qt::transparent);
     QPainter p(&picture);
     p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
     p.setBrush(Qt::white);
-    p.drawRect(1, 3, 21, 18);
-    p.fillRect(2, 4, 20, 4, artwork::kDarkBlue);
+    p.drawRect(2, 3, 19, 17);
+    p.fillRect(3, 4, 18, 4, artwork::kDarkBlue);
+    return picture;
+}
+
+QPixmap maximiseIcon()
+{
+    QPixmap picture = windowIcon();
+    QPainter p(&picture);
     // Arrows out to the corners: the window takes the whole screen.
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(0x00, 0x80, 0x00), 1.6));

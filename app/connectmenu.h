@@ -91,6 +91,9 @@ QPixmap connectButtonPicture();
 QPixmap presentIcon();
 // The icon of "Export to pagewright".
 QPixmap exportIcon();
+// A plain program window: the icon of a program without one of its own,
+// and the ground of the icons drawn on a window.
+QPixmap windowIcon();
 // The icon of "Web research": a globe.
 QPixmap webResearchIcon();
 // The icon of "Maximise": a window filling a screen.
